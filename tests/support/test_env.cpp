@@ -1,0 +1,50 @@
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdlib>
+
+namespace tolvane::test {
+
+void isolate_process_environment()
+{
+    // Created once per process and kept until exit on purpose.
+    static QTemporaryDir *root = new QTemporaryDir(QDir::tempPath() + "/tolvane-test-XXXXXX");
+    const QByteArray base = root->path().toUtf8();
+    qputenv("HOME", base + "/home");
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+    qputenv("XDG_CACHE_HOME", base + "/cache");
+    qputenv("LOCALAPPDATA", base + "/localappdata");
+    QDir().mkpath(QString::fromUtf8(base + "/home"));
+    QDir().mkpath(QString::fromUtf8(base + "/config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromUtf8(base + "/config"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(base + "/config"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QString schema_path() { return QStringLiteral(TOLVANE_SCHEMA_PATH); }
+
+QString fixture_dir() { return QStringLiteral(TOLVANE_TEST_DATA_DIR); }
+
+void DataDirTest::SetUp()
+{
+    ASSERT_TRUE(dir_.isValid());
+    saved_local_app_data_ = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", dir_.path().toUtf8());
+    QSettings().clear();
+}
+
+void DataDirTest::TearDown()
+{
+    QSettings().clear();
+    qputenv("LOCALAPPDATA", saved_local_app_data_);
+}
+
+QString DataDirTest::data_dir() const { return dir_.path() + "/Tolvane"; }
+
+QString DataDirTest::path(const QString &relative) const { return data_dir() + "/" + relative; }
+
+}  // namespace tolvane::test
