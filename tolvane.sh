@@ -55,7 +55,9 @@ case "$cmd" in
   build) setup; build ;;
   run)
     setup; build
-    exec "$BUILD_DIR/src/tolvane"
+    # Until the main window lands, run the maintenance entry: it creates or
+    # upgrades the database in the data folder.
+    exec "$BUILD_DIR/src/tolvane-init-db"
     ;;
   test)
     setup; build
