@@ -1,0 +1,24 @@
+#include "db/connection.h"
+
+#include <QLoggingCategory>
+
+namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcConnection, "db.connection")
+
+std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
+{
+    auto db = std::make_unique<SQLite::Database>(db_path.toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                 BUSY_TIMEOUT_MS);
+    // SQLite leaves foreign keys off unless every connection turns them on.
+    db->exec("PRAGMA foreign_keys = ON");
+    // The updated_at triggers update their own table.
+    db->exec("PRAGMA recursive_triggers = OFF");
+    const std::string mode = db->execAndGet("PRAGMA journal_mode = WAL").getString();
+    if (mode != "wal")
+        qCWarning(lcConnection) << "journal mode stays" << mode.c_str() << "for" << db_path;
+    return db;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvane {
+
+// The schema version this program writes and reads; kept in user_version.
+inline constexpr int SCHEMA_VERSION = 20;
+
+// schema.sql beside the running program.
+QString default_schema_path();
+
+// Creates the database at db_path or brings an older one up to
+// SCHEMA_VERSION, then stamps the version. The structural steps run as one
+// transaction: on failure nothing of them stays and the error is raised
+// (tolvane::RuntimeError for a missing script or a file of a newer version,
+// SQLite::Exception for a failed statement). Running it again on a current
+// file changes nothing but the stamp.
+void initialize_database(const QString &db_path, const QString &schema_path = default_schema_path());
+
+// user_version of the file; 0 for a new one (which this creates).
+int get_schema_version(const QString &db_path);
+
+}  // namespace tolvane

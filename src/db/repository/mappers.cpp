@@ -1,0 +1,219 @@
+#include "db/repository/mappers.h"
+
+#include "db/repository/sql_values.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace tolvane {
+
+namespace {
+
+QString text(SQLite::Statement &row, const char *name)
+{
+    return column_text(row.getColumn(name));
+}
+
+std::optional<QString> opt_text(SQLite::Statement &row, const char *name)
+{
+    return column_optional_text(row.getColumn(name));
+}
+
+std::optional<qint64> opt_int(SQLite::Statement &row, const char *name)
+{
+    return column_optional_int(row.getColumn(name));
+}
+
+std::optional<double> opt_real(SQLite::Statement &row, const char *name)
+{
+    return column_optional_real(row.getColumn(name));
+}
+
+qint64 int64(SQLite::Statement &row, const char *name)
+{
+    return static_cast<qint64>(row.getColumn(name).getInt64());
+}
+
+int int32(SQLite::Statement &row, const char *name)
+{
+    return row.getColumn(name).getInt();
+}
+
+double real(SQLite::Statement &row, const char *name)
+{
+    return row.getColumn(name).getDouble();
+}
+
+bool flag(SQLite::Statement &row, const char *name)
+{
+    return row.getColumn(name).getInt64() != 0;
+}
+
+}  // namespace
+
+Category category_from_row(SQLite::Statement &row)
+{
+    Category c;
+    c.name = text(row, "name");
+    c.code = opt_text(row, "code");
+    c.id = opt_int(row, "id");
+    c.created_at = opt_text(row, "created_at");
+    return c;
+}
+
+Partner partner_from_row(SQLite::Statement &row)
+{
+    Partner p;
+    p.name = text(row, "name");
+    p.is_supplier = flag(row, "is_supplier");
+    p.is_customer = flag(row, "is_customer");
+    p.code = opt_text(row, "code");
+    p.tax_id = opt_text(row, "tax_id");
+    p.contact = opt_text(row, "contact");
+    p.phone = opt_text(row, "phone");
+    p.email = opt_text(row, "email");
+    p.address = opt_text(row, "address");
+    p.note = opt_text(row, "note");
+    p.is_active = flag(row, "is_active");
+    p.id = opt_int(row, "id");
+    p.created_at = opt_text(row, "created_at");
+    p.updated_at = opt_text(row, "updated_at");
+    return p;
+}
+
+Warehouse warehouse_from_row(SQLite::Statement &row)
+{
+    Warehouse w;
+    w.name = text(row, "name");
+    w.is_active = flag(row, "is_active");
+    w.is_default = flag(row, "is_default");
+    w.id = opt_int(row, "id");
+    w.created_at = opt_text(row, "created_at");
+    return w;
+}
+
+Item item_from_row(SQLite::Statement &row)
+{
+    Item i;
+    i.sku = text(row, "sku");
+    i.name = text(row, "name");
+    i.spec = opt_text(row, "spec");
+    i.category_id = opt_int(row, "category_id");
+    i.default_supplier_id = opt_int(row, "default_supplier_id");
+    i.unit = text(row, "unit");
+    i.location = opt_text(row, "location");
+    i.reorder_point = int32(row, "reorder_point");
+    i.sale_warranty_days = int32(row, "sale_warranty_days");
+    i.track_serial = flag(row, "track_serial");
+    i.note = opt_text(row, "note");
+    i.is_active = flag(row, "is_active");
+    i.id = opt_int(row, "id");
+    i.created_at = opt_text(row, "created_at");
+    i.updated_at = opt_text(row, "updated_at");
+    return i;
+}
+
+ItemSerial serial_from_row(SQLite::Statement &row)
+{
+    ItemSerial s;
+    s.item_id = int64(row, "item_id");
+    s.serial_no = text(row, "serial_no");
+    s.status = text(row, "status");
+    s.purchase_txn_id = opt_int(row, "purchase_txn_id");
+    s.sale_txn_id = opt_int(row, "sale_txn_id");
+    s.customer_id = opt_int(row, "customer_id");
+    s.sold_at = opt_text(row, "sold_at");
+    s.received_at = opt_text(row, "received_at");
+    s.note = opt_text(row, "note");
+    s.id = opt_int(row, "id");
+    return s;
+}
+
+InventoryTransaction transaction_from_row(SQLite::Statement &row)
+{
+    InventoryTransaction t;
+    t.item_id = int64(row, "item_id");
+    t.txn_type = txn_type_from_text(text(row, "txn_type"));
+    t.quantity = int32(row, "quantity");
+    t.unit_cost = opt_real(row, "unit_cost");
+    t.unit_sell_price = opt_real(row, "unit_sell_price");
+    t.cogs_unit = opt_real(row, "cogs_unit");
+    t.supplier_id = opt_int(row, "supplier_id");
+    t.reference_no = opt_text(row, "reference_no");
+    t.work_order_id = opt_int(row, "work_order_id");
+    t.customer_id = opt_int(row, "customer_id");
+    t.reason = opt_text(row, "reason");
+    t.operator_ = opt_text(row, "operator");
+    t.txn_at = opt_text(row, "txn_at");
+    t.warehouse_id = opt_int(row, "warehouse_id");
+    t.id = opt_int(row, "id");
+    t.created_at = opt_text(row, "created_at");
+    return t;
+}
+
+WorkOrder work_order_from_row(SQLite::Statement &row)
+{
+    WorkOrder w;
+    w.order_no = text(row, "order_no");
+    w.customer_id = opt_int(row, "customer_id");
+    w.device = opt_text(row, "device");
+    w.fault = opt_text(row, "fault");
+    w.status = work_order_status_from_text(text(row, "status"));
+    w.labor_cost = real(row, "labor_cost");
+    w.imei = opt_text(row, "imei");
+    w.warranty_days = int32(row, "warranty_days");
+    w.warranty_start = opt_text(row, "warranty_start");
+    w.note = opt_text(row, "note");
+    w.id = opt_int(row, "id");
+    w.created_at = opt_text(row, "created_at");
+    w.updated_at = opt_text(row, "updated_at");
+    return w;
+}
+
+Attachment attachment_from_row(SQLite::Statement &row)
+{
+    Attachment a;
+    a.file_path = text(row, "file_path");
+    a.work_order_id = opt_int(row, "work_order_id");
+    a.inventory_transaction_id = opt_int(row, "inventory_transaction_id");
+    a.item_id = opt_int(row, "item_id");
+    a.caption = opt_text(row, "caption");
+    a.id = opt_int(row, "id");
+    a.created_at = opt_text(row, "created_at");
+    return a;
+}
+
+StockLevel stock_level_from_row(SQLite::Statement &row)
+{
+    StockLevel s;
+    s.item_id = int64(row, "item_id");
+    s.sku = text(row, "sku");
+    s.name = text(row, "name");
+    s.spec = opt_text(row, "spec");
+    s.unit = text(row, "unit");
+    s.location = opt_text(row, "location");
+    s.category_id = opt_int(row, "category_id");
+    s.reorder_point = int32(row, "reorder_point");
+    s.stock_qty = int64(row, "stock_qty");
+    return s;
+}
+
+LabelSpec label_spec_from_row(SQLite::Statement &row)
+{
+    LabelSpec::Fields f;
+    f.name = text(row, "name");
+    f.page_width_mm = real(row, "page_width_mm");
+    f.page_height_mm = real(row, "page_height_mm");
+    f.label_width_mm = real(row, "label_width_mm");
+    f.label_height_mm = real(row, "label_height_mm");
+    f.columns = int32(row, "columns");
+    f.rows = int32(row, "rows");
+    f.margin_top_mm = real(row, "margin_top_mm");
+    f.margin_left_mm = real(row, "margin_left_mm");
+    f.gap_x_mm = real(row, "gap_x_mm");
+    f.gap_y_mm = real(row, "gap_y_mm");
+    f.id = opt_int(row, "id");
+    f.created_at = opt_text(row, "created_at");
+    return LabelSpec(std::move(f));
+}
+
+}  // namespace tolvane

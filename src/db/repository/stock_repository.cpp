@@ -1,0 +1,110 @@
+#include "db/repository/stock_repository.h"
+
+#include "db/repository/mappers.h"
+#include "db/repository/sql_values.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace tolvane {
+
+namespace {
+
+constexpr char STOCK_COLUMNS[] =
+    "item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty";
+
+QList<StockLevel> stock_levels(SQLite::Statement &stmt)
+{
+    QList<StockLevel> rows;
+    while (stmt.executeStep())
+        rows.append(stock_level_from_row(stmt));
+    return rows;
+}
+
+qint64 sum_of(SQLite::Statement &stmt)
+{
+    // SUM over no rows is NULL; the readers report 0.
+    stmt.executeStep();
+    return static_cast<qint64>(stmt.getColumn(0).getInt64());
+}
+
+}  // namespace
+
+std::optional<StockLevel> StockRepository::get(qint64 item_id) const
+{
+    static const std::string sql =
+        std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock WHERE item_id = ?";
+    SQLite::Statement stmt(db_, sql);
+    bind_all(stmt, item_id);
+    if (!stmt.executeStep())
+        return std::nullopt;
+    return stock_level_from_row(stmt);
+}
+
+qint64 StockRepository::quantity_of(qint64 item_id) const
+{
+    static constexpr char sql[] =
+        "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?";
+    SQLite::Statement stmt(db_, sql);
+    bind_all(stmt, item_id);
+    return sum_of(stmt);
+}
+
+QList<StockLevel> StockRepository::list_all() const
+{
+    static const std::string sql =
+        std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock ORDER BY name, item_id";
+    SQLite::Statement stmt(db_, sql);
+    return stock_levels(stmt);
+}
+
+QList<StockLevel> StockRepository::list_low_stock() const
+{
+    // The view leaves reorder point 0 in; "no threshold" never counts as low.
+    static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS +
+                                   " FROM v_low_stock WHERE reorder_point > 0"
+                                   " ORDER BY stock_qty, item_id";
+    SQLite::Statement stmt(db_, sql);
+    return stock_levels(stmt);
+}
+
+qint64 StockRepository::quantity_at(qint64 item_id, qint64 warehouse_id) const
+{
+    static constexpr char sql[] =
+        "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions"
+        " WHERE item_id = ? AND warehouse_id = ?";
+    SQLite::Statement stmt(db_, sql);
+    bind_all(stmt, item_id, warehouse_id);
+    return sum_of(stmt);
+}
+
+QList<WarehouseQuantity> StockRepository::stock_by_warehouse(qint64 item_id) const
+{
+    static constexpr char sql[] =
+        "SELECT warehouse_id, SUM(quantity) AS qty FROM inventory_transactions"
+        " WHERE item_id = ? AND warehouse_id IS NOT NULL"
+        " GROUP BY warehouse_id HAVING qty <> 0 ORDER BY warehouse_id";
+    SQLite::Statement stmt(db_, sql);
+    bind_all(stmt, item_id);
+    QList<WarehouseQuantity> rows;
+    while (stmt.executeStep())
+        rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64()});
+    return rows;
+}
+
+QList<WarehouseStockRow> StockRepository::list_by_warehouse(qint64 warehouse_id) const
+{
+    static constexpr char sql[] =
+        "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
+        " WHERE warehouse_id = ? ORDER BY name, item_id";
+    SQLite::Statement stmt(db_, sql);
+    bind_all(stmt, warehouse_id);
+    QList<WarehouseStockRow> rows;
+    while (stmt.executeStep())
+        rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)),
+                        column_text(stmt.getColumn(2)), stmt.getColumn(3).getInt64()});
+    return rows;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "models/records.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace SQLite {
+class Database;
+}
+
+namespace tolvane {
+
+struct WarehouseQuantity {
+    qint64 warehouse_id = 0;
+    qint64 quantity = 0;
+    bool operator==(const WarehouseQuantity &) const = default;
+};
+
+struct WarehouseStockRow {
+    qint64 item_id = 0;
+    QString sku{};
+    QString name{};
+    qint64 quantity = 0;
+    bool operator==(const WarehouseStockRow &) const = default;
+};
+
+// Stock levels: read-only sums of the ledger. The view-backed lists hold active
+// items only; the quantity readers count retired items too, so their last stock
+// can still be sold or moved.
+class StockRepository {
+public:
+    explicit StockRepository(SQLite::Database &db) : db_(db) {}
+
+    std::optional<StockLevel> get(qint64 item_id) const;
+    qint64 quantity_of(qint64 item_id) const;
+    QList<StockLevel> list_all() const;        // by name
+    QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
+    qint64 quantity_at(qint64 item_id, qint64 warehouse_id) const;
+    // Warehouses where the item's quantities do not add up to 0, by warehouse id.
+    QList<WarehouseQuantity> stock_by_warehouse(qint64 item_id) const;
+    QList<WarehouseStockRow> list_by_warehouse(qint64 warehouse_id) const;  // by name
+
+private:
+    SQLite::Database &db_;
+};
+
+}  // namespace tolvane

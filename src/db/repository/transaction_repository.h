@@ -1,0 +1,189 @@
+#pragma once
+
+#include "models/records.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+namespace SQLite {
+class Database;
+}
+
+namespace tolvane {
+
+// Optional fields of the ledger writes; anything left out is stored as null.
+// A warehouse id that is missing or 0 means the default warehouse.
+struct PurchaseDetails {
+    std::optional<double> unit_cost{};
+    std::optional<double> unit_sell_price{};  // suggested sell price of this lot
+    std::optional<qint64> supplier_id{};
+    std::optional<QString> reference_no{};
+    std::optional<qint64> customer_id{};
+    std::optional<QString> reason{};
+    std::optional<QString> operator_{};
+    std::optional<qint64> warehouse_id{};
+};
+
+struct SaleDetails {
+    std::optional<double> unit_sell_price{};  // the price actually charged
+    std::optional<QString> reference_no{};
+    std::optional<qint64> work_order_id{};  // parts issued to a repair
+    std::optional<qint64> customer_id{};
+    std::optional<QString> reason{};
+    std::optional<QString> operator_{};
+    std::optional<qint64> warehouse_id{};
+};
+
+// Scraps and stocktake adjustments.
+struct MovementDetails {
+    std::optional<qint64> customer_id{};
+    std::optional<QString> reason{};
+    std::optional<QString> operator_{};
+    std::optional<qint64> warehouse_id{};
+};
+
+struct TransferDetails {
+    std::optional<QString> operator_{};
+    std::optional<QString> reason{};        // null: the standard transfer reason; "" stays ""
+    std::optional<QString> reference_no{};  // null or empty: a fresh "TRF-" code
+};
+
+struct RecentPurchasedItem {
+    qint64 item_id = 0;
+    QString sku{};
+    QString name{};
+    std::optional<qint64> category_id{};
+    std::optional<QString> category_name{};
+    QString last_purchase_at{};
+    bool operator==(const RecentPurchasedItem &) const = default;
+};
+
+struct MonthlyPurchaseCost {
+    QString month{};  // YYYY-MM
+    qint64 purchase_count = 0;
+    double cost_total = 0.0;
+    bool operator==(const MonthlyPurchaseCost &) const = default;
+};
+
+struct SupplierSummary {
+    std::optional<qint64> supplier_id{};  // null: purchases without a supplier
+    qint64 purchase_count = 0;
+    double cost_total = 0.0;
+    qint64 item_count = 0;  // distinct items
+    bool operator==(const SupplierSummary &) const = default;
+};
+
+struct ItemSupplier {
+    qint64 supplier_id = 0;
+    QString last_date{};  // YYYY-MM-DD of the latest purchase from this supplier
+    std::optional<double> last_unit_cost{};
+    bool operator==(const ItemSupplier &) const = default;
+};
+
+struct TurnoverRow {
+    qint64 item_id = 0;
+    qint64 ending = 0;        // all quantities
+    qint64 period_net = 0;    // quantities inside the period
+    qint64 period_sales = 0;  // sold inside the period, positive
+    bool operator==(const TurnoverRow &) const = default;
+};
+
+struct ItemQuantity {
+    qint64 item_id = 0;
+    qint64 quantity = 0;
+    bool operator==(const ItemQuantity &) const = default;
+};
+
+struct QuoteLine {
+    qint64 item_id = 0;
+    qint64 quantity = 0;
+    double unit_price = 0.0;  // quantity-weighted mean sell price, unpriced rows as 0
+    bool operator==(const QuoteLine &) const = default;
+};
+
+struct PricePoint {
+    QString txn_at{};
+    double price = 0.0;
+    bool operator==(const PricePoint &) const = default;
+};
+
+struct GrossMargin {
+    double revenue = 0.0;
+    double cost = 0.0;
+    double margin = 0.0;
+    bool operator==(const GrossMargin &) const = default;
+};
+
+struct SaleLine {
+    QString txn_at{};
+    qint64 quantity = 0;  // sold, positive
+    std::optional<double> unit_sell_price{};
+    std::optional<double> cogs_unit{};
+    bool operator==(const SaleLine &) const = default;
+};
+
+// The stock ledger: the only writer of inventory_transactions and its report
+// queries. Rows are appended, never changed. Every write joins the caller's
+// unit of work when one is open, else commits on its own.
+class TransactionRepository {
+public:
+    explicit TransactionRepository(SQLite::Database &db) : db_(db) {}
+
+    InventoryTransaction record_purchase(qint64 item_id, int quantity, const PurchaseDetails &details = {});
+    InventoryTransaction record_sale(qint64 item_id, int quantity, const SaleDetails &details = {});
+    InventoryTransaction record_scrap(qint64 item_id, int quantity, const MovementDetails &details = {});
+    InventoryTransaction record_adjustment(qint64 item_id, int delta, const MovementDetails &details = {});
+    // Both rows or none; refuses a move of more than the source warehouse holds.
+    void record_transfer(qint64 item_id, int quantity, qint64 from_warehouse_id, qint64 to_warehouse_id,
+                         const TransferDetails &details = {});
+
+    // Moving-average unit cost now; 0.0 for an item that never had stock in.
+    double current_average_cost(qint64 item_id) const;
+    std::optional<InventoryTransaction> get(qint64 txn_id) const;
+
+    // Lists are newest first (txn_at, then id, descending) unless said otherwise.
+    QList<InventoryTransaction> list_by_item(qint64 item_id, std::optional<int> limit = std::nullopt) const;
+    QList<InventoryTransaction> list_recent(int limit = 50) const;
+    // start and end are YYYY-MM-DD, both days included; with a limit, the newest rows only.
+    QList<InventoryTransaction> list_by_date_range(const QString &start, const QString &end,
+                                                         std::optional<int> limit = std::nullopt) const;
+    QList<InventoryTransaction> list_sales_by_customer(qint64 customer_id) const;
+    QList<InventoryTransaction> list_purchases_by_supplier(qint64 supplier_id) const;
+    QList<RecentPurchasedItem> recent_purchased_items(int limit = 30) const;
+
+    qint64 count_on_date(const QString &date) const;
+    QMap<QString, qint64> daily_txn_counts(const QString &start, const QString &end) const;
+    QMap<qint64, QString> last_outbound_dates() const;  // item -> latest sale or scrap txn_at
+    QList<MonthlyPurchaseCost> monthly_purchase_cost(int limit = 12) const;
+    QList<SupplierSummary> supplier_summary() const;
+    QList<ItemSupplier> suppliers_for_item(qint64 item_id) const;
+    std::optional<double> last_cost_from_supplier(qint64 item_id, qint64 supplier_id) const;
+    QList<TurnoverRow> turnover_data(int days = 90) const;
+
+    QList<ItemQuantity> consumption_by_work_order(qint64 work_order_id) const;
+    QList<QuoteLine> quote_lines_by_work_order(qint64 work_order_id) const;
+    QMap<qint64, qint64> work_order_consumption_totals() const;
+
+    // From the latest purchase only: null when that purchase carries no value.
+    std::optional<double> latest_suggested_sell_price(qint64 item_id) const;
+    std::optional<double> latest_cost_unit_price(qint64 item_id) const;
+    QList<PricePoint> recent_sell_prices(qint64 item_id, int limit = 5) const;
+    QList<PricePoint> recent_cost_prices(qint64 item_id, int limit = 5) const;
+
+    // Margins use the moving-average snapshot fixed on each sale.
+    GrossMargin gross_margin_total() const;
+    QList<SaleLine> sale_lines() const;
+    // Purchase-weighted mean cost per item (stock value, parts cost); not the moving average.
+    QMap<qint64, double> average_unit_costs() const;
+
+private:
+    InventoryTransaction insert_row(const InventoryTransaction &row);
+    qint64 warehouse_or_default(std::optional<qint64> warehouse_id) const;
+
+    SQLite::Database &db_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,648 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_TW">
+<context>
+    <name>CategoryRepository</name>
+    <message>
+        <source>更新的分類必須帶 id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的分類不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此分類已有料件歸屬，無法刪除（請改名或清空代碼）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ContactForm</name>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>聯絡人</source>
+        <translation>Contact person</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>DataLocation</name>
+    <message>
+        <source>無法建立資料夾「%1」：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Database</name>
+    <message>
+        <source>無法讀取資料庫結構檔 %1：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>資料庫 %1 由較新版本的程式建立（schema v%2），本版本只能開啟到 schema v%3，請先更新程式。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dialogs</name>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Forms</name>
+    <message>
+        <source>請先選擇倉庫</source>
+        <translation>Please choose a warehouse first</translation>
+    </message>
+</context>
+<context>
+    <name>Help</name>
+    <message>
+        <source>一眼掌握店內目前狀態的首頁。
+
+• 上方的數字卡片顯示今日的出入庫筆數、需要留意的庫存與工單、滯銷料件，以及庫存總值。
+• 點一下卡片即可開啟對應的畫面。
+• 下方列出最近的出入庫紀錄。
+• 每次切換到首頁時，資料都會重新載入。
+• 按 &lt;b&gt;Ctrl+K&lt;/b&gt; 開啟快速搜尋，可搜尋頁面、料件、客戶、供應商與序號，按 Enter 直接前往。
+
+卡片與清單只是入口；登錄與修改請到各自的畫面進行。</source>
+        <translation>The home page that shows the state of the shop at a glance.
+
+• The number cards at the top show today&apos;s stock movements, the stock and work orders that need attention, slow movers and the total stock value.
+• Click a card to open the matching screen.
+• The latest ledger rows are listed below.
+• The page reloads every time it is shown.
+• Press &lt;b&gt;Ctrl+K&lt;/b&gt; for the quick search over pages, items, customers, suppliers and serial numbers; Enter jumps there.
+
+Cards and lists are only entry points; entries and changes are made on their own screens.</translation>
+    </message>
+    <message>
+        <source>進貨後在這裡建立料件並登錄進貨數量。
+
+• SKU 欄位會依編號規則預先填好（流水號、隨機碼、範本或不自動編號，於 設定 › 料件編號 設定），可以直接改寫或用掃描槍掃入。
+• 範本可使用 {supplier_code}、{category_code}、{category}、{year_month} 與 {seq} 等變數；更換供應商或分類時會重新計算。
+• 在 SKU 或品名欄位輸入文字會搜尋既有料件，最多列出 12 筆建議。
+• 新的 SKU 會建立新料件；既有的 SKU 會帶出料件資料，只增加進貨數量。
+• 填入進貨成本與建議售價。
+• 單位、存放位置與經手人的下拉選單會記住輸入過的值，可於 設定 › 常用選項 管理。
+• 供應商從清單中挑選；補貨時會預選料件的預設供應商，選定供應商後會帶入該供應商這個料件最近一次的成本。
+• 銷售保固天數填 0 表示沒有保固。
+• 一物一號的商品可開啟序號管理：進貨時每一件登錄一個序號，出貨時再挑選。
+
+建議售價會被記住，出庫時帶出，作為毛利分析的依據。</source>
+        <translation>Create items and record purchased quantities here when goods arrive.
+
+• The SKU field is pre-filled by the numbering policy (sequence, random code, template or none, set under Settings › Item numbering); you may overwrite it or scan a barcode into it.
+• Templates may use the placeholders {supplier_code}, {category_code}, {category}, {year_month} and {seq}; the SKU is recomputed when the supplier or category changes.
+• Typing in the SKU or name field searches existing items and offers at most 12 suggestions.
+• An unknown SKU creates a new item; a known SKU fills in the item and only adds quantity.
+• Enter the cost and the suggested sell price.
+• The unit, location and operator drop-downs remember the values you type (managed under Settings › Common values).
+• Pick the supplier from the list; a restock pre-selects the item&apos;s default supplier, and picking a supplier fills in that supplier&apos;s last cost for the item.
+• Sale warranty days of 0 mean no warranty.
+• Turn on serial tracking for one-of-a-kind goods: one serial number per unit at purchase, chosen again at sale.
+
+The suggested price is remembered and offered at outbound, as the basis of margin analysis.</translation>
+    </message>
+    <message>
+        <source>登錄料件出庫，讓庫存減少。
+
+• 出庫分為「銷售 / 領用」與「報廢」兩種。
+• 掃描 SKU 後會顯示品名與目前庫存；數量超過庫存時不予受理。
+• 售價會預先帶入最近一次的建議售價，可以修改；報廢不需要售價。售價就是毛利分析中的營收。
+• 維修用的零件可以綁定到工單。
+• 客戶可從清單挑選，也可以直接輸入新名稱（會建立為客戶身分的往來對象）；報廢不需要客戶。
+
+出庫會減少庫存並寫入一筆流水帳；帳面與實物不符時請用盤點修正，不要用出庫。</source>
+        <translation>Record items leaving stock, which lowers the stock.
+
+• There are two kinds: sale / issue, and scrap.
+• Scanning a SKU shows the name and the current stock; a quantity above the stock is refused.
+• The price is pre-filled with the latest suggested price and can be changed; scrap needs no price. The price is the revenue used in margin analysis.
+• Parts used for a repair can be bound to a work order.
+• The customer can be picked from the list or typed as a new name (created as a customer partner); scrap needs no customer.
+
+Outbound lowers the stock and writes a ledger row; when the books and the shelf disagree, correct it with a stocktake, not with outbound.</translation>
+    </message>
+    <message>
+        <source>實際清點庫存後，修正系統帳面與實物的落差。
+
+• 輸入實際清點的數量，系統會把差額記為盤盈或盤虧。
+• 清點數量與帳面相同時，不會留下任何紀錄。
+
+庫存只會經由進貨、出庫與盤點變動，清單上無法直接修改，因此每一次變動都有流水帳可查。</source>
+        <translation>After counting the stock, correct the difference between the books and the shelf.
+
+• Enter the counted quantity; the difference is recorded as a gain or a loss.
+• When the count equals the books, nothing is recorded.
+
+Stock changes only through purchases, outbound and stocktakes, never by editing the list, so every change has a ledger row.</translation>
+    </message>
+    <message>
+        <source>把同一料件從一個倉庫調撥到另一個倉庫，兩倉之間移動庫存。
+
+• 掃描或輸入 SKU，即可看到品名與來源倉的庫存。
+• 選擇來源倉與目的倉（兩者不可相同）並填入數量，再送出。
+• 來源倉庫存不足，或兩邊選了同一個倉庫時，系統會拒絕並說明原因。
+
+調撥只是搬移庫存，總庫存不會改變。</source>
+        <translation>Move stock of one item from one warehouse to another.
+
+• Scan or type the SKU to see the name and the stock in the source warehouse.
+• Choose the source and the destination (never the same) and the quantity, then submit.
+• Too little stock at the source, or the same warehouse twice, is refused with the reason.
+
+A transfer only moves stock; the total stays the same.</translation>
+    </message>
+    <message>
+        <source>用掃描槍查詢單一料件的完整資料。
+
+• 游標停在搜尋欄時掃描條碼（或輸入 SKU 後按 Enter），即可顯示料件、庫存與最近的異動。
+• 顯示最近一次的進貨成本與建議售價及其日期，並列出近期的價格紀錄。
+• 列出實際進過這個料件的供應商，以及各自最近一次的成本與日期。
+• 查詢序號時，會顯示銷售對象、銷售日期與保固狀態。
+• 已停用的料件會以紅色橫幅標示。
+
+這個頁面只供查詢；要修改料件，請在庫存清單上雙擊該料件。</source>
+        <translation>Look up everything about one item with the barcode scanner.
+
+• With the cursor in the search field, scan a barcode (or type a SKU and press Enter) to see the item, its stock and its recent movements.
+• The latest cost and latest suggested price are shown with their dates, together with the recent price history.
+• The suppliers the item was actually bought from are listed, each with its latest cost and date.
+• A serial number shows the customer, the date of sale and the warranty state.
+• An inactive item is marked by a red banner.
+
+This page only looks things up; to edit an item, double-click it in the stock list.</translation>
+    </message>
+    <message>
+        <source>為任何料件預覽並列印條碼標籤 —— 新登錄的、舊的、要補印的都在這裡。
+
+• 掃描、輸入或挑選料件後，即可預覽標籤。
+• 選擇這次列印要用的標籤紙規格，也可以新增自訂規格。
+• 設定列印張數後列印，或另存成 PDF。
+• 標籤紙太窄、條碼可能無法掃描時會出現警告；品名太長時會自動縮小或換行，讓條碼保持足夠的寬度。
+
+標籤要顯示哪些行與字型大小，請到 設定 › 標籤範本 設定；這個頁面只負責挑選、預覽與列印。</source>
+        <translation>Preview and print barcode labels for any item — new ones, old ones and reprints alike.
+
+• Scan, type or pick an item to see the label preview.
+• Choose the label sheet for this print; custom sheets can be added.
+• Set the number of copies and print, or save a PDF.
+• A warning appears when the sheet is too narrow for a scannable barcode; long names shrink or wrap to keep the barcode wide enough.
+
+Which lines and font sizes a label shows is set under Settings › Label template; this page only picks, previews and prints.</translation>
+    </message>
+    <message>
+        <source>瀏覽所有料件的即時庫存。
+
+• 篩選欄可比對品名、SKU、規格等欄位。
+• 快速篩選：全部、低庫存、缺貨。
+• 庫存已達或低於安全庫存量的料件，整列以紅色標示。
+• 表格下方可設定每頁筆數、選擇顯示欄位與換頁，設定會被記住。
+• 可匯出成 CSV。
+• 雙擊料件可以編輯或停用。
+• 在右鍵選單中可前往盤點，調整該料件的庫存。
+
+數量是流水帳的加總，只能透過盤點修改。</source>
+        <translation>Browse the current stock of every item.
+
+• The filter matches name, SKU, spec and more.
+• Quick filters: all, low stock, out of stock.
+• Items at or below their reorder point are shown on red.
+• Rows per page, column choice and paging sit below the table and are remembered.
+• Export to CSV.
+• Double-click an item to edit or deactivate it.
+• The context menu takes an item to the stocktake to adjust its stock.
+
+Quantities are sums of the ledger and change only through a stocktake.</translation>
+    </message>
+    <message>
+        <source>往來對象（供應商與客戶）統一管理 —— 同一家可同時是進貨來源與銷售對象，以「角色」區分身分。
+
+• 新增往來對象時，至少要勾選一個角色。
+• 雙擊可開啟往來對象的檔案頁：客戶顯示消費摘要、銷售紀錄與工單；供應商顯示進貨紀錄。
+• 可依角色與狀態篩選，預設只顯示啟用中的往來對象。
+• 供應商代碼（供 {supplier_code} 變數使用）與 8 位數統一編號都可以不填。
+• 在各登錄畫面直接輸入名稱而建立的往來對象也會出現在這裡；沒有任何往來紀錄、也沒有料件指向它的往來對象可以刪除。
+• 合併重複的往來對象時，所有紀錄都會移到保留的那一筆，角色也會合併，另一筆則會刪除。
+
+有往來紀錄的對象無法刪除，只能停用。</source>
+        <translation>Suppliers and customers in one register — one company can be both a source of goods and a buyer; its &quot;roles&quot; tell which.
+
+• A new partner needs at least one role.
+• Double-click a partner to open its profile: customers show a purchase summary, sales and work orders; suppliers show purchases.
+• Filter by role and status; only active partners are shown by default.
+• The supplier code (for the {supplier_code} placeholder) and the 8-digit tax ID are both optional.
+• Partners created by typing a name on the entry screens appear here too; a partner with no history and no item pointing to it may be deleted.
+• Merging duplicates moves all history to the partner you keep, merges the roles and deletes the other one.
+
+A partner with history cannot be deleted, only deactivated.</translation>
+    </message>
+    <message>
+        <source>管理維修工單，並彙總每張工單的料件耗用與成本。
+
+• 可以新增工單；雙擊工單即可編輯並變更狀態（待修 / 維修中 / 結案）。
+• 客戶可從清單挑選，也可以直接輸入新名稱（儲存時會建立為客戶身分的往來對象）。
+• 領用到工單的零件會連同估計成本，顯示在工單明細中。
+• 表格下方可設定每頁筆數、選擇顯示欄位與換頁；更新時間欄預設隱藏。
+
+把客戶與零件綁定到工單，就能把維修成本與保固查詢串在一起。</source>
+        <translation>Manage repair work orders and sum up the parts and cost of each order.
+
+• Create a new work order; double-click one to edit it and change its status (Open / Repairing / Closed).
+• The customer can be picked from the list or typed as a new name (created as a customer partner on save).
+• Parts issued to a work order appear with their estimated cost in its details.
+• Rows per page, column choice and paging sit below the table; the update time is hidden by default.
+
+Binding customers and parts to work orders connects repair costs with warranty checks.</translation>
+    </message>
+    <message>
+        <source>用手機把照片傳到這台電腦，先放收件匣，之後再逐一指派給進貨或工單。
+
+• 按上傳按鈕會顯示 QR code，用手機相機掃描即可開啟上傳頁面。
+• 手機與電腦必須連在同一個 Wi-Fi；照片直接傳到這台電腦，不經過任何雲端。
+• 在這裡上傳的照片&lt;b&gt;不會綁定任何單據&lt;/b&gt;；已經知道屬於哪一筆進貨或工單的照片，可以直接從該筆紀錄上傳。
+• 每張照片都會顯示上傳時間與剩餘保留時間，&lt;b&gt;超過 24 小時未指派的照片會自動刪除&lt;/b&gt;。
+• 點一下縮圖可以放大檢視，也可以在檔案總管中顯示或刪除。
+• 到進貨登錄的到貨照片區，或工單的照片區，按「從收件匣選」即可指派照片；指派後照片就會離開收件匣。
+
+只有已指派的照片才會存入附件庫並跟著備份；收件匣只是暫存區。</source>
+        <translation>Send photos from a phone to this computer into the inbox, and assign them to purchases or work orders later.
+
+• The upload button shows a QR code to scan with the phone camera.
+• The phone and this computer must be on the same Wi-Fi; photos go straight to this computer, through no cloud.
+• Photos uploaded here are &lt;b&gt;bound to no document&lt;/b&gt;; a photo for a known purchase or work order can be uploaded from that record directly.
+• Each photo shows its upload time and how long it is still kept; &lt;b&gt;photos not assigned within 24 hours are removed automatically&lt;/b&gt;.
+• Click a thumbnail to enlarge it; it can also be shown in the file manager or deleted.
+• Assign photos from the arrival-photo area of purchase entry or the photo area of a work order with &quot;Pick from inbox&quot;; assigned photos leave the inbox.
+
+Only assigned photos enter the attachment store and the backups; the inbox is temporary.</translation>
+    </message>
+    <message>
+        <source>全店所有料件的進貨 / 出貨 / 報廢 / 盤點流水帳。
+
+• 預設列出最近的異動，最新的在最上面。
+• 要看較早的紀錄，請用日期區間篩選。
+• 選擇客戶後只顯示該客戶的銷售紀錄，並可匯出對帳清單（CSV）。
+• 篩選欄可比對料件、客戶、供應商、工單、經手人與備註。
+• 可以匯出目前顯示的清單。
+• 表格下方可設定每頁筆數、選擇顯示欄位與換頁；工單、單號與供應商欄預設隱藏。
+
+流水帳只能查看、不能修改；登錄錯誤請以反向異動或盤點更正。</source>
+        <translation>The ledger of purchases, sales, scrapping and stocktakes for every item in the shop.
+
+• Recent movements come first, the newest on top.
+• Use the date-range filter for older rows.
+• Choosing a customer shows only that customer&apos;s sales, with an export of a reconciliation list as CSV.
+• The filter matches item, customer, supplier, work order, operator and note.
+• Export the list as shown.
+• Rows per page, column choice and paging sit below the table; work order, reference and supplier are hidden by default.
+
+The ledger is read-only; correct mistakes with a reverse movement or a stocktake.</translation>
+    </message>
+    <message>
+        <source>從庫存資料看經營狀況，以數字與圖表呈現。
+
+• 總覽顯示料件總數、總庫存量、需補貨品項與缺貨品項。
+• 分類佔比、進貨成本、供應商評比、維修工單分析、滯銷清單與庫存週轉率各有一張卡片，都可以在圖表與表格之間切換。
+• 維修工單分析列出狀態分布、工單總數與結案數，以及每張工單的平均料件成本。
+• 毛利分析包含營收、成本、毛利與毛利率；未填售價的出貨不計入營收。
+• 滯銷圖表顯示積壓的金額（數量 × 加權平均成本）。
+
+切換滯銷天數或週轉期間後，會立即重新計算。</source>
+        <translation>See how the business is doing from the stock data, in numbers and charts.
+
+• The overview shows the item count, the total stock, the items to reorder and the items out of stock.
+• Category shares, purchase cost, supplier ranking, work-order analysis, slow movers and turnover each have a card that switches between chart and table.
+• The work-order analysis shows the status distribution, the total and closed counts and the average parts cost per order.
+• The margin figures show revenue, cost, gross profit and margin; sales without a price count no revenue.
+• The slow-mover chart shows the tied-up value (quantity × weighted average cost).
+
+Changing the slow-mover threshold or the turnover period recomputes at once.</translation>
+    </message>
+    <message>
+        <source>調整標籤、料件編號與資料相關的設定，共分八個分頁。
+
+• 標籤範本：設定標籤各行的內容、字型大小、條碼類型（一維條碼或 QR code）、位置與字型，並即時預覽；條碼類型屬於範本而不屬於料件；自訂標籤紙規格請到標籤列印畫面新增。
+• 料件編號：前綴加流水號（接續目前最大的號碼）、隨機碼、使用五個變數的範本，或不自動編號，並即時預覽下一個編號；前綴與編號只能用英文字母與數字，因為條碼無法印出中文。
+• 常用選項：登錄時記住的單位、存放位置與經手人，可以在這裡新增或移除。
+• 店家資料：印在報價單與維修單 PDF 的頁首與頁尾。
+• 分類：新增、改名、刪除分類，並可設定簡短代碼供 {category_code} 變數使用，讓 SKU 不會出現中文。
+• 倉庫：每個地點分開計算庫存，登錄時選擇；預設倉庫承接未指定倉庫的登錄，而且不能停用。
+• 資料備份：手動備份、完整備份與還原、備份資料夾、清除所有資料；資料夾一列可開啟照片資料夾 attachments 與 phone-upload，每張照片旁也有在檔案總管中顯示的按鈕。
+• 關於與更新：目前版本、更新紀錄、手動檢查更新、自動安裝設定與官方網站。
+
+還原、清除等破壞性操作的後果，都寫在各自的按鈕旁邊。</source>
+        <translation>Adjust labels, item numbering and data settings, in eight tabs.
+
+• Label template: the lines, font sizes, barcode type (1-D or QR code), position and font, with a live preview; the barcode type belongs to the template, not to items; custom label sheets are added on the label print screen.
+• Item numbering: a prefix plus a sequence continuing from the highest number, a random code, a template with the five placeholders, or none, with a live preview of the next number; prefix and numbers take letters and digits only, since barcodes cannot print Chinese.
+• Common values: the unit, location and operator values remembered at entry, added or removed here.
+• Shop profile: printed in the header and footer of quote and repair-order PDFs.
+• Categories: add, rename and delete categories, and give each a short code for the {category_code} placeholder that keeps Chinese names out of SKUs.
+• Warehouses: separate stock per place, chosen at entry; the default warehouse takes entries without a warehouse and cannot be deactivated.
+• Data backup: manual and full backups and restores, the backup folders, clearing all data, the data-folder row that opens the photo folders attachments and phone-upload, and the show-in-file-manager button beside each photo.
+• About and updates: the current version, the changelog, a manual update check, the automatic installation setting and the website.
+
+The consequences of destructive operations (restore, clear) are always written beside their buttons.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemRepository</name>
+    <message>
+        <source>無法產生不重複的 SKU，請手動輸入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新的料件必須帶 id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的料件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpec</name>
+    <message>
+        <source>頁面與標籤尺寸必須為正數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>columns 與 rows 必須 ≥ 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>邊界與間距不可為負數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Labels</name>
+    <message>
+        <source>待修</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>維修中</source>
+        <translation>Repairing</translation>
+    </message>
+    <message>
+        <source>結案</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>進貨</source>
+        <translation>Purchase</translation>
+    </message>
+    <message>
+        <source>出貨</source>
+        <translation>Sale</translation>
+    </message>
+    <message>
+        <source>盤點調整</source>
+        <translation>Stocktake adjustment</translation>
+    </message>
+    <message>
+        <source>報廢</source>
+        <translation>Scrap</translation>
+    </message>
+    <message>
+        <source>調撥</source>
+        <translation>Transfer</translation>
+    </message>
+    <message>
+        <source>保固中</source>
+        <translation>Under warranty</translation>
+    </message>
+    <message>
+        <source>即將到期</source>
+        <translation>Expiring soon</translation>
+    </message>
+    <message>
+        <source>已過保</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>啟用</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>停用</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+</context>
+<context>
+    <name>LoggingSetup</name>
+    <message>
+        <source>無法開啟記錄檔「%1」：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PriceHistory</name>
+    <message>
+        <source>%1（%2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1；歷史：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Sections</name>
+    <message>
+        <source>顯示 / 隱藏說明</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SkuTemplate</name>
+    <message>
+        <source>未知的佔位符「{token}」——可用：{known}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>「{token}」佔位符只能有一個</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TablePager</name>
+    <message>
+        <source>筆</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每頁顯示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>欄位 ▾</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一頁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一頁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一頁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最後一頁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1/%2 頁（共 %3 %4）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>共 %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Tables</name>
+    <message>
+        <source>匯出 CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 檔 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知的錯誤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>匯出失敗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>無法寫入檔案：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已匯出 %1 筆到「%2」</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WarehouseRepository</name>
+    <message>
+        <source>更新的倉庫必須帶 id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的倉庫不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>預設倉不可停用，請先指定其他倉為預設</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>預設倉不可刪除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此倉已有庫存異動紀錄，不可刪除（請改用停用）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指定的倉庫不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WriteScope</name>
+    <message>
+        <source>資料庫交易已被中止，這次的變更沒有儲存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>內層的資料庫交易尚未結束，無法提交</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tolvane::TransactionRepository</name>
+    <message>
+        <source>進貨數量必須為正整數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>出貨數量必須為正整數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>報廢數量必須為正整數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>盤點調整量不可為 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>調撥數量必須為正整數</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不可相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

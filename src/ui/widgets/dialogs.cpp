@@ -1,0 +1,41 @@
+#include "ui/widgets/dialogs.h"
+
+#include "ui/widgets/forms.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tolvane {
+
+bool confirm_destructive(QWidget *parent, const QString &title, const QString &message,
+                         const ConfirmOptions &options)
+{
+    // Translated now, so the language in effect is used.
+    const QString confirm_text = options.confirm_text.isEmpty()
+                                     ? QCoreApplication::translate("Dialogs", "確定")
+                                     : options.confirm_text;
+    const QString cancel_text =
+        options.cancel_text.isEmpty() ? QCoreApplication::translate("Dialogs", "取消") : options.cancel_text;
+
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);  // messages quote user data (names, paths)
+    box.setText(message);
+
+    QPushButton *confirm = box.addButton(confirm_text, QMessageBox::AcceptRole);
+    confirm->setObjectName(QStringLiteral("dangerButton"));
+    // Never the default, even with focus: a scanner's Enter must not confirm.
+    confirm->setAutoDefault(false);
+    repolish(confirm);
+    QPushButton *cancel = box.addButton(cancel_text, QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    cancel->setFocus();
+
+    box.exec();
+    return box.clickedButton() == confirm;
+}
+
+}  // namespace tolvane

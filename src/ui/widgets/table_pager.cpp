@@ -1,0 +1,255 @@
+#include "ui/widgets/table_pager.h"
+
+#include "ui/theme.h"
+#include "ui/widgets/column_fit.h"
+#include "ui/widgets/forms.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tolvane {
+
+namespace {
+
+QToolButton *nav_button(const QString &icon, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(themed_icon(icon, QStringLiteral("muted"), true));
+    button->setToolTip(tooltip);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setFixedWidth(32);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+const QList<int> &rows_per_page_choices()
+{
+    static const QList<int> choices{25, 50, 100, 200, 0};
+    return choices;
+}
+
+int read_rows_per_page(const QVariant &stored)
+{
+    bool ok = false;
+    const int value = stored.toString().trimmed().toInt(&ok);
+    if (!ok || !rows_per_page_choices().contains(value))
+        return DEFAULT_ROWS_PER_PAGE;
+    return value;
+}
+
+QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &column_keys,
+                                  const QStringList &default_hidden)
+{
+    if (!stored.isValid())
+        return QSet<QString>(default_hidden.begin(), default_hidden.end());
+    // The INI settings file hands an unquoted comma list back as a list.
+    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(u',')
+                                                                   : stored.toString();
+    const QString trimmed = text.trimmed();
+    QSet<QString> hidden;
+    if (trimmed.isEmpty() || trimmed.startsWith(u'['))
+        return hidden;
+    for (const QString &piece : trimmed.split(u',', Qt::SkipEmptyParts)) {
+        const QString key = piece.trimmed();
+        if (column_keys.contains(key))
+            hidden.insert(key);
+    }
+    return hidden;
+}
+
+TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key,
+                       const QStringList &column_keys, const QStringList &column_labels,
+                       const TablePagerOptions &options, QWidget *parent)
+    : QWidget(parent),
+      _view(view),
+      _proxy(proxy),
+      _settings_key(settings_key),
+      _column_keys(column_keys),
+      _column_labels(column_labels),
+      _count_unit(options.count_unit.isEmpty() ? QCoreApplication::translate("TablePager", "筆") : options.count_unit)
+{
+    if (column_keys.size() != column_labels.size())
+        throw std::invalid_argument("column_keys 與 column_labels 數量需一致");
+    // The view must react to a proxy change before the pager re-pages it.
+    if (view->model() != proxy)
+        view->setModel(proxy);
+
+    QSettings settings;
+    _rows_per_page = read_rows_per_page(settings.value(key("rows_per_page")));
+    const QSet<QString> hidden = read_hidden_columns(settings.value(key("hidden_columns")), column_keys,
+                                                     options.default_hidden);
+    build_bar(hidden);
+    _fit = new FitWidthColumns(view, FIT_MIN_COLUMN_WIDTH, this);
+    for (int column = 0; column < _column_keys.size(); ++column)
+        _view->setColumnHidden(column, hidden.contains(_column_keys[column]));
+
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, &TablePager::refresh);
+    connect(proxy, &QAbstractItemModel::modelReset, this, &TablePager::refresh);
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, &TablePager::refresh);
+    connect(proxy, &QAbstractItemModel::rowsRemoved, this, &TablePager::refresh);
+    refresh();
+}
+
+QString TablePager::key(const char *name) const { return _settings_key + u'/' + QLatin1StringView(name); }
+
+void TablePager::build_bar(const QSet<QString> &hidden)
+{
+    auto *bar = new QHBoxLayout(this);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(8);
+
+    bar->addWidget(new QLabel(QCoreApplication::translate("TablePager", "每頁顯示"), this));
+    _size_combo = pick_combo(true);
+    _size_combo->setParent(this);
+    for (int choice : rows_per_page_choices())
+        _size_combo->addItem(choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice), choice);
+    _size_combo->setCurrentIndex(static_cast<int>(rows_per_page_choices().indexOf(_rows_per_page)));
+    connect(_size_combo, &QComboBox::currentIndexChanged, this, &TablePager::on_page_size_chosen);
+    bar->addWidget(_size_combo);
+    bar->addWidget(new QLabel(QCoreApplication::translate("TablePager", "筆"), this));
+    bar->addSpacing(12);
+
+    auto *columns_button = new QPushButton(QCoreApplication::translate("TablePager", "欄位 ▾"), this);
+    _column_menu = new QMenu(columns_button);
+    for (int column = 0; column < _column_keys.size(); ++column) {
+        QAction *action = _column_menu->addAction(_column_labels[column]);
+        action->setCheckable(true);
+        action->setChecked(!hidden.contains(_column_keys[column]));
+        connect(action, &QAction::toggled, this, [this, column](bool shown) { set_column_shown(column, shown); });
+    }
+    columns_button->setMenu(_column_menu);
+    bar->addWidget(columns_button);
+    bar->addStretch(1);
+
+    _first = nav_button(QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"), this);
+    _previous = nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
+    _page_label = new QLabel(this);
+    _page_label->setObjectName(QStringLiteral("fieldCaption"));
+    _page_label->setTextFormat(Qt::PlainText);
+    _next = nav_button(QStringLiteral("mdi6.chevron-right"), QCoreApplication::translate("TablePager", "下一頁"), this);
+    _last = nav_button(QStringLiteral("mdi6.chevron-double-right"), QCoreApplication::translate("TablePager", "最後一頁"), this);
+    connect(_first, &QAbstractButton::clicked, this, [this] { go_to_page(0); });
+    connect(_previous, &QAbstractButton::clicked, this, [this] { go_to_page(_page - 1); });
+    connect(_next, &QAbstractButton::clicked, this, [this] { go_to_page(_page + 1); });
+    connect(_last, &QAbstractButton::clicked, this, [this] { go_to_page(page_count() - 1); });
+    bar->addWidget(_first);
+    bar->addWidget(_previous);
+    bar->addWidget(_page_label);
+    bar->addWidget(_next);
+    bar->addWidget(_last);
+    bar->addStretch(1);
+
+    _right_slot = new QHBoxLayout;
+    _right_slot->setContentsMargins(0, 0, 0, 0);
+    _right_slot->setSpacing(8);
+    bar->addLayout(_right_slot);
+}
+
+void TablePager::set_right_widget(QWidget *widget) { _right_slot->addWidget(widget); }
+
+int TablePager::page_count() const
+{
+    const int total = _proxy->rowCount();
+    if (total == 0)
+        return 1;
+    const int size = _rows_per_page > 0 ? _rows_per_page : std::max(total, 1);
+    return (total + size - 1) / size;
+}
+
+void TablePager::refresh()
+{
+    _fit->init_widths();
+    if (_page >= page_count())
+        _page = 0;
+    show_page();
+    update_label();
+}
+
+void TablePager::go_to_page(int page)
+{
+    _page = std::clamp(page, 0, page_count() - 1);
+    show_page();
+    update_label();
+    _view->scrollToTop();
+}
+
+void TablePager::show_page()
+{
+    const int total = _proxy->rowCount();
+    int start = 0;
+    int end = total;
+    if (_rows_per_page > 0) {
+        start = _page * _rows_per_page;
+        end = std::min(start + _rows_per_page, total);
+    }
+    // Touch only rows whose state changes, with repaints held off: hiding
+    // rows one by one with updates on costs time in every row of the list.
+    const bool updates = _view->updatesEnabled();
+    _view->setUpdatesEnabled(false);
+    for (int row = 0; row < total; ++row) {
+        const bool hide = row < start || row >= end;
+        if (_view->isRowHidden(row) != hide)
+            _view->setRowHidden(row, hide);
+    }
+    _view->setUpdatesEnabled(updates);
+}
+
+QString TablePager::label_text() const { return _page_label->text(); }
+
+void TablePager::update_label()
+{
+    const int total = _proxy->rowCount();
+    const int pages = page_count();
+    const bool split = _rows_per_page != 0 && total > _rows_per_page;
+    if (split) {
+        _page_label->setText(QCoreApplication::translate("TablePager", "第 %1/%2 頁（共 %3 %4）")
+                                 .arg(QString::number(_page + 1), QString::number(pages),
+                                      QString::number(total), _count_unit));
+        _first->setEnabled(_page > 0);
+        _previous->setEnabled(_page > 0);
+        _next->setEnabled(_page < pages - 1);
+        _last->setEnabled(_page < pages - 1);
+    } else {
+        _page_label->setText(QCoreApplication::translate("TablePager", "共 %1 %2").arg(QString::number(total), _count_unit));
+    }
+    for (QAbstractButton *button : {_first, _previous, _next, _last})
+        button->setVisible(split);
+}
+
+void TablePager::on_page_size_chosen(int index)
+{
+    if (index < 0)
+        return;
+    _rows_per_page = _size_combo->itemData(index).toInt();
+    QSettings().setValue(key("rows_per_page"), _rows_per_page);
+    _page = 0;
+    refresh();
+    _view->scrollToTop();
+}
+
+void TablePager::set_column_shown(int column, bool shown)
+{
+    _view->setColumnHidden(column, !shown);
+    QStringList hidden;
+    for (int c = 0; c < _column_keys.size(); ++c) {
+        if (_view->isColumnHidden(c))
+            hidden.append(_column_keys[c]);
+    }
+    QSettings().setValue(key("hidden_columns"), hidden.join(u','));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,101 @@
+#include "config.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace tolvane;
+
+namespace {
+
+// Sets or unsets one environment variable and restores it afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, std::optional<QByteArray> value)
+        : name_(name), saved_(qgetenv(name)), was_set_(qEnvironmentVariableIsSet(name))
+    {
+        set(value);
+    }
+    ~ScopedEnv() { was_set_ ? set(saved_) : set(std::nullopt); }
+    void set(const std::optional<QByteArray> &value)
+    {
+        value ? qputenv(name_, *value) : qunsetenv(name_);
+    }
+
+private:
+    const char *name_;
+    QByteArray saved_;
+    bool was_set_;
+};
+
+}  // namespace
+
+TEST(Config, DataFolderFollowsLocalAppDataElseHome)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString home = root.path() + "/home";
+    const QString local = root.path() + "/local";
+    ScopedEnv home_env("HOME", home.toUtf8());
+    ScopedEnv local_env("LOCALAPPDATA", std::nullopt);
+
+    struct Case {
+        const char *label;
+        std::optional<QByteArray> local_app_data;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"set", local.toUtf8(), local + "/Tolvane"},
+        {"set with trailing slash", (local + "/").toUtf8(), local + "/Tolvane"},
+        {"empty", QByteArray(""), home + "/.tolvane"},
+        {"unset", std::nullopt, home + "/.tolvane"},
+    };
+    // One after another in the same process: each call reads the environment anew.
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        local_env.set(c.local_app_data);
+        EXPECT_EQ(config::data_dir(), c.expected);
+        EXPECT_EQ(config::db_path(), c.expected + "/inventory.db");
+        EXPECT_EQ(config::backup_dir(), c.expected + "/backups");
+        EXPECT_EQ(config::attachments_dir(), c.expected + "/attachments");
+        EXPECT_EQ(config::logs_dir(), c.expected + "/logs");
+        EXPECT_EQ(config::lock_path(), c.expected + "/tolvane.lock");
+    }
+}
+
+TEST(Config, ProjectRootIsTheProgramFolder)
+{
+    EXPECT_EQ(config::project_root(), QCoreApplication::applicationDirPath());
+    EXPECT_EQ(config::legacy_data_dir(), QCoreApplication::applicationDirPath() + "/data");
+}
+
+TEST(Config, VersionComesFromTheBuild)
+{
+    EXPECT_EQ(config::APP_VERSION, QLatin1StringView("0.4.2"));
+    EXPECT_EQ(config::APP_VERSION, QLatin1StringView(TOLVANE_APP_VERSION));
+}
+
+TEST(Config, FontPathKeepsAnExistingFileElseFindsTheCjkCollection)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = dir.filePath("own.ttf");
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(config::resolve_font_path(own), own);
+
+    const QString resolved = config::resolve_font_path(config::LABEL_FONT_PATH);
+    if (resolved == config::LABEL_FONT_PATH)
+        GTEST_SKIP() << "no Noto Sans CJK installed";
+    ASSERT_TRUE(QFileInfo(resolved).isFile()) << resolved.toStdString();
+    const int id = QFontDatabase::addApplicationFont(resolved);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QString(config::CJK_FALLBACK_FAMILY)));
+    QFontDatabase::removeApplicationFont(id);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "db/connection.h"
+#include "db/repository/repositories.h"
+#include "support/db_fixture.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace tolvane::test {
+
+// An initialised database, Repositories on its connection, and a count of the
+// transactions the connection has committed since SetUp.
+class RepoTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        repos_ = std::make_unique<Repositories>(db());
+        sqlite3_commit_hook(db().getHandle(), &RepoTest::on_commit, &commits_);
+    }
+
+    void TearDown() override
+    {
+        sqlite3_commit_hook(db().getHandle(), nullptr, nullptr);
+        repos_.reset();
+        DbTest::TearDown();
+    }
+
+    Repositories &repos() { return *repos_; }
+    int commits() const { return commits_; }
+
+    // Rows of a table as another connection sees them: only what is committed.
+    qint64 committed_rows(const char *table)
+    {
+        auto other = get_connection(db_path());
+        SQLite::Statement query(*other, std::string("SELECT COUNT(*) FROM ") + table);
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    }
+
+    qint64 rows(const char *table)
+    {
+        SQLite::Statement query(db(), std::string("SELECT COUNT(*) FROM ") + table);
+        query.executeStep();
+        return query.getColumn(0).getInt64();
+    }
+
+    Item item(const QString &sku, const QString &name = QStringLiteral("料件"))
+    {
+        Item i;
+        i.sku = sku;
+        i.name = name;
+        return i;
+    }
+
+private:
+    static int on_commit(void *counter)
+    {
+        ++*static_cast<int *>(counter);
+        return 0;
+    }
+
+    std::unique_ptr<Repositories> repos_;
+    int commits_ = 0;
+};
+
+}  // namespace tolvane::test

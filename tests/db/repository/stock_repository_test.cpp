@@ -1,0 +1,96 @@
+#include "db/repository/ledger_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+namespace {
+
+class StockRepositoryTest : public LedgerTest {};
+
+QList<qint64> item_ids(const QList<StockLevel> &rows)
+{
+    QList<qint64> ids;
+    for (const StockLevel &row : rows)
+        ids << row.item_id;
+    return ids;
+}
+
+}  // namespace
+
+TEST_F(StockRepositoryTest, LevelsSumTheLedgerOfActiveItems)
+{
+    const qint64 b = add_item("B1", "乙", 5);
+    const qint64 a = add_item("A1", "甲");
+    const qint64 retired = add_item("R1", "丁", 0, false);
+    const qint64 empty = add_item("E1", "丙");
+    txn().record_purchase(a, 10);
+    txn().record_sale(a, 3);
+    txn().record_purchase(b, 2);
+    txn().record_purchase(retired, 4);
+
+    const std::optional<StockLevel> level = stock().get(a);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->sku, "A1");
+    EXPECT_EQ(level->unit, "個");
+    EXPECT_EQ(level->stock_qty, 7);
+    EXPECT_EQ(stock().get(retired), std::nullopt);
+    EXPECT_EQ(stock().get(9999), std::nullopt);
+
+    // By name in code-point order; items without rows read 0.
+    const QList<StockLevel> all = stock().list_all();
+    EXPECT_EQ(item_ids(all), (QList<qint64>{b, empty, a}));
+    EXPECT_EQ(all[1].stock_qty, 0);
+
+    // Retired items still count where their last stock must be sold or moved.
+    EXPECT_EQ(stock().quantity_of(retired), 4);
+    EXPECT_EQ(stock().quantity_at(retired, main_wh), 4);
+    EXPECT_EQ(stock().quantity_of(empty), 0);
+    EXPECT_EQ(stock().quantity_of(9999), 0);
+}
+
+TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
+{
+    const qint64 none = add_item("N1", "無門檻", 0);          // 0 at 0: no threshold, never low
+    const qint64 at = add_item("AT", "剛好", 5);              // 5 at 5: low
+    const qint64 above = add_item("AB", "足夠", 5);           // 6 at 5: fine
+    const qint64 below = add_item("BE", "欠貨", 3);           // -1 at 3: low
+    const qint64 tie = add_item("TI", "同量", 9);             // 5 at 9: low, same stock as `at`
+    add_item("OFF", "停用", 9, false);
+    txn().record_purchase(at, 5);
+    txn().record_purchase(above, 6);
+    txn().record_sale(below, 1);
+    txn().record_purchase(tie, 5);
+
+    const QList<StockLevel> low = stock().list_low_stock();
+    EXPECT_EQ(item_ids(low), (QList<qint64>{below, at, tie}));
+    for (const StockLevel &row : low)
+        EXPECT_TRUE(row.is_low());
+    (void)none;
+}
+
+TEST_F(StockRepositoryTest, PerWarehouseStockLeavesOutWarehousesAtZero)
+{
+    const qint64 item = add_item("A1", "甲");
+    const qint64 other = add_item("B1", "乙");
+    const qint64 back = add_warehouse("後倉");
+    const qint64 van = add_warehouse("外勤車");
+    txn().record_purchase(item, 5);
+    txn().record_purchase(other, 1, {.warehouse_id = back});
+    txn().record_transfer(item, 5, main_wh, back);
+    txn().record_transfer(item, 2, back, van);
+    // A stray row without a warehouse (older files) is ignored per warehouse.
+    db().exec("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (" + std::to_string(item) +
+              ", 'adjust', 7)");
+
+    EXPECT_EQ(stock().stock_by_warehouse(item), (QList<WarehouseQuantity>{{back, 3}, {van, 2}}));
+    EXPECT_EQ(stock().quantity_at(item, main_wh), 0);
+    EXPECT_EQ(stock().quantity_at(item, back), 3);
+    EXPECT_EQ(stock().quantity_of(item), 12);
+    EXPECT_TRUE(stock().stock_by_warehouse(9999).isEmpty());
+
+    EXPECT_EQ(stock().list_by_warehouse(back),
+              (QList<WarehouseStockRow>{{other, "B1", "乙", 1}, {item, "A1", "甲", 3}}));
+    EXPECT_EQ(stock().list_by_warehouse(van), (QList<WarehouseStockRow>{{item, "A1", "甲", 2}}));
+}
