@@ -40,14 +40,15 @@ bool acquire_single_instance_lock(const QString &path)
         // Qt removes the file only when no running process holds it, so this
         // clears what a crashed instance left behind and nothing else.
         if (lock->removeStaleLockFile())
-            qCInfo(lcSingleInstance).noquote() << "removed a stale lock file" << path;
+            qCInfo(lcSingleInstance).noquote() << QStringLiteral("已移除殘留的鎖定檔 %1").arg(path);
         locked = lock->tryLock(LOCK_WAIT_MS);
     }
     if (!locked) {
         if (lock->error() == QLockFile::LockFailedError)
-            qCInfo(lcSingleInstance).noquote() << "another instance holds" << path;
+            qCInfo(lcSingleInstance).noquote() << QStringLiteral("另一個執行中的程式持有鎖定檔 %1").arg(path);
         else
-            qCWarning(lcSingleInstance).noquote() << "cannot take the lock" << path << "error" << int(lock->error());
+            qCWarning(lcSingleInstance).noquote()
+                << QStringLiteral("無法取得鎖定檔 %1（錯誤 %2）").arg(path).arg(int(lock->error()));
         return false;
     }
     locks.push_back(std::move(lock));

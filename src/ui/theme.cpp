@@ -125,6 +125,9 @@ constexpr int DISABLED_ALPHA = 70;
 // Dollar placeholders, so the braces of the stylesheet need no escaping. A
 // placeholder runs to the end of its identifier: "$text_muted" is one token,
 // never "$text" followed by "_muted".
+// Arrows are triangles drawn with borders. Qt mitres a border corner only
+// against an opaque neighbour, so the side borders take the field colour:
+// transparent ones would draw a bar.
 const char QSS_TEMPLATE[] = R"qss(
 QWidget {
     font-family: "Microsoft JhengHei", "Segoe UI", "Noto Sans CJK TC", sans-serif;
@@ -194,8 +197,58 @@ QComboBox::down-arrow {
     image: none;
     width: 0px;
     height: 0px;
-    border-left: 5px solid transparent;
-    border-right: 5px solid transparent;
+    border-left: 5px solid $field_bg;
+    border-right: 5px solid $field_bg;
+    border-top: 6px solid $text;
+    margin-right: 8px;
+}
+QComboBox::down-arrow:disabled {
+    border-left-color: $surface_alt;
+    border-right-color: $surface_alt;
+    border-top-color: $text_muted;
+}
+QDateTimeEdit::drop-down {
+    subcontrol-origin: padding;
+    subcontrol-position: center right;
+    width: 22px;
+    border: none;
+    background: transparent;
+}
+QAbstractSpinBox::up-button, QAbstractSpinBox::down-button {
+    subcontrol-origin: border;
+    width: 20px;
+    border: none;
+    background: transparent;
+}
+QAbstractSpinBox::up-button {
+    subcontrol-position: top right;
+    margin: 4px 4px 0px 0px;
+}
+QAbstractSpinBox::down-button {
+    subcontrol-position: bottom right;
+    margin: 0px 4px 4px 0px;
+}
+QAbstractSpinBox::up-arrow {
+    image: none;
+    width: 0px;
+    height: 0px;
+    border-left: 4px solid $field_bg;
+    border-right: 4px solid $field_bg;
+    border-bottom: 5px solid $text_muted;
+}
+QAbstractSpinBox::down-arrow {
+    image: none;
+    width: 0px;
+    height: 0px;
+    border-left: 4px solid $field_bg;
+    border-right: 4px solid $field_bg;
+    border-top: 5px solid $text_muted;
+}
+QAbstractSpinBox::up-arrow:hover { border-bottom-color: $accent; }
+QAbstractSpinBox::down-arrow:hover { border-top-color: $accent; }
+QDateTimeEdit[calendarPopup="true"]::down-arrow {
+    border-left: 5px solid $field_bg;
+    border-right: 5px solid $field_bg;
     border-top: 6px solid $text;
     margin-right: 8px;
 }

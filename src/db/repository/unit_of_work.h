@@ -29,8 +29,6 @@ public:
     // Outermost: COMMIT; nested: RELEASE the savepoint. Call once, at the end.
     void commit();
 
-    bool is_outermost() const { return kind_ == Kind::Begin; }
-
 private:
     enum class Kind { Begin, Savepoint, Done };
     void rollback() noexcept;

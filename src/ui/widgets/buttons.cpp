@@ -74,10 +74,15 @@ QBoxLayout *form_action_bar(const ActionBarOptions &options)
             row->addWidget(button);
         break;
     case BarAlign::center:
-        // A spacer as wide as the trailing button keeps the main group centred
-        // on the full width.
-        if (options.trailing)
-            row->addSpacing(options.trailing->sizeHint().width());
+        // A spacer as wide as the trailing button and the spacing before it
+        // keeps the main group centred on the full width (spacer items get no
+        // layout spacing). The width the layout will give the button, not its
+        // bare hint: the broom button is fixed at a size below its hint.
+        if (options.trailing) {
+            const QAbstractButton *t = options.trailing;
+            row->addSpacing(std::clamp(t->sizeHint().width(), t->minimumWidth(), t->maximumWidth())
+                            + row->spacing());
+        }
         for (QAbstractButton *button : options.leading)
             row->addWidget(button);
         row->addStretch(1);

@@ -26,8 +26,8 @@ QPushButton *link_button(const QString &text, QWidget *parent = nullptr);
 
 struct RowActionOptions {
     QString symbol = QStringLiteral("✕");
-    QString tooltip;  // set only when not empty
-    QIcon icon;       // shown at 65 % of the side instead of the symbol
+    QString tooltip{};  // set only when not empty
+    QIcon icon{};       // shown at 65 % of the side instead of the symbol
     int size = ROW_ACTION_BUTTON_SIZE;
 };
 // A compact square in-row button (remove, move, clear the form).
@@ -44,9 +44,9 @@ enum class BarAlign {
 };
 
 struct ActionBarOptions {
-    QList<QAbstractButton *> left;
-    QList<QAbstractButton *> right;
-    QList<QAbstractButton *> leading;
+    QList<QAbstractButton *> left{};
+    QList<QAbstractButton *> right{};
+    QList<QAbstractButton *> leading{};
     QAbstractButton *trailing = nullptr;
     bool separator = false;  // a 1 px line above: only for true page or dialog footers
     BarAlign align = BarAlign::split;

@@ -135,21 +135,21 @@ private:
 // A quick-filter choice: its text and the accepted active-flag values
 // (absent for all records).
 struct StatusFilter {
-    QString text;
-    std::optional<QList<bool>> accepted;
+    QString text{};
+    std::optional<QList<bool>> accepted{};
 };
 
 struct RecordListOptions {
-    QString settings_key;
-    QString search_placeholder;
-    QString new_button_text;
-    QString empty_text;
-    QString export_filename;
-    QString count_unit;
-    std::optional<int> status_column;
-    QList<StatusFilter> status_filters;
+    QString settings_key{};
+    QString search_placeholder{};
+    QString new_button_text{};
+    QString empty_text{};
+    QString export_filename{};
+    QString count_unit{};
+    std::optional<int> status_column{};
+    QList<StatusFilter> status_filters{};
     int initial_status_index = 0;
-    QStringList default_hidden;
+    QStringList default_hidden{};
 };
 
 // The skeleton of a master-record list page: search bar, active/inactive

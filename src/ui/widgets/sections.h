@@ -46,8 +46,8 @@ private:
 };
 
 struct SettingsRowOptions {
-    QString help_text;             // behind the "?" button, shown on demand
-    QString description;           // always visible: what must be seen (data loss)
+    QString help_text{};    // behind the "?" button, shown on demand
+    QString description{};  // always visible: what must be seen (data loss)
     QWidget *value_widget = nullptr;  // replaces the description when given
 };
 // One setting: title (and help) with a value or description on the left, the
@@ -70,8 +70,8 @@ QLabel *status_pill(const QString &text, const QString &tone = QStringLiteral("n
 QWidget *section_label(const QString &text, QWidget *parent = nullptr);
 
 struct TitledSectionOptions {
-    QString caption;    // a muted note beside the heading; not shown with help_text
-    QString help_text;
+    QString caption{};  // a muted note beside the heading; not shown with help_text
+    QString help_text{};
     QWidget *right_widget = nullptr;  // at the right edge, the heading stays centred
 };
 // A centred heading and the card under it in one container, so both show and

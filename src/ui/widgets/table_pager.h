@@ -33,8 +33,8 @@ QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &col
                                   const QStringList &default_hidden);
 
 struct TablePagerOptions {
-    QStringList default_hidden;
-    QString count_unit;  // the word after counts; empty gives "筆"
+    QStringList default_hidden{};
+    QString count_unit{};  // the word after counts; empty gives "筆"
 };
 
 // The bar under a list page's table: rows per page, the column chooser and

@@ -22,8 +22,8 @@ inline constexpr int READONLY_TABLE_MIN_HEIGHT = 150;
 struct CsvExportDialogs {
     std::function<QString(QWidget *parent, const QString &title, const QString &default_name,
                           const QString &filter)>
-        ask_path;
-    std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
+        ask_path{};
+    std::function<void(QWidget *parent, const QString &title, const QString &text)> warn{};
 };
 // Installs `dialogs` (an empty member keeps the default) and returns the
 // previous set.
@@ -72,7 +72,7 @@ void set_table_row(QTableWidget *table, int row, const QStringList &values);
 
 struct CompactTableOptions {
     int max_visible_rows = COMPACT_TABLE_MAX_ROWS;
-    std::optional<int> stretch_column;  // takes the spare width unless resizable
+    std::optional<int> stretch_column{};  // takes the spare width unless resizable
     bool selectable = false;            // single selection of whole rows
     bool resizable = false;             // columns managed by a FitWidthColumns
 };

@@ -2,14 +2,27 @@
 
 #include "db/connection.h"
 #include "db/repository/repositories.h"
+#include "models/errors.h"
 #include "support/db_fixture.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 
 namespace tolvane::test {
+
+// The message of the ValidationError that call throws, or "<no error>".
+inline QString validation_message(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const ValidationError &error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
 
 // An initialised database, Repositories on its connection, and a count of the
 // transactions the connection has committed since SetUp.

@@ -38,10 +38,10 @@ TEST_F(StockRepositoryTest, LevelsSumTheLedgerOfActiveItems)
     EXPECT_EQ(stock().get(retired), std::nullopt);
     EXPECT_EQ(stock().get(9999), std::nullopt);
 
-    // By name in code-point order; items without rows read 0.
+    // By name in code-point order (丙 U+4E19, 乙 U+4E59, 甲 U+7532); items without rows read 0.
     const QList<StockLevel> all = stock().list_all();
-    EXPECT_EQ(item_ids(all), (QList<qint64>{b, empty, a}));
-    EXPECT_EQ(all[1].stock_qty, 0);
+    EXPECT_EQ(item_ids(all), (QList<qint64>{empty, b, a}));
+    EXPECT_EQ(all[0].stock_qty, 0);
 
     // Retired items still count where their last stock must be sold or moved.
     EXPECT_EQ(stock().quantity_of(retired), 4);
@@ -52,7 +52,7 @@ TEST_F(StockRepositoryTest, LevelsSumTheLedgerOfActiveItems)
 
 TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
 {
-    const qint64 none = add_item("N1", "無門檻", 0);          // 0 at 0: no threshold, never low
+    add_item("N1", "無門檻", 0);                              // 0 at 0: no threshold, never low
     const qint64 at = add_item("AT", "剛好", 5);              // 5 at 5: low
     const qint64 above = add_item("AB", "足夠", 5);           // 6 at 5: fine
     const qint64 below = add_item("BE", "欠貨", 3);           // -1 at 3: low
@@ -67,7 +67,6 @@ TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
     EXPECT_EQ(item_ids(low), (QList<qint64>{below, at, tie}));
     for (const StockLevel &row : low)
         EXPECT_TRUE(row.is_low());
-    (void)none;
 }
 
 TEST_F(StockRepositoryTest, PerWarehouseStockLeavesOutWarehousesAtZero)

@@ -102,7 +102,7 @@ TEST_F(UnitOfWorkTest, FailedNestedWriteUndoesOnlyItsOwnPart)
     QStringList names;
     for (const Category &c : repos().category.list_all())
         names << c.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("電池"), QStringLiteral("螢幕")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("螢幕"), QStringLiteral("電池")}));  // code-point order
     EXPECT_EQ(repos().warehouse.list_all().size(), 1);
     EXPECT_EQ(commits(), 1);
 }

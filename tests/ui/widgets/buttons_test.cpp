@@ -110,13 +110,17 @@ TEST(FormActionBar, CenterKeepsTheMainGroupCentredOnTheFullWidth)
 {
     auto *save = primary_button("儲存");
     auto *more = secondary_button("另存為新料件");
+    more->hide();  // the leading buttons are normally hidden
     QPushButton *broom = make_row_action_button({.size = 34});
     auto window = host_bar(form_action_bar({.left = {save}, .leading = {more}, .trailing = broom,
                                             .align = BarAlign::center}));
-    const int centre = save->geometry().center().x();
-    EXPECT_LE(std::abs(centre - window->width() / 2), 1);
-    EXPECT_GT(more->x(), 0);  // after the spacer of the trailing width
+    EXPECT_LE(std::abs(save->geometry().center().x() - window->width() / 2), 1);
     EXPECT_EQ(broom->geometry().right(), window->width() - 1);
+
+    more->show();
+    window->layout()->activate();
+    EXPECT_LT(more->x(), save->x());  // at the far left, after the spacer
+    EXPECT_GE(more->x(), 34);
 }
 
 TEST(FormActionBar, SplitFillAndSeparator)

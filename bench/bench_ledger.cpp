@@ -1,0 +1,385 @@
+// Ledger readers and the sale write on a large synthetic shop, each beside a
+// baseline that computes the same result with hand-written SQL through the
+// sqlite3 C API, in the same run. After the runs the ratio of each pair is
+// printed; the aim is at most 1.5 for every reader.
+
+#include "ledger_shop.h"
+
+#include "db/connection.h"
+#include "db/repository/stock_repository.h"
+#include "db/repository/transaction_repository.h"
+#include "db/repository/unit_of_work.h"
+#include "models/enums.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <SQLiteCpp/Database.h>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace tolvane;
+
+namespace {
+
+struct Env {
+    bench::Shop shop;
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<StockRepository> stock;
+    std::unique_ptr<TransactionRepository> txn;
+    QString range_start;
+    QString range_end;
+    sqlite3 *raw() const { return db->getHandle(); }
+};
+
+Env *env = nullptr;
+
+// The baselines' statement: prepared per call, as the repositories do.
+class Raw {
+public:
+    Raw(sqlite3 *db, const char *sql) : db_(db)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+    ~Raw() { sqlite3_finalize(stmt_); }
+    Raw(const Raw &) = delete;
+    Raw &operator=(const Raw &) = delete;
+
+    Raw &bind(int i, qint64 v)
+    {
+        sqlite3_bind_int64(stmt_, i, v);
+        return *this;
+    }
+    Raw &bind(int i, double v)
+    {
+        sqlite3_bind_double(stmt_, i, v);
+        return *this;
+    }
+    Raw &bind(int i, const QString &v)
+    {
+        const QByteArray utf8 = v.toUtf8();
+        sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        return rc == SQLITE_ROW;
+    }
+    bool null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    qint64 i64(int i) const { return sqlite3_column_int64(stmt_, i); }
+    double f64(int i) const { return sqlite3_column_double(stmt_, i); }
+    QString text(int i) const
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
+    }
+    std::optional<qint64> opt_i64(int i) const { return null(i) ? std::nullopt : std::optional(i64(i)); }
+    std::optional<double> opt_f64(int i) const { return null(i) ? std::nullopt : std::optional(f64(i)); }
+    std::optional<QString> opt_text(int i) const { return null(i) ? std::nullopt : std::optional(text(i)); }
+
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+StockLevel raw_stock_level(const Raw &r)
+{
+    return {r.i64(0), r.text(1), r.text(2), r.opt_text(3), r.text(4), r.opt_text(5), r.opt_i64(6), int(r.i64(7)),
+            r.i64(8)};
+}
+
+QList<StockLevel> raw_list_all()
+{
+    Raw r(env->raw(),
+          "SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
+          " COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0)"
+          " FROM items AS i WHERE i.is_active = 1 ORDER BY i.name, i.id");
+    QList<StockLevel> rows;
+    while (r.step())
+        rows.append(raw_stock_level(r));
+    return rows;
+}
+
+QList<StockLevel> raw_list_low_stock()
+{
+    Raw r(env->raw(),
+          "SELECT * FROM (SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
+          "  COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0) AS q"
+          "  FROM items AS i WHERE i.is_active = 1 AND i.reorder_point > 0)"
+          " WHERE q <= reorder_point ORDER BY q, id");
+    QList<StockLevel> rows;
+    while (r.step())
+        rows.append(raw_stock_level(r));
+    return rows;
+}
+
+qint64 raw_quantity_of(qint64 item_id)
+{
+    Raw r(env->raw(), "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?");
+    r.bind(1, item_id).step();
+    return r.i64(0);
+}
+
+constexpr char RAW_TXN_COLUMNS[] =
+    "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
+    " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
+    " FROM inventory_transactions ";
+
+InventoryTransaction raw_txn(const Raw &r)
+{
+    InventoryTransaction t;
+    t.id = r.i64(0);
+    t.item_id = r.i64(1);
+    t.txn_type = txn_type_from_text(r.text(2));
+    t.quantity = int(r.i64(3));
+    t.unit_cost = r.opt_f64(4);
+    t.unit_sell_price = r.opt_f64(5);
+    t.cogs_unit = r.opt_f64(6);
+    t.supplier_id = r.opt_i64(7);
+    t.reference_no = r.opt_text(8);
+    t.work_order_id = r.opt_i64(9);
+    t.customer_id = r.opt_i64(10);
+    t.reason = r.opt_text(11);
+    t.operator_ = r.opt_text(12);
+    t.txn_at = r.opt_text(13);
+    t.warehouse_id = r.opt_i64(14);
+    t.created_at = r.opt_text(15);
+    return t;
+}
+
+QList<InventoryTransaction> raw_history(const QString &start, const QString &end)
+{
+    Raw r(env->raw(), (std::string(RAW_TXN_COLUMNS) +
+                       "WHERE txn_at BETWEEN ? AND ? ORDER BY txn_at DESC, id DESC").c_str());
+    r.bind(1, start + " 00:00:00").bind(2, end + " 23:59:59");
+    QList<InventoryTransaction> rows;
+    while (r.step())
+        rows.append(raw_txn(r));
+    return rows;
+}
+
+QMap<qint64, double> raw_average_unit_costs()
+{
+    Raw r(env->raw(),
+          "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+          " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id");
+    QMap<qint64, double> costs;
+    while (r.step())
+        costs.insert(r.i64(0), r.f64(1));
+    return costs;
+}
+
+GrossMargin raw_gross_margin_total()
+{
+    Raw r(env->raw(),
+          "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
+          " FROM inventory_transactions WHERE txn_type = 'sale'");
+    r.step();
+    return {r.f64(0), r.f64(1), r.f64(0) - r.f64(1)};
+}
+
+// The sale write by hand: replay the item's rows, pick the default warehouse,
+// insert, read the row back. Rolled back like the measured write.
+double raw_record_sale(qint64 item_id)
+{
+    sqlite3 *db = env->raw();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    double q = 0.0, a = 0.0;
+    {
+        Raw r(db, "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
+                  " WHERE item_id = ? ORDER BY txn_at, id");
+        r.bind(1, item_id);
+        while (r.step()) {
+            if (txn_type_from_text(r.text(1)) == TxnType::TRANSFER)
+                continue;
+            const double n = double(r.i64(2));
+            if (n > 0) {
+                const double cost = r.null(3) ? a : r.f64(3);
+                if (q + n > 0)
+                    a = (q * a + n * cost) / (q + n);
+                q += n;
+            } else {
+                q = std::max(0.0, q + n);
+            }
+        }
+    }
+    qint64 warehouse = 0;
+    {
+        Raw r(db, "SELECT id FROM warehouses ORDER BY is_default DESC, id LIMIT 1");
+        r.step();
+        warehouse = r.i64(0);
+    }
+    {
+        Raw r(db, "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
+                  " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator,"
+                  " warehouse_id) VALUES (?, 'sale', -1, NULL, 99.0, ?, NULL, NULL, NULL, NULL, NULL, NULL, ?)");
+        r.bind(1, item_id).bind(2, a).bind(3, warehouse).step();
+    }
+    InventoryTransaction stored;
+    {
+        Raw r(db, (std::string(RAW_TXN_COLUMNS) + "WHERE id = ?").c_str());
+        r.bind(1, qint64(sqlite3_last_insert_rowid(db))).step();
+        stored = raw_txn(r);
+    }
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return stored.cogs_unit.value_or(-1);
+}
+
+double repo_record_sale(qint64 item_id)
+{
+    UnitOfWork work(*env->db);  // never committed: every iteration sells from the same ledger
+    return env->txn->record_sale(item_id, 1, {.unit_sell_price = 99.0}).cogs_unit.value_or(-1);
+}
+
+// Items for the point reads, the same sequence on both sides.
+qint64 nth_item(std::int64_t n)
+{
+    return 1 + (n * 7919) % bench::ITEMS;
+}
+
+template <typename F>
+void run(benchmark::State &state, F &&f)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f());
+}
+
+void register_pair(const char *name, benchmark::TimeUnit unit, std::function<void(benchmark::State &)> ours,
+                   std::function<void(benchmark::State &)> raw)
+{
+    benchmark::RegisterBenchmark(name, ours)->Unit(unit);
+    benchmark::RegisterBenchmark((std::string(name) + " [raw SQL]").c_str(), raw)->Unit(unit);
+}
+
+void register_all()
+{
+    using benchmark::State;
+    const qint64 hot = env->shop.hot_item;
+    register_pair(
+        "StockRepository.list_all", benchmark::kMillisecond, [](State &s) { run(s, [] { return env->stock->list_all(); }); },
+        [](State &s) { run(s, raw_list_all); });
+    register_pair(
+        "StockRepository.list_low_stock", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->stock->list_low_stock(); }); },
+        [](State &s) { run(s, raw_list_low_stock); });
+    register_pair(
+        "StockRepository.quantity_of", benchmark::kMicrosecond,
+        [](State &s) {
+            std::int64_t n = 0;
+            run(s, [&] { return env->stock->quantity_of(nth_item(n++)); });
+        },
+        [](State &s) {
+            std::int64_t n = 0;
+            run(s, [&] { return raw_quantity_of(nth_item(n++)); });
+        });
+    register_pair(
+        "TransactionRepository.list_by_date_range (30 days)", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->txn->list_by_date_range(env->range_start, env->range_end); }); },
+        [](State &s) { run(s, [] { return raw_history(env->range_start, env->range_end); }); });
+    register_pair(
+        "TransactionRepository.average_unit_costs", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->txn->average_unit_costs(); }); },
+        [](State &s) { run(s, raw_average_unit_costs); });
+    register_pair(
+        "TransactionRepository.gross_margin_total", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->txn->gross_margin_total(); }); },
+        [](State &s) { run(s, raw_gross_margin_total); });
+    register_pair(
+        "TransactionRepository.record_sale (10,000-row replay)", benchmark::kMillisecond,
+        [hot](State &s) { run(s, [hot] { return repo_record_sale(hot); }); },
+        [hot](State &s) { run(s, [hot] { return raw_record_sale(hot); }); });
+}
+
+// Both sides must compute the same thing, or the ratio means nothing.
+void check_same_results()
+{
+    auto expect = [](bool same, const char *what) {
+        if (!same)
+            throw std::runtime_error(std::string("repository and baseline differ: ") + what);
+    };
+    expect(env->stock->list_all() == raw_list_all(), "list_all");
+    expect(env->stock->list_low_stock() == raw_list_low_stock(), "list_low_stock");
+    for (int n = 0; n < 100; ++n)
+        expect(env->stock->quantity_of(nth_item(n)) == raw_quantity_of(nth_item(n)), "quantity_of");
+    expect(env->txn->list_by_date_range(env->range_start, env->range_end) ==
+               raw_history(env->range_start, env->range_end),
+           "list_by_date_range");
+    expect(env->txn->average_unit_costs() == raw_average_unit_costs(), "average_unit_costs");
+    expect(env->txn->gross_margin_total() == raw_gross_margin_total(), "gross_margin_total");
+    expect(repo_record_sale(env->shop.hot_item) == raw_record_sale(env->shop.hot_item), "record_sale");
+}
+
+// Console output as usual, plus the ratio of each pair at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void print_ratios() const
+    {
+        std::printf("\n%-55s %12s %12s %7s\n", "reader", "ours", "raw SQL", "ratio");
+        for (const auto &[name, ours] : times_) {
+            const auto raw = times_.find(name + " [raw SQL]");
+            if (raw == times_.end())
+                continue;
+            std::printf("%-55s %12.3f %12.3f %6.2fx\n", name.c_str(), ours, raw->second, ours / raw->second);
+        }
+        std::printf("(times per call in the unit of each benchmark above)\n");
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
+        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        Env e;
+        e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
+        if (e.shop.path.isEmpty())
+            throw std::runtime_error("the benchmark shop could not be read back");
+        e.db = get_connection(e.shop.path);
+        e.stock = std::make_unique<StockRepository>(*e.db);
+        e.txn = std::make_unique<TransactionRepository>(*e.db);
+        const QDate last = QDate::fromString(e.shop.last_day, Qt::ISODate);
+        e.range_start = last.addDays(-29).toString(Qt::ISODate);
+        e.range_end = e.shop.last_day;
+        env = &e;
+
+        check_same_results();
+        register_all();
+        RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.print_ratios();
+        benchmark::Shutdown();
+        env = nullptr;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_ledger: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/init_db.h"
+
+#include <QString>
+#include <QStringList>
+#include <SQLiteCpp/Database.h>
+#include <chrono>
+#include <optional>
+
+namespace tolvane {
+
+// Automatic backups kept per folder.
+inline constexpr int BACKUPS_KEPT = 20;
+
+// The moment a backup is named after; microseconds matter (two backups in one
+// second get distinct names). Callers pass one only to pin the day in tests.
+using BackupTime = std::chrono::system_clock::time_point;
+
+// "inventory-YYYYMMDD-HHMMSS-uuuuuu.db" in local time. Names sort in time order
+// as text; the 8 characters after the prefix are the date.
+QString backup_file_name(BackupTime at);
+
+// Writes a consistent, self-contained copy of the database file source_db to
+// dest (SQLite's online backup, so nothing still in the -wal is missed) and
+// returns dest. The copy is written to dest + ".part" and renamed onto dest,
+// so a reader never sees half a file. Raises on failure; dest is then as it was.
+QString backup_database(const QString &source_db, const QString &dest);
+
+// A newly named automatic backup in backup_dir; the folder is then rotated to
+// `keep` files, never counting the new one out. Returns the new file.
+QString auto_backup(const QString &source_db, const QString &backup_dir, int keep = BACKUPS_KEPT,
+                    std::optional<BackupTime> now = std::nullopt);
+
+// Nothing when backup_dir already holds an automatic backup dated today (the
+// local date of `now`); otherwise auto_backup.
+std::optional<QString> daily_backup(const QString &source_db, const QString &backup_dir,
+                                    int keep = BACKUPS_KEPT, std::optional<BackupTime> now = std::nullopt);
+
+// Copies backup_file into external_dir under the same name, keeping its
+// modification time, and rotates that folder. Never raises: any failure is
+// logged and gives nothing.
+std::optional<QString> copy_backup_to_external(const QString &backup_file, const QString &external_dir,
+                                               int keep = BACKUPS_KEPT);
+
+// daily_backup into local_dir and, when it made a file, a copy of it into
+// external_dir. Returns the local file or nothing; a failed external copy does
+// not change the result. Raises when the local backup fails.
+std::optional<QString> run_backup_cycle(const QString &source_db, const QString &local_dir,
+                                        const std::optional<QString> &external_dir = std::nullopt,
+                                        int keep = BACKUPS_KEPT, std::optional<BackupTime> now = std::nullopt);
+
+// The folder's automatic backups ("inventory-*.db"), newest (largest name)
+// first, as full paths; empty when the folder does not exist.
+QStringList list_backups(const QString &backup_dir);
+
+// Whether the file can be restored: an existing database with an items table
+// at a schema version this program knows. The file is only read: nothing is
+// written beside it.
+bool is_valid_database(const QString &path);
+
+// The translated reason why the file cannot be restored; empty when it can.
+QString invalid_backup_reason(const QString &path);
+
+// Replaces the whole content of the database behind the open connection
+// `target` with the backup's, through the same connection, which stays open
+// and keeps its settings. A backup of an older schema is upgraded (on a
+// temporary copy, with the script at schema_path) before it goes live. Raises
+// ValidationError with the reason for an invalid file, RuntimeError while a
+// transaction is open on target, and the database error of a failed copy; in
+// every such case the live data is unchanged.
+void restore_database(const QString &backup_file, SQLite::Database &target,
+                      const QString &schema_path = default_schema_path());
+
+// Deletes every business row in one transaction on conn and re-creates the
+// default warehouse. Label sheets survive. Raises and keeps everything when a
+// step fails.
+void clear_inventory_data(SQLite::Database &conn);
+
+}  // namespace tolvane

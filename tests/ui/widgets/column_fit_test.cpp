@@ -1,0 +1,134 @@
+#include "ui/widgets/column_fit.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace tolvane {
+namespace {
+
+struct WidthCase {
+    const char *name;
+    QList<int> input;
+    int width;
+    QList<int> expected;
+};
+
+TEST(ProportionalWidths, FollowsTheRules)
+{
+    const WidthCase cases[] = {
+        {"spare shared equally, remainder to the widest", {100, 50, 50}, 400, {168, 116, 116}},
+        {"contents that do not fit shrink in proportion", {300, 100}, 200, {150, 50}},
+        // 50.5 and 151.5: halves go to the even neighbour (half-up would give 51 and 151).
+        {"exact halves round to even", {100, 300}, 202, {50, 152}},
+        {"contents below the minimum are raised first", {10, 10}, 200, {100, 100}},
+        {"no width to fill keeps the raised contents", {10, 90}, 0, {40, 90}},
+    };
+    for (const WidthCase &c : cases)
+        EXPECT_EQ(proportional_widths(c.input, c.width, 40), c.expected) << c.name;
+}
+
+TEST(ScaledWidths, KeepProportionsAndFillTheWidth)
+{
+    const WidthCase cases[] = {
+        {"halved", {100, 100, 100}, 150, {50, 50, 50}},
+        {"exact halves round to even", {100, 300}, 202, {50, 152}},
+        {"minimum holds, the widest absorbs the excess", {20, 380}, 200, {40, 160}},
+        {"no width leaves the widths", {100, 200}, 0, {100, 200}},
+    };
+    for (const WidthCase &c : cases)
+        EXPECT_EQ(scaled_widths(c.input, c.width, 40), c.expected) << c.name;
+}
+
+TEST(DraggedWidths, OthersShareTheRestAndTheTotalStays)
+{
+    // Dragged to 260 leaves no room for two columns of 40: clamped to 220.
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 0, 260, 300, 40), (QList<int>{220, 40, 40}));
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 1, 50, 300, 40), (QList<int>{125, 50, 125}));
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 2, 10, 300, 40), (QList<int>{130, 130, 40}));
+    EXPECT_EQ(dragged_widths({300}, 0, 120, 300, 40), (QList<int>{300}));
+}
+
+class FitWidthColumnsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model.setColumnCount(3);
+        view.setModel(&model);
+        view.resize(421, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    void add_rows(int count)
+    {
+        for (int r = 0; r < count; ++r)
+            model.appendRow({new QStandardItem("x"), new QStandardItem("a longer cell text"), new QStandardItem("y")});
+    }
+
+    int visible_total() const
+    {
+        int sum = 0;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (!view.isColumnHidden(c))
+                sum += view.columnWidth(c);
+        }
+        return sum;
+    }
+
+    QStandardItemModel model;
+    QTableView view;
+};
+
+TEST_F(FitWidthColumnsTest, FillsTheViewportThroughFirstFillResizeAndDrag)
+{
+    FitWidthColumns fit(&view);
+    EXPECT_EQ(view.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    fit.init_widths();  // no rows yet: stays ready
+    EXPECT_FALSE(fit.widths_initialised());
+    add_rows(3);
+    fit.init_widths();
+    ASSERT_TRUE(fit.widths_initialised());
+    EXPECT_EQ(visible_total(), fit.width_to_fill());
+    EXPECT_GT(view.columnWidth(1), view.columnWidth(0));
+
+    view.resize(601, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visible_total() == fit.width_to_fill(); }));
+
+    // A drag of the first border: the others give way, the total stays.
+    const int before = view.columnWidth(2);
+    view.horizontalHeader()->resizeSection(0, view.columnWidth(0) + 60);
+    EXPECT_EQ(visible_total(), fit.width_to_fill());
+    EXPECT_LT(view.columnWidth(2), before);
+
+    // Hiding a column leaves no gap; showing it again still fills exactly.
+    view.setColumnHidden(1, true);
+    EXPECT_EQ(visible_total(), fit.width_to_fill());
+    view.setColumnHidden(1, false);
+    EXPECT_EQ(visible_total(), fit.width_to_fill());
+
+    // User widths survive a second init.
+    const int user_width = view.columnWidth(0);
+    fit.init_widths();
+    EXPECT_EQ(view.columnWidth(0), user_width);
+}
+
+TEST_F(FitWidthColumnsTest, DragWithOneVisibleColumnChangesNothing)
+{
+    add_rows(1);
+    view.setColumnHidden(1, true);
+    view.setColumnHidden(2, true);
+    FitWidthColumns fit(&view);
+    fit.init_widths();
+    const int width = view.columnWidth(0);
+    view.horizontalHeader()->resizeSection(0, width - 50);
+    EXPECT_EQ(view.columnWidth(0), width - 50);  // left as dragged, no other column to balance
+}
+
+}  // namespace
+}  // namespace tolvane
