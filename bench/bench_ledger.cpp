@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 using namespace tolvane;
 
@@ -327,9 +328,16 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median stands for the pair.
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.str()))
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_.insert(run.run_name.str());
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
         }
     }
 
@@ -347,6 +355,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::set<std::string> medians_;
 };
 
 }  // namespace
@@ -363,6 +372,9 @@ int main(int argc, char **argv)
         if (e.shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");
         e.db = get_connection(e.shop.path);
+        // For trying connection settings: TOLVANE_BENCH_PRAGMAS="PRAGMA cache_size = -65536; ..."
+        if (const QByteArray pragmas = qgetenv("TOLVANE_BENCH_PRAGMAS"); !pragmas.isEmpty())
+            e.db->exec(pragmas.constData());
         e.stock = std::make_unique<StockRepository>(*e.db);
         e.txn = std::make_unique<TransactionRepository>(*e.db);
         const QDate last = QDate::fromString(e.shop.last_day, Qt::ISODate);

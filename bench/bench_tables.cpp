@@ -5,6 +5,7 @@
 #include "ui/widgets/tables.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,7 +44,8 @@ std::unique_ptr<RecordListPanel<BenchRecord>> make_panel(int rows_per_page)
     std::vector<RecordColumn<BenchRecord>> columns{
         {"sku", "SKU", [](const BenchRecord &r) { return r.sku; }},
         {"name", "品名", [](const BenchRecord &r) { return r.name; }},
-        {"status", "狀態", [](const BenchRecord &r) { return r.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
+        {"status", "狀態",
+         [](const BenchRecord &r) { return r.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
         {"location", "位置", [](const BenchRecord &r) { return r.location; }},
         {"quantity", "數量", [](const BenchRecord &r) { return QString::number(r.quantity); }},
     };
@@ -53,6 +55,7 @@ std::unique_ptr<RecordListPanel<BenchRecord>> make_panel(int rows_per_page)
     panel->show();
     panel->set_rows(records());
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     return panel;
 }
 
@@ -89,16 +92,19 @@ void BM_SortByColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortByColumn)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// Narrowing to about a quarter of the rows, scattered over the list, and back.
 void BM_FilterText(benchmark::State &state)
 {
-    auto panel = make_panel(50);
+    auto panel = make_panel(static_cast<int>(state.range(0)));
     bool narrow = true;
     for (auto _ : state) {
         panel->proxy()->setFilterFixedString(narrow ? QStringLiteral("A-1") : QString());
         narrow = !narrow;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);  // the pager cuts the page here
+        panel->table()->viewport()->repaint();
     }
 }
-BENCHMARK(BM_FilterText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterText)->Arg(50)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ExportRows(benchmark::State &state)
 {

@@ -380,8 +380,11 @@ inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
     };
     if (QFile::exists(path)) {
         Shop cached = read();
-        if (!cached.path.isEmpty())
+        if (!cached.path.isEmpty()) {
+            // Brings schema changes made since the shop was built (a new index, say) into it.
+            initialize_database(path, schema_path);
             return cached;
+        }
     }
     // Built under another name and moved into place, so an interrupted run leaves no half shop.
     const QString building = path + QStringLiteral(".building");

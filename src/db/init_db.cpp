@@ -95,11 +95,11 @@ void initialize_database(const QString &db_path, const QString &schema_path)
         SQLite::Transaction txn(*db, SQLite::TransactionBehavior::IMMEDIATE);
         warehouse_prestep(*db);
         db->exec(script.constData());
-        run_column_upgrades(*db);
+        run_column_upgrades(*db, script);
         ensure_default_warehouse(*db);
         txn.commit();
     }
-    fold_legacy_partners(*db);
+    fold_legacy_partners(*db, script);
     db->exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
     qCInfo(lcInitDb).noquote() << QStringLiteral("資料庫結構就緒（schema v%1）：%2")
                                       .arg(SCHEMA_VERSION)

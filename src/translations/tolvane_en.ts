@@ -2,18 +2,57 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>Backup</name>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法刪除暫存檔 %1：%2</source>
+        <translation>Cannot delete the temporary file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入備份檔 %1：%2</source>
+        <translation>Cannot write the backup file %1: %2</translation>
+    </message>
+    <message>
+        <source>找不到資料庫檔案 %1</source>
+        <translation>Database file %1 not found</translation>
+    </message>
+    <message>
+        <source>備份檔不能覆蓋使用中的資料庫</source>
+        <translation>A backup file cannot overwrite the database in use</translation>
+    </message>
+    <message>
+        <source>選取的檔案不存在</source>
+        <translation>The selected file does not exist</translation>
+    </message>
+    <message>
+        <source>選取的檔案不是有效的資料庫備份</source>
+        <translation>The selected file is not a valid database backup</translation>
+    </message>
+    <message>
+        <source>備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。</source>
+        <translation>The backup&apos;s database version (v%1) is newer than this program (v%2) and cannot be restored. Please use a newer version of the program.</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+</context>
+<context>
     <name>CategoryRepository</name>
     <message>
         <source>更新的分類必須帶 id</source>
-        <translation type="unfinished"></translation>
+        <translation>A category to update must have an id</translation>
     </message>
     <message>
         <source>要更新的分類不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The category to update does not exist</translation>
     </message>
     <message>
         <source>此分類已有料件歸屬，無法刪除（請改名或清空代碼）</source>
-        <translation type="unfinished"></translation>
+        <translation>Items belong to this category, so it cannot be deleted (rename it or clear its code instead)</translation>
     </message>
 </context>
 <context>
@@ -39,22 +78,22 @@
     <name>DataLocation</name>
     <message>
         <source>無法建立資料夾「%1」：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create the folder &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
     <name>Database</name>
     <message>
         <source>無法讀取資料庫結構檔 %1：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot read the database schema file %1: %2</translation>
     </message>
     <message>
         <source>資料庫 %1 由較新版本的程式建立（schema v%2），本版本只能開啟到 schema v%3，請先更新程式。</source>
-        <translation type="unfinished"></translation>
+        <translation>Database %1 was created by a newer version of the program (schema v%2); this version opens schemas up to v%3. Please update the program first.</translation>
     </message>
     <message>
         <source>無法建立資料夾 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create the folder %1</translation>
     </message>
 </context>
 <context>
@@ -372,38 +411,38 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>ItemRepository</name>
     <message>
         <source>無法產生不重複的 SKU，請手動輸入</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not generate a unique SKU; please enter one by hand</translation>
     </message>
     <message>
         <source>更新的料件必須帶 id</source>
-        <translation type="unfinished"></translation>
+        <translation>An item to update must have an id</translation>
     </message>
     <message>
         <source>要更新的料件不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The item to update does not exist</translation>
     </message>
 </context>
 <context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
-        <translation type="unfinished"></translation>
+        <translation>Page and label sizes must be positive</translation>
     </message>
     <message>
         <source>columns 與 rows 必須 ≥ 1</source>
-        <translation type="unfinished"></translation>
+        <translation>columns and rows must be ≥ 1</translation>
     </message>
     <message>
         <source>邊界與間距不可為負數</source>
-        <translation type="unfinished"></translation>
+        <translation>Margins and gaps cannot be negative</translation>
     </message>
     <message>
         <source>標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界</source>
-        <translation type="unfinished"></translation>
+        <translation>The label grid is wider than the page; adjust the columns / size / margins</translation>
     </message>
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
-        <translation type="unfinished"></translation>
+        <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
     </message>
 </context>
 <context>
@@ -473,6 +512,33 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>LoggingSetup</name>
     <message>
         <source>無法開啟記錄檔「%1」：%2</source>
+        <translation>Cannot open the log file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerRepository</name>
+    <message>
+        <source>往來對象至少要是供應商或客戶其中一種</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新的往來對象必須帶 id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的往來對象不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>此往來對象已有交易或被料件參照，無法刪除（請改用「停用」）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>來源與目標往來對象不可相同</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要合併的往來對象不存在（可能已被刪除）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -480,169 +546,177 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>PriceHistory</name>
     <message>
         <source>%1（%2）</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
     <message>
         <source>%1；歷史：%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; history: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordListPanel</name>
+    <message>
+        <source>匯出 CSV</source>
+        <translation>Export CSV</translation>
     </message>
 </context>
 <context>
     <name>Sections</name>
     <message>
         <source>顯示 / 隱藏說明</source>
-        <translation type="unfinished"></translation>
+        <translation>Show / hide help</translation>
     </message>
 </context>
 <context>
     <name>SkuTemplate</name>
     <message>
         <source>未知的佔位符「{token}」——可用：{known}</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown placeholder &quot;{token}&quot; — available: {known}</translation>
     </message>
     <message>
         <source>「{token}」佔位符只能有一個</source>
-        <translation type="unfinished"></translation>
+        <translation>The &quot;{token}&quot; placeholder may appear only once</translation>
     </message>
 </context>
 <context>
     <name>TablePager</name>
     <message>
         <source>筆</source>
-        <translation type="unfinished"></translation>
+        <translation>rows</translation>
     </message>
     <message>
         <source>每頁顯示</source>
-        <translation type="unfinished"></translation>
+        <translation>Rows per page</translation>
     </message>
     <message>
         <source>全部</source>
-        <translation type="unfinished"></translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>欄位 ▾</source>
-        <translation type="unfinished"></translation>
+        <translation>Columns ▾</translation>
     </message>
     <message>
         <source>第一頁</source>
-        <translation type="unfinished"></translation>
+        <translation>First page</translation>
     </message>
     <message>
         <source>上一頁</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous page</translation>
     </message>
     <message>
         <source>下一頁</source>
-        <translation type="unfinished"></translation>
+        <translation>Next page</translation>
     </message>
     <message>
         <source>最後一頁</source>
-        <translation type="unfinished"></translation>
+        <translation>Last page</translation>
     </message>
     <message>
         <source>第 %1/%2 頁（共 %3 %4）</source>
-        <translation type="unfinished"></translation>
+        <translation>Page %1/%2 (%3 %4 in all)</translation>
     </message>
     <message>
         <source>共 %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 %2 in all</translation>
     </message>
 </context>
 <context>
     <name>Tables</name>
     <message>
         <source>匯出 CSV</source>
-        <translation type="unfinished"></translation>
+        <translation>Export CSV</translation>
     </message>
     <message>
         <source>CSV 檔 (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV files (*.csv)</translation>
     </message>
     <message>
         <source>未知的錯誤</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown error</translation>
     </message>
     <message>
         <source>匯出失敗</source>
-        <translation type="unfinished"></translation>
+        <translation>Export failed</translation>
     </message>
     <message>
         <source>無法寫入檔案：
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot write the file:
+%1</translation>
     </message>
     <message>
         <source>已匯出 %1 筆到「%2」</source>
-        <translation type="unfinished"></translation>
+        <translation>Exported %1 rows to &quot;%2&quot;</translation>
     </message>
 </context>
 <context>
     <name>WarehouseRepository</name>
     <message>
         <source>更新的倉庫必須帶 id</source>
-        <translation type="unfinished"></translation>
+        <translation>A warehouse to update must have an id</translation>
     </message>
     <message>
         <source>要更新的倉庫不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The warehouse to update does not exist</translation>
     </message>
     <message>
         <source>預設倉不可停用，請先指定其他倉為預設</source>
-        <translation type="unfinished"></translation>
+        <translation>The default warehouse cannot be deactivated; make another warehouse the default first</translation>
     </message>
     <message>
         <source>預設倉不可刪除</source>
-        <translation type="unfinished"></translation>
+        <translation>The default warehouse cannot be deleted</translation>
     </message>
     <message>
         <source>此倉已有庫存異動紀錄，不可刪除（請改用停用）</source>
-        <translation type="unfinished"></translation>
+        <translation>This warehouse has stock movements and cannot be deleted (deactivate it instead)</translation>
     </message>
     <message>
         <source>指定的倉庫不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The chosen warehouse does not exist</translation>
     </message>
 </context>
 <context>
     <name>WriteScope</name>
     <message>
         <source>資料庫交易已被中止，這次的變更沒有儲存</source>
-        <translation type="unfinished"></translation>
+        <translation>The database transaction was aborted; these changes were not saved</translation>
     </message>
     <message>
         <source>內層的資料庫交易尚未結束，無法提交</source>
-        <translation type="unfinished"></translation>
+        <translation>An inner database transaction is still open; cannot commit</translation>
     </message>
 </context>
 <context>
     <name>tolvane::TransactionRepository</name>
     <message>
         <source>進貨數量必須為正整數</source>
-        <translation type="unfinished"></translation>
+        <translation>The purchase quantity must be a positive whole number</translation>
     </message>
     <message>
         <source>出貨數量必須為正整數</source>
-        <translation type="unfinished"></translation>
+        <translation>The sale quantity must be a positive whole number</translation>
     </message>
     <message>
         <source>報廢數量必須為正整數</source>
-        <translation type="unfinished"></translation>
+        <translation>The scrap quantity must be a positive whole number</translation>
     </message>
     <message>
         <source>盤點調整量不可為 0</source>
-        <translation type="unfinished"></translation>
+        <translation>A stocktake adjustment cannot be 0</translation>
     </message>
     <message>
         <source>調撥數量必須為正整數</source>
-        <translation type="unfinished"></translation>
+        <translation>The transfer quantity must be a positive whole number</translation>
     </message>
     <message>
         <source>來源倉與目的倉不可相同</source>
-        <translation type="unfinished"></translation>
+        <translation>The source and destination warehouses cannot be the same</translation>
     </message>
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,14 @@ void paint_combo(const QStyle *label_style, QComboBox *combo)
     label_style->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, combo);
 }
 
+// Subclasses with a paintEvent of their own (the file dialog's path combo
+// elides its text) keep it; only Qt's stock combos are painted here.
+bool paints_as_stock_combo(const QComboBox *combo)
+{
+    const char *name = combo->metaObject()->className();
+    return qstrcmp(name, "QComboBox") == 0 || qstrcmp(name, "QFontComboBox") == 0;
+}
+
 // Compact combos read left to right; form combos centre their text.
 void align_line_edit(QComboBox *combo)
 {
@@ -116,7 +124,7 @@ bool CenteredComboStyle::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::Paint) {
         auto *combo = qobject_cast<QComboBox *>(watched);
-        if (combo && !combo->isEditable()) {
+        if (combo && !combo->isEditable() && paints_as_stock_combo(combo)) {
             paint_combo(this, combo);
             return true;
         }

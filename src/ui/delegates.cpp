@@ -45,10 +45,8 @@ void StatusPillDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const auto [background, foreground] = pill_colors(tone);
     const QFontMetrics &metrics = opt.fontMetrics;
     const QRect cell = opt.rect;
-    const int height =
-        std::min(metrics.height() + 2 * PILL_PADDING_Y, cell.height() - 2 * PILL_MARGIN);
-    const int width =
-        std::min(metrics.horizontalAdvance(text) + 2 * PILL_PADDING_X, cell.width() - 2 * PILL_MARGIN);
+    const int height = std::min(metrics.height() + 2 * PILL_PADDING_Y, cell.height() - 2 * PILL_MARGIN);
+    const int width = std::min(metrics.horizontalAdvance(text) + 2 * PILL_PADDING_X, cell.width() - 2 * PILL_MARGIN);
     if (height <= 0 || width <= 0)
         return;
     QRect pill(0, 0, width, height);

@@ -359,6 +359,11 @@ QPushButton:pressed {
 QPushButton:disabled {
     color: $text_muted;
 }
+QPushButton::menu-indicator {
+    image: none;
+    width: 0px;
+    height: 0px;
+}
 
 QScrollBar:vertical {
     background: transparent;

@@ -40,11 +40,10 @@ TEST(CsvBytes, QuotesOnlyWhereNeededAndEndsEveryRecordWithCrLf)
         {" 前導空白", "line1\nline2", "a\rb"},
         {"", "plain", "\"\""},
     };
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF") +
-                                "品名,,備註\r\n"
-                                "\"螢幕, 原廠\",\"12\"\" 平板\",\r\n"
-                                " 前導空白,\"line1\nline2\",\"a\rb\"\r\n"
-                                ",plain,\"\"\"\"\"\"\r\n";
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF") + "品名,,備註\r\n"
+                                                             "\"螢幕, 原廠\",\"12\"\" 平板\",\r\n"
+                                                             " 前導空白,\"line1\nline2\",\"a\rb\"\r\n"
+                                                             ",plain,\"\"\"\"\"\"\r\n";
     EXPECT_EQ(csv_bytes(headers, rows), expected);
 }
 
@@ -53,7 +52,8 @@ TEST(ExportToCsv, TableWithoutRowsHoldsOnlyBomAndHeader)
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.csv");
     EXPECT_EQ(export_to_csv(path, {"SKU", "數量"}, {}), 0);
-    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF" "SKU,數量\r\n"));
+    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF"
+                                          "SKU,數量\r\n"));
 }
 
 TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
@@ -62,7 +62,8 @@ TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
     const QString path = dir.filePath("stock.csv");
     write_file(path, QByteArray(4096, 'x'));
     EXPECT_EQ(export_to_csv(path, {"a"}, {{"1"}, {"2"}, {"3"}}), 3);
-    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF" "a\r\n1\r\n2\r\n3\r\n"));
+    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF"
+                                          "a\r\n1\r\n2\r\n3\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stock.csv"});
 }
 

@@ -51,8 +51,9 @@ TEST(HelpContent, EveryScreenHasLeadItemsAndClosing)
         SCOPED_TRACE(key);
         const QStringList lines = non_empty_lines(help_body(QString::fromLatin1(key)));
         ASSERT_GE(lines.size(), 3);
-        if (!lead.isEmpty())
+        if (!lead.isEmpty()) {
             EXPECT_EQ(lines.first(), lead);
+        }
         EXPECT_FALSE(lines.first().startsWith(QStringLiteral("•")));
         EXPECT_FALSE(lines.last().startsWith(QStringLiteral("•")));
         for (qsizetype i = 1; i + 1 < lines.size(); ++i)

@@ -211,7 +211,7 @@ TEST(EnglishTranslationFile, EveryTextHasAFinishedTranslation)
             ++messages;
             const bool unfinished = !xml.attributes().value(QStringLiteral("type")).isEmpty();
             const QString translation = xml.readElementText();
-            const std::string where = (context + QStringLiteral(" / ") + source.left(40)).toStdString();
+            const std::string where = QString(context + QStringLiteral(" / ") + source.left(40)).toStdString();
             EXPECT_FALSE(unfinished) << where;
             EXPECT_FALSE(translation.trimmed().isEmpty()) << where;
             EXPECT_EQ(placeholders(translation), placeholders(source)) << where;

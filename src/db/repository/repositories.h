@@ -1,13 +1,17 @@
 #pragma once
 
+#include "db/repository/attachment_repository.h"
 #include "db/repository/category_repository.h"
 #include "db/repository/field_option_repository.h"
 #include "db/repository/item_repository.h"
 #include "db/repository/label_spec_repository.h"
+#include "db/repository/partner_repository.h"
+#include "db/repository/serial_repository.h"
 #include "db/repository/stock_repository.h"
 #include "db/repository/transaction_repository.h"
 #include "db/repository/unit_of_work.h"
 #include "db/repository/warehouse_repository.h"
+#include "db/repository/work_order_repository.h"
 
 namespace SQLite {
 class Database;
@@ -32,11 +36,15 @@ public:
 
     SQLite::Database &connection;
     CategoryRepository category{connection};
+    PartnerRepository partner{connection};
     WarehouseRepository warehouse{connection};
     ItemRepository item{connection};
+    SerialRepository serial{connection};
     TransactionRepository txn{connection};
     StockRepository stock{connection};
     LabelSpecRepository label_spec{connection};
+    WorkOrderRepository work_order{connection};
+    AttachmentRepository attachment{connection};
     FieldOptionRepository field_option{connection};
 };
 

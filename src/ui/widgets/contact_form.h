@@ -13,10 +13,10 @@ class QWidget;
 namespace tolvane {
 
 struct ContactFormOptions {
-    QString name_placeholder;
-    std::optional<QString> name_label;  // default "名稱"
+    QString name_placeholder{};
+    std::optional<QString> name_label{};  // default "名稱"
     // (label, widget) rows between phone and note; the caller owns and fills them.
-    std::vector<std::pair<QString, QWidget *>> extra_rows;
+    std::vector<std::pair<QString, QWidget *>> extra_rows{};
 };
 
 // The four contact inputs shared by partner forms. Not a widget: the inputs

@@ -7,8 +7,8 @@ class QWidget;
 namespace tolvane {
 
 struct ConfirmOptions {
-    QString confirm_text;  // empty: "確定" (context "Dialogs")
-    QString cancel_text;   // empty: "取消" (context "Dialogs")
+    QString confirm_text{};  // empty: "確定" (context "Dialogs")
+    QString cancel_text{};   // empty: "取消" (context "Dialogs")
 };
 
 // Asks before a destructive action in a warning box. True only when the red

@@ -194,7 +194,7 @@ QComboBox *pick_combo(bool compact)
     return combo;
 }
 
-void populate_warehouse_combo(QComboBox *combo, const std::vector<Warehouse> &warehouses)
+void populate_warehouse_combo(QComboBox *combo, const QList<Warehouse> &warehouses)
 {
     const QVariant previous = combo->currentData();
     const QSignalBlocker blocker(combo);
@@ -218,7 +218,7 @@ void populate_warehouse_combo(QComboBox *combo, const std::vector<Warehouse> &wa
     combo->setCurrentIndex(index);
 }
 
-QComboBox *warehouse_combo(const std::vector<Warehouse> &warehouses)
+QComboBox *warehouse_combo(const QList<Warehouse> &warehouses)
 {
     QComboBox *combo = pick_combo();
     populate_warehouse_combo(combo, warehouses);

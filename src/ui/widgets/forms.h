@@ -5,7 +5,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <QList>
 
 class QAbstractSpinBox;
 class QComboBox;
@@ -69,10 +69,10 @@ QComboBox *pick_combo(bool compact = false);
 
 // Refills with the active warehouses in list order and keeps the previous
 // choice while it is listed, else the default, else the first; emits nothing.
-void populate_warehouse_combo(QComboBox *combo, const std::vector<Warehouse> &warehouses);
+void populate_warehouse_combo(QComboBox *combo, const QList<Warehouse> &warehouses);
 
 // A form pick_combo filled by populate_warehouse_combo.
-QComboBox *warehouse_combo(const std::vector<Warehouse> &warehouses);
+QComboBox *warehouse_combo(const QList<Warehouse> &warehouses);
 
 // The selected warehouse id; ValidationError "請先選擇倉庫" when none is selected.
 qint64 selected_warehouse_id(const QComboBox *combo);

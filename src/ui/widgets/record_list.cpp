@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tolvane {
 
 QString text_or_dash(const QString &value) { return value.isEmpty() ? QStringLiteral("—") : value; }
@@ -96,8 +98,7 @@ bool ActiveStatusProxy::filterAcceptsRow(int source_row, const QModelIndex &sour
     return !records || _statuses->contains(records->is_active_at(source_row));
 }
 
-RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const RecordListOptions &options,
-                                         QWidget *parent)
+RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const RecordListOptions &options, QWidget *parent)
     : QWidget(parent), _model(model), _status_filters(options.status_filters)
 {
     _model->setParent(this);
@@ -128,8 +129,8 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
         });
         _toolbar->addWidget(_status_combo);
     }
-    _new_button = primary_button(options.new_button_text, themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")),
-                                 this);
+    _new_button = primary_button(options.new_button_text,
+                                 themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")), this);
     _toolbar->addWidget(_new_button);
     root->addLayout(_toolbar);
 

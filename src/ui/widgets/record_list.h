@@ -69,9 +69,10 @@ private:
 template <class Record>
 class RecordTableModel : public RecordTableModelBase {
 public:
-    explicit RecordTableModel(std::vector<RecordColumn<Record>> columns, std::optional<int> status_column = std::nullopt,
-                              QObject *parent = nullptr)
-        : RecordTableModelBase(keys_of(columns), labels_of(columns), status_column, parent), _columns(std::move(columns))
+    explicit RecordTableModel(std::vector<RecordColumn<Record>> columns,
+                              std::optional<int> status_column = std::nullopt, QObject *parent = nullptr)
+        : RecordTableModelBase(keys_of(columns), labels_of(columns), status_column, parent),
+          _columns(std::move(columns))
     {
     }
 

@@ -50,6 +50,9 @@ Card::Card(const QString &title, const QString &help_text, QWidget *header_widge
     setFrameShape(QFrame::NoFrame);
     _body->setContentsMargins(CARD_PADDING, CARD_PADDING, CARD_PADDING, CARD_PADDING);
     _body->setSpacing(CARD_SPACING);
+    // A card stretched by its row (a grid of unequal cards) keeps its content
+    // at the top; content that grows vertically (a table) still fills it.
+    _body->setAlignment(Qt::AlignTop);
     if (title.isEmpty())
         return;
     auto *row = new QHBoxLayout;

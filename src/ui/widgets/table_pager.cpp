@@ -57,8 +57,8 @@ QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &col
     if (!stored.isValid())
         return QSet<QString>(default_hidden.begin(), default_hidden.end());
     // The INI settings file hands an unquoted comma list back as a list.
-    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(u',')
-                                                                   : stored.toString();
+    const QString text =
+        stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(u',') : stored.toString();
     const QString trimmed = text.trimmed();
     QSet<QString> hidden;
     if (trimmed.isEmpty() || trimmed.startsWith(u'['))
@@ -74,11 +74,7 @@ QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &col
 TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key,
                        const QStringList &column_keys, const QStringList &column_labels,
                        const TablePagerOptions &options, QWidget *parent)
-    : QWidget(parent),
-      _view(view),
-      _proxy(proxy),
-      _settings_key(settings_key),
-      _column_keys(column_keys),
+    : QWidget(parent), _view(view), _proxy(proxy), _settings_key(settings_key), _column_keys(column_keys),
       _column_labels(column_labels),
       _count_unit(options.count_unit.isEmpty() ? QCoreApplication::translate("TablePager", "筆") : options.count_unit)
 {
@@ -90,18 +86,31 @@ TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QStrin
 
     QSettings settings;
     _rows_per_page = read_rows_per_page(settings.value(key("rows_per_page")));
-    const QSet<QString> hidden = read_hidden_columns(settings.value(key("hidden_columns")), column_keys,
-                                                     options.default_hidden);
+    const QSet<QString> hidden =
+        read_hidden_columns(settings.value(key("hidden_columns")), column_keys, options.default_hidden);
     build_bar(hidden);
     _fit = new FitWidthColumns(view, FIT_MIN_COLUMN_WIDTH, this);
     for (int column = 0; column < _column_keys.size(); ++column)
         _view->setColumnHidden(column, hidden.contains(_column_keys[column]));
 
-    connect(proxy, &QAbstractItemModel::layoutChanged, this, &TablePager::refresh);
+    // Qt's header re-hides every hidden row after a sort, one by one; with
+    // repaints on, each of them walks the whole list.
+    connect(proxy, &QAbstractItemModel::layoutAboutToBeChanged, this, &TablePager::hold_updates);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, [this] {
+        refresh();
+        if (!_in_row_burst)
+            release_updates();
+    });
     connect(proxy, &QAbstractItemModel::modelReset, this, &TablePager::refresh);
-    connect(proxy, &QAbstractItemModel::rowsInserted, this, &TablePager::refresh);
-    connect(proxy, &QAbstractItemModel::rowsRemoved, this, &TablePager::refresh);
+    connect(proxy, &QAbstractItemModel::rowsAboutToBeInserted, this, &TablePager::begin_row_burst);
+    connect(proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TablePager::begin_row_burst);
     refresh();
+}
+
+TablePager::~TablePager()
+{
+    if (_view)
+        release_updates();
 }
 
 QString TablePager::key(const char *name) const { return _settings_key + u'/' + QLatin1StringView(name); }
@@ -116,7 +125,8 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     _size_combo = pick_combo(true);
     _size_combo->setParent(this);
     for (int choice : rows_per_page_choices())
-        _size_combo->addItem(choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice), choice);
+        _size_combo->addItem(choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice),
+                             choice);
     _size_combo->setCurrentIndex(static_cast<int>(rows_per_page_choices().indexOf(_rows_per_page)));
     connect(_size_combo, &QComboBox::currentIndexChanged, this, &TablePager::on_page_size_chosen);
     bar->addWidget(_size_combo);
@@ -135,13 +145,16 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     bar->addWidget(columns_button);
     bar->addStretch(1);
 
-    _first = nav_button(QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"), this);
-    _previous = nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
+    _first = nav_button(QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"),
+                        this);
+    _previous =
+        nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
     _page_label = new QLabel(this);
     _page_label->setObjectName(QStringLiteral("fieldCaption"));
     _page_label->setTextFormat(Qt::PlainText);
     _next = nav_button(QStringLiteral("mdi6.chevron-right"), QCoreApplication::translate("TablePager", "下一頁"), this);
-    _last = nav_button(QStringLiteral("mdi6.chevron-double-right"), QCoreApplication::translate("TablePager", "最後一頁"), this);
+    _last = nav_button(QStringLiteral("mdi6.chevron-double-right"),
+                       QCoreApplication::translate("TablePager", "最後一頁"), this);
     connect(_first, &QAbstractButton::clicked, this, [this] { go_to_page(0); });
     connect(_previous, &QAbstractButton::clicked, this, [this] { go_to_page(_page - 1); });
     connect(_next, &QAbstractButton::clicked, this, [this] { go_to_page(_page + 1); });
@@ -172,6 +185,8 @@ int TablePager::page_count() const
 
 void TablePager::refresh()
 {
+    if (!_view)
+        return;
     _fit->init_widths();
     if (_page >= page_count())
         _page = 0;
@@ -179,8 +194,53 @@ void TablePager::refresh()
     update_label();
 }
 
+void TablePager::hold_updates()
+{
+    if (_holding_updates || !_view)
+        return;
+    _holding_updates = true;
+    _updates_were_enabled = _view->updatesEnabled();
+    _view->setUpdatesEnabled(false);
+}
+
+void TablePager::release_updates()
+{
+    if (!_holding_updates || !_view)
+        return;
+    _holding_updates = false;
+    _view->setUpdatesEnabled(_updates_were_enabled);
+}
+
+void TablePager::begin_row_burst()
+{
+    // A filter change arrives as one removal or insertion per run of rows.
+    // Qt's header rebuilds its hidden-row table on each of them, so all rows
+    // are shown for the run and the page is cut once when it has ended.
+    if (_in_row_burst || !_view)
+        return;
+    _in_row_burst = true;
+    hold_updates();
+    const int total = _proxy->rowCount();
+    for (int row = 0; row < total; ++row) {
+        if (_view->isRowHidden(row))
+            _view->setRowHidden(row, false);
+    }
+    QMetaObject::invokeMethod(this, &TablePager::end_row_burst, Qt::QueuedConnection);
+}
+
+void TablePager::end_row_burst()
+{
+    if (!_in_row_burst)
+        return;
+    _in_row_burst = false;
+    refresh();
+    release_updates();
+}
+
 void TablePager::go_to_page(int page)
 {
+    if (!_view)
+        return;
     _page = std::clamp(page, 0, page_count() - 1);
     show_page();
     update_label();
@@ -216,15 +276,16 @@ void TablePager::update_label()
     const int pages = page_count();
     const bool split = _rows_per_page != 0 && total > _rows_per_page;
     if (split) {
-        _page_label->setText(QCoreApplication::translate("TablePager", "第 %1/%2 頁（共 %3 %4）")
-                                 .arg(QString::number(_page + 1), QString::number(pages),
-                                      QString::number(total), _count_unit));
+        _page_label->setText(
+            QCoreApplication::translate("TablePager", "第 %1/%2 頁（共 %3 %4）")
+                .arg(QString::number(_page + 1), QString::number(pages), QString::number(total), _count_unit));
         _first->setEnabled(_page > 0);
         _previous->setEnabled(_page > 0);
         _next->setEnabled(_page < pages - 1);
         _last->setEnabled(_page < pages - 1);
     } else {
-        _page_label->setText(QCoreApplication::translate("TablePager", "共 %1 %2").arg(QString::number(total), _count_unit));
+        _page_label->setText(
+            QCoreApplication::translate("TablePager", "共 %1 %2").arg(QString::number(total), _count_unit));
     }
     for (QAbstractButton *button : {_first, _previous, _next, _last})
         button->setVisible(split);
@@ -232,7 +293,7 @@ void TablePager::update_label()
 
 void TablePager::on_page_size_chosen(int index)
 {
-    if (index < 0)
+    if (index < 0 || !_view)
         return;
     _rows_per_page = _size_combo->itemData(index).toInt();
     QSettings().setValue(key("rows_per_page"), _rows_per_page);
@@ -243,6 +304,8 @@ void TablePager::on_page_size_chosen(int index)
 
 void TablePager::set_column_shown(int column, bool shown)
 {
+    if (!_view)
+        return;
     _view->setColumnHidden(column, !shown);
     QStringList hidden;
     for (int c = 0; c < _column_keys.size(); ++c) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -46,14 +47,17 @@ class TablePager : public QWidget {
 
 public:
     // Throws std::invalid_argument when keys and labels differ in number.
-    TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key,
-               const QStringList &column_keys, const QStringList &column_labels,
-               const TablePagerOptions &options = {}, QWidget *parent = nullptr);
+    TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key, const QStringList &column_keys,
+               const QStringList &column_labels, const TablePagerOptions &options = {}, QWidget *parent = nullptr);
 
     // Appends a widget to the bar's right-hand slot.
     void set_right_widget(QWidget *widget);
 
-    // Recomputes the paging; runs on every change of the proxy.
+    ~TablePager() override;
+
+    // Recomputes the paging. Runs on every layout change and reset of the
+    // proxy at once, and once after a run of row insertions and removals
+    // (a filter change), before the view paints again.
     void refresh();
     void go_to_page(int page);
 
@@ -76,8 +80,12 @@ private:
     void show_page();
     void update_label();
     void on_page_size_chosen(int index);
+    void hold_updates();
+    void release_updates();
+    void begin_row_burst();
+    void end_row_burst();
 
-    QTableView *_view;
+    QPointer<QTableView> _view;
     QAbstractItemModel *_proxy;
     QString _settings_key;
     QStringList _column_keys;
@@ -85,6 +93,9 @@ private:
     QString _count_unit;
     int _rows_per_page = DEFAULT_ROWS_PER_PAGE;
     int _page = 0;
+    bool _holding_updates = false;
+    bool _updates_were_enabled = true;
+    bool _in_row_burst = false;
 
     FitWidthColumns *_fit = nullptr;
     QComboBox *_size_combo = nullptr;

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTables, "ui.widgets.tables")
 
@@ -89,9 +90,9 @@ void save_rows_to_csv(QWidget *parent, const QStringList &headers, const QList<Q
         return;
     }
     if (parent) {
-        show_toast(parent, QCoreApplication::translate("Tables", "已匯出 %1 筆到「%2」")
-                               .arg(count)
-                               .arg(QFileInfo(path).fileName()));
+        show_toast(
+            parent,
+            QCoreApplication::translate("Tables", "已匯出 %1 筆到「%2」").arg(count).arg(QFileInfo(path).fileName()));
     }
 }
 

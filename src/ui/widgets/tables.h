@@ -20,8 +20,7 @@ inline constexpr int READONLY_TABLE_MIN_HEIGHT = 150;
 // means cancelled) and showing a failure. Replaceable so tests can answer
 // them; the defaults are a save-file dialog and a warning box.
 struct CsvExportDialogs {
-    std::function<QString(QWidget *parent, const QString &title, const QString &default_name,
-                          const QString &filter)>
+    std::function<QString(QWidget *parent, const QString &title, const QString &default_name, const QString &filter)>
         ask_path{};
     std::function<void(QWidget *parent, const QString &title, const QString &text)> warn{};
 };
@@ -73,8 +72,8 @@ void set_table_row(QTableWidget *table, int row, const QStringList &values);
 struct CompactTableOptions {
     int max_visible_rows = COMPACT_TABLE_MAX_ROWS;
     std::optional<int> stretch_column{};  // takes the spare width unless resizable
-    bool selectable = false;            // single selection of whole rows
-    bool resizable = false;             // columns managed by a FitWidthColumns
+    bool selectable = false;              // single selection of whole rows
+    bool resizable = false;               // columns managed by a FitWidthColumns
 };
 // Prepares a small preview table and fits its height at once.
 void configure_compact_table(QTableWidget *table, const CompactTableOptions &options = {});

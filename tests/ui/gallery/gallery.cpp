@@ -5,9 +5,11 @@
 #include "ui/theme.h"
 #include "ui/widgets/banner.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/contact_form.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/search_bar.h"
 #include "ui/widgets/sections.h"
+#include "ui/widgets/table_pager.h"
 #include "ui/widgets/tables.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -167,6 +170,17 @@ Card *status_card()
     return card;
 }
 
+Card *contact_card()
+{
+    auto *card = new Card("聯絡資料 Contact");
+    auto *block = new ContactFormBlock(ContactFormOptions{.name_placeholder = "客戶或供應商名稱"});
+    card->add_layout(block->build_form());
+    block->name_edit->setText("王小明 <b>not bold</b>");
+    // The block is not a widget; it lives as long as the card.
+    QObject::connect(card, &QObject::destroyed, [block] { delete block; });
+    return card;
+}
+
 Card *settings_card()
 {
     auto *card = new Card("設定列 Settings rows");
@@ -198,14 +212,18 @@ Card *table_card()
         }
         model->appendRow(items);
     }
+    auto *proxy = new QSortFilterProxyModel(card);
+    proxy->setSourceModel(model);
     auto *view = new GridTableView;
-    view->setModel(model);
+    view->setModel(proxy);
     view->setItemDelegate(new StatusPillDelegate(view));
     view->verticalHeader()->hide();
     view->horizontalHeader()->setStretchLastSection(true);
     view->selectRow(1);
     view->setFixedHeight(150);
     card->add_widget(view);
+    card->add_widget(new TablePager(view, proxy, "gallery", {"sku", "name", "qty", "state"},
+                                    {"SKU", "名稱", "數量", "狀態"}));
     return card;
 }
 
@@ -237,7 +255,8 @@ QWidget *build_gallery(ThemeManager *theme)
     grid->addWidget(stats_section(), 1, 1);
     grid->addWidget(status_card(), 2, 1);
     grid->addWidget(settings_card(), 3, 1);
-    grid->addWidget(table_card(), 4, 0, 1, 2);
+    grid->addWidget(contact_card(), 4, 0);
+    grid->addWidget(table_card(), 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     root->addWidget(page, 1);

@@ -13,10 +13,15 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(new tolvane::CenteredComboStyle(QStringLiteral("Fusion")));
-    // A throw-away settings file: the gallery never touches the user's theme.
+    // A throw-away settings store: the gallery never touches the user's
+    // theme or list settings.
     QTemporaryDir dir;
-    QSettings settings(dir.filePath("gallery.ini"), QSettings::IniFormat);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane-gallery"));
+    QApplication::setStyle(new tolvane::CenteredComboStyle(QStringLiteral("Fusion")));
+    QSettings settings;
     if (app.arguments().contains("--dark"))
         settings.setValue("ui/theme", "dark");
     tolvane::ThemeManager theme(&app, &settings);

@@ -138,7 +138,7 @@ TEST(WarehouseCombo, RefillKeepsTheChoiceWithoutEmitting)
 
     struct Step {
         const char *what;
-        std::vector<Warehouse> warehouses;
+        QList<Warehouse> warehouses;
         qint64 expected;
         bool forget_choice = false;
     };
@@ -211,10 +211,11 @@ TEST(CenteredFormHost, FormIsCentredUpToItsWidthAndShrinksBelowIt)
         } else {
             EXPECT_EQ(content->width(), viewport);
         }
-        if (c.vcenter)
+        if (c.vcenter) {
             EXPECT_NEAR(content->y(), (host->viewport()->height() - 100) / 2, 1);
-        else
+        } else {
             EXPECT_EQ(content->y(), 0);
+        }
         delete host;
     }
 }

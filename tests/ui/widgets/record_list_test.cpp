@@ -31,7 +31,8 @@ std::vector<RecordColumn<Contact>> contact_columns()
 {
     return {
         {"name", "名稱", [](const Contact &c) { return c.name; }},
-        {"status", "狀態", [](const Contact &c) { return c.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
+        {"status", "狀態",
+         [](const Contact &c) { return c.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
         {"phone", "電話", [](const Contact &c) { return text_or_dash(c.phone); }},
     };
 }
@@ -158,7 +159,8 @@ TEST_F(RecordListTest, ToolbarKeepsTheNewButtonAtTheRightEnd)
     QList<QWidget *> order;
     for (int i = 0; i < toolbar->count(); ++i)
         order.append(toolbar->itemAt(i)->widget());
-    EXPECT_EQ(order, (QList<QWidget *>{panel->search_bar(), panel->status_combo(), first, second, panel->new_button()}));
+    EXPECT_EQ(order,
+              (QList<QWidget *>{panel->search_bar(), panel->status_combo(), first, second, panel->new_button()}));
 
     QSignalSpy spy(panel.get(), &RecordListPanelBase::new_requested);
     panel->new_button()->click();
@@ -180,12 +182,13 @@ TEST_F(RecordListTest, ExportHoldsEveryFilteredRowOnAllPagesAndHiddenColumns)
 
     const QString path = local_app_data() + "/partners.csv";
     QString proposed;
-    const CsvExportDialogs previous = set_csv_export_dialogs(
-        {.ask_path = [&](QWidget *, const QString &, const QString &name, const QString &) {
-             proposed = name;
-             return path;
-         },
-         .warn = {}});
+    const CsvExportDialogs previous =
+        set_csv_export_dialogs({.ask_path =
+                                    [&](QWidget *, const QString &, const QString &name, const QString &) {
+                                        proposed = name;
+                                        return path;
+                                    },
+                                .warn = {}});
     panel->export_button()->click();
     set_csv_export_dialogs(previous);
 

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -53,12 +55,22 @@ protected:
         model.setRowCount(0);
         for (int r = 0; r < rows; ++r)
             model.appendRow({new QStandardItem(QString::number(r)), new QStandardItem("n"), new QStandardItem("x")});
+        settle();
+    }
+
+    // A run of insertions or removals is paged once it has ended, before
+    // the next paint: let that happen.
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        EXPECT_TRUE(view.updatesEnabled());
     }
 
     std::unique_ptr<TablePager> make_pager(const QStringList &default_hidden = {})
     {
-        return std::make_unique<TablePager>(&view, &proxy, "stock", KEYS, LABELS,
-                                            TablePagerOptions{.default_hidden = default_hidden, .count_unit = "筆料件"});
+        return std::make_unique<TablePager>(
+            &view, &proxy, "stock", KEYS, LABELS,
+            TablePagerOptions{.default_hidden = default_hidden, .count_unit = "筆料件"});
     }
 
     QList<int> visible_rows() const
@@ -82,8 +94,8 @@ TEST(PagerSettings, RowsPerPageReadTolerantly)
         QVariant stored;
         int expected;
     } cases[] = {
-        {QVariant(), 50}, {25, 25}, {0, 0}, {"200", 200}, {" 100 ", 100},
-        {30, 50},        {"abc", 50}, {"", 50}, {-1, 50}, {QStringList{"25", "50"}, 50},
+        {QVariant(), 50}, {25, 25},    {0, 0},   {"200", 200}, {" 100 ", 100},
+        {30, 50},         {"abc", 50}, {"", 50}, {-1, 50},     {QStringList{"25", "50"}, 50},
     };
     for (const auto &c : cases)
         EXPECT_EQ(read_rows_per_page(c.stored), c.expected) << c.stored.toString().toStdString();
@@ -140,6 +152,7 @@ TEST_F(TablePagerTest, LabelsAndNavigationFor0And50And51Rows)
     EXPECT_EQ(visible_rows().size(), 50);
 
     model.appendRow(new QStandardItem("50"));
+    settle();
     EXPECT_EQ(pager->label_text(), "第 1/2 頁（共 51 筆料件）");
     EXPECT_FALSE(pager->next_button()->isHidden());
     EXPECT_FALSE(pager->first_button()->isEnabled());
@@ -164,10 +177,12 @@ TEST_F(TablePagerTest, FilterKeepsThePageWhileItExists)
     EXPECT_EQ(visible_rows().first(), 100);
 
     proxy.set_limit(200);  // 4 pages: page 3 still exists
+    settle();
     EXPECT_EQ(pager->current_page(), 2);
     EXPECT_EQ(pager->label_text(), "第 3/4 頁（共 200 筆料件）");
 
     proxy.set_limit(100);  // 2 pages: back to the first
+    settle();
     EXPECT_EQ(pager->current_page(), 0);
     EXPECT_EQ(pager->label_text(), "第 1/2 頁（共 100 筆料件）");
     EXPECT_EQ(visible_rows().size(), 50);
@@ -182,6 +197,7 @@ TEST_F(TablePagerTest, SortingKeepsTheFirstPageOfTheNewOrder)
     fill(120);
     auto pager = make_pager();
     proxy.sort(0, Qt::DescendingOrder);  // texts: "99" first, "0" last
+    EXPECT_TRUE(view.updatesEnabled());
     const QList<int> rows = visible_rows();
     ASSERT_EQ(rows.size(), 50);
     EXPECT_EQ(rows.first(), 0);

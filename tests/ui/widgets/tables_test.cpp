@@ -49,8 +49,10 @@ protected:
                     asked.append({title, default_name, filter});
                     return answer;
                 },
-            .warn = [this](QWidget *, const QString &title,
-                           const QString &text) { warnings.append({title, text}); },
+            .warn =
+                [this](QWidget *, const QString &title, const QString &text) {
+                    warnings.append({title, text});
+                },
         });
         window.resize(600, 400);
     }
@@ -86,7 +88,8 @@ TEST_F(CsvExportTest, EmptyTableReportsZeroRows)
 {
     answer = local_app_data() + "/empty.csv";
     save_rows_to_csv(&window, {"SKU"}, {}, "x.csv");
-    EXPECT_EQ(read_file(answer), QByteArray("\xEF\xBB\xBF" "SKU\r\n"));
+    EXPECT_EQ(read_file(answer), QByteArray("\xEF\xBB\xBF"
+                                            "SKU\r\n"));
     EXPECT_EQ(toast_texts(&window), QStringList{"已匯出 0 筆到「empty.csv」"});
 }
 
@@ -162,9 +165,9 @@ TEST(GridTableView, DrawsOnePixelLinesOnlyInsideTheContent)
     const QImage image = view.viewport()->grab().toImage();
     const QColor border(active_palette().border);
     const int row_height = view.rowHeight(0);
-    EXPECT_EQ(image.pixelColor(50, row_height - 1), border);   // under the first row
-    EXPECT_EQ(image.pixelColor(99, row_height + 2), border);   // right of the first column
-    EXPECT_NE(image.pixelColor(50, row_height), border);       // exactly one pixel thick
+    EXPECT_EQ(image.pixelColor(50, row_height - 1), border);      // under the first row
+    EXPECT_EQ(image.pixelColor(99, row_height + 2), border);      // right of the first column
+    EXPECT_NE(image.pixelColor(50, row_height), border);          // exactly one pixel thick
     EXPECT_NE(image.pixelColor(50, 3 * row_height - 1), border);  // nothing under the last row
     EXPECT_NE(image.pixelColor(199, 5), border);                  // nor right of the last column
     EXPECT_NE(image.pixelColor(99, 3 * row_height + 5), border);  // nor below the content

@@ -46,10 +46,11 @@ TEST(Toast, SitsAtTheBottomCentreAndWrapsInsideTheMargins)
         EXPECT_EQ(toast->property("tone").toString(), QStringLiteral("warning"));
         EXPECT_EQ(toast->wordWrap(), c.wraps);
         const int available = std::max(c.window.width() - 56, 120);
-        if (c.wraps)
+        if (c.wraps) {
             EXPECT_EQ(toast->width(), available);
-        else
+        } else {
             EXPECT_LE(toast->width(), available);
+        }
         const int x = static_cast<int>(std::floor((c.window.width() - toast->width()) / 2.0));
         EXPECT_EQ(toast->x(), std::max(x, 28));
         EXPECT_EQ(toast->y(), std::max(c.window.height() - toast->height() - 28, 28));

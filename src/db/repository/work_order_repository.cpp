@@ -1,0 +1,156 @@
+#include "db/repository/work_order_repository.h"
+
+#include "db/repository/mappers.h"
+#include "db/repository/sql_values.h"
+#include "db/repository/unit_of_work.h"
+#include "models/errors.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char *SQL_COLUMNS =
+    "SELECT id, order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start,"
+    " note, created_at, updated_at FROM work_orders";
+
+constexpr const char *SQL_NEWEST_FIRST = " ORDER BY created_at DESC, id DESC";
+
+std::optional<WorkOrder> first(SQLite::Statement &query)
+{
+    if (!query.executeStep())
+        return std::nullopt;
+    return work_order_from_row(query);
+}
+
+QList<WorkOrder> all_rows(SQLite::Statement &query)
+{
+    QList<WorkOrder> orders;
+    while (query.executeStep())
+        orders.append(work_order_from_row(query));
+    return orders;
+}
+
+void bind_stored_fields(SQLite::Statement &stmt, const WorkOrder &o)
+{
+    bind_all(stmt, o.order_no, o.customer_id, o.device, o.fault, to_text(o.status), o.labor_cost, o.imei,
+             o.warranty_days, o.warranty_start, o.note);
+}
+
+}  // namespace
+
+WorkOrder WorkOrderRepository::add(const WorkOrder &order)
+{
+    static constexpr const char *SQL =
+        "INSERT INTO work_orders (order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days,"
+        " warranty_start, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const qint64 id = in_write_scope(db_, [&] {
+        SQLite::Statement insert(db_, SQL);
+        bind_stored_fields(insert, order);
+        insert.exec();
+        return static_cast<qint64>(db_.getLastInsertRowid());
+    });
+    return *get(id);
+}
+
+std::optional<WorkOrder> WorkOrderRepository::get(qint64 order_id)
+{
+    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    bind_all(query, order_id);
+    return first(query);
+}
+
+std::optional<WorkOrder> WorkOrderRepository::get_by_no(const QString &order_no)
+{
+    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE order_no = ?");
+    bind_all(query, order_no);
+    return first(query);
+}
+
+QString WorkOrderRepository::next_auto_no(const QString &prefix)
+{
+    // Starts from the count, not the highest number: custom numbers such as
+    // "X-1" count too, and gaps left by them are skipped, not refilled.
+    SQLite::Statement count(db_, "SELECT COUNT(*) FROM work_orders");
+    count.executeStep();
+    qint64 number = count.getColumn(0).getInt64() + 1;
+
+    SQLite::Statement taken(db_, "SELECT 1 FROM work_orders WHERE order_no = ?");
+    for (int attempt = 0; attempt < WORK_ORDER_NO_ATTEMPTS; ++attempt, ++number) {
+        const QString candidate = prefix + QString::number(number).rightJustified(WORK_ORDER_NO_DIGITS, u'0');
+        taken.reset();
+        bind_all(taken, candidate);
+        if (!taken.executeStep())
+            return candidate;
+    }
+    throw RuntimeError(tr("無法產生不重複的工單號，請手動輸入"));
+}
+
+QList<WorkOrder> WorkOrderRepository::list_all(const QList<WorkOrderStatus> &statuses)
+{
+    std::string sql = SQL_COLUMNS;
+    if (!statuses.isEmpty()) {
+        // One placeholder per status; the statuses themselves are bound.
+        sql += " WHERE status IN (?";
+        for (qsizetype i = 1; i < statuses.size(); ++i)
+            sql += ", ?";
+        sql += ")";
+    }
+    sql += SQL_NEWEST_FIRST;
+    SQLite::Statement query(db_, sql);
+    int index = 1;
+    for (const WorkOrderStatus status : statuses)
+        bind_value(query, index++, to_text(status));
+    return all_rows(query);
+}
+
+QList<WorkOrder> WorkOrderRepository::list_by_customer(qint64 customer_id)
+{
+    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE customer_id = ?" + SQL_NEWEST_FIRST);
+    bind_all(query, customer_id);
+    return all_rows(query);
+}
+
+QMap<WorkOrderStatus, qint64> WorkOrderRepository::status_counts()
+{
+    QMap<WorkOrderStatus, qint64> counts;
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
+        counts.insert(status, 0);
+    SQLite::Statement query(db_, "SELECT status, COUNT(*) FROM work_orders GROUP BY status");
+    while (query.executeStep())
+        counts[work_order_status_from_text(column_text(query.getColumn(0)))] = query.getColumn(1).getInt64();
+    return counts;
+}
+
+QList<MonthlyCount> WorkOrderRepository::monthly_counts(int limit)
+{
+    SQLite::Statement query(db_,
+                            "SELECT substr(created_at, 1, 7) AS month, COUNT(*) FROM work_orders"
+                            " GROUP BY month ORDER BY month DESC LIMIT ?");
+    bind_all(query, qMax(limit, 0));
+    QList<MonthlyCount> months;
+    while (query.executeStep())
+        months.append(MonthlyCount{column_text(query.getColumn(0)), query.getColumn(1).getInt64()});
+    return months;
+}
+
+WorkOrder WorkOrderRepository::update(const WorkOrder &order)
+{
+    if (!order.id)
+        throw ValidationError(tr("更新的工單必須帶 id"));
+    static constexpr const char *SQL =
+        "UPDATE work_orders SET order_no = ?, customer_id = ?, device = ?, fault = ?, status = ?, labor_cost = ?,"
+        " imei = ?, warranty_days = ?, warranty_start = ?, note = ? WHERE id = ?";
+    in_write_scope(db_, [&] {
+        SQLite::Statement update(db_, SQL);
+        bind_stored_fields(update, order);
+        bind_value(update, 11, *order.id);
+        if (update.exec() == 0)
+            throw ValidationError(tr("要更新的工單不存在"));
+    });
+    return *get(*order.id);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,42 @@
+#include "db/schema_reference.h"
+
+#include "db/repository/sql_values.h"
+#include "models/errors.h"
+
+#include <SQLiteCpp/Statement.h>
+
+namespace tolvane {
+
+SchemaReference::SchemaReference(const QByteArray &schema_script)
+    : memory_(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+{
+    memory_.exec(schema_script.constData());
+    memory_.exec(SQL_INDEX_TXN_WORK_ORDER);
+    memory_.exec(SQL_INDEX_ATTACHMENTS_TXN);
+    memory_.exec(SQL_INDEX_ATTACHMENTS_ITEM);
+}
+
+TableRebuild SchemaReference::rebuild_of(const QString &table)
+{
+    TableRebuild plan;
+    plan.table = table;
+
+    SQLite::Statement definition(memory_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+    bind_all(definition, table);
+    if (!definition.executeStep())
+        throw RuntimeError(QStringLiteral("資料庫結構檔沒有資料表 %1").arg(table));
+    // Stored as "CREATE TABLE <name> (...)"; only the name changes.
+    const QString sql = column_text(definition.getColumn(0));
+    const qsizetype body = sql.indexOf('(');
+    plan.create_new = "CREATE TABLE " + quote_identifier(table + QStringLiteral("_new")) + ' ' + sql.mid(body);
+
+    SQLite::Statement dependents(memory_, "SELECT sql FROM sqlite_master"
+                                          " WHERE type IN ('index', 'trigger') AND tbl_name = ? AND sql IS NOT NULL"
+                                          " ORDER BY type, name");
+    bind_all(dependents, table);
+    while (dependents.executeStep())
+        plan.recreate << column_text(dependents.getColumn(0));
+    return plan;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/table_rebuild.h"
+
+#include <QByteArray>
+#include <QString>
+#include <SQLiteCpp/Database.h>
+
+namespace tolvane {
+
+// The indexes on columns that older files gain only through the upgrade
+// steps, so the base script cannot create them; the steps do, once the
+// columns exist.
+inline constexpr char SQL_INDEX_TXN_WORK_ORDER[] =
+    "CREATE INDEX IF NOT EXISTS idx_txn_work_order ON inventory_transactions(work_order_id)";
+inline constexpr char SQL_INDEX_ATTACHMENTS_TXN[] =
+    "CREATE INDEX IF NOT EXISTS idx_attachments_txn ON attachments(inventory_transaction_id)";
+inline constexpr char SQL_INDEX_ATTACHMENTS_ITEM[] =
+    "CREATE INDEX IF NOT EXISTS idx_attachments_item ON attachments(item_id)";
+
+// The current definitions, taken from the base script itself (run on an
+// empty database in memory), so a rebuilt table is exactly the table a new
+// file gets, with its indexes and triggers.
+class SchemaReference {
+public:
+    explicit SchemaReference(const QByteArray &schema_script);
+
+    // A rebuild of the table to its current definition; legacy rename off,
+    // no check, no filled column.
+    TableRebuild rebuild_of(const QString &table);
+
+private:
+    SQLite::Database memory_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,67 @@
+#include "ui/backup_scheduler.h"
+
+#include "config.h"
+#include "logging_setup.h"
+
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTimer>
+
+namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcBackupScheduler, "ui.backup_scheduler")
+
+namespace {
+
+QString trimmed_setting(const QSettings &settings, QLatin1StringView key)
+{
+    return settings.value(key).toString().trimmed();
+}
+
+}  // namespace
+
+QString read_local_backup_dir(const QSettings &settings)
+{
+    const QString folder = trimmed_setting(settings, config::LOCAL_BACKUP_DIR_KEY);
+    return folder.isEmpty() ? config::backup_dir() : folder;
+}
+
+std::optional<QString> read_external_backup_dir(const QSettings &settings)
+{
+    const QString folder = trimmed_setting(settings, config::EXTERNAL_BACKUP_DIR_KEY);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+void run_backup(const QSettings &settings, std::optional<BackupTime> now)
+{
+    const QString message = QStringLiteral("自動備份失敗");
+    try {
+        run_backup_cycle(config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings),
+                         BACKUPS_KEPT, now);
+    } catch (const std::exception &error) {
+        log_exception(lcBackupScheduler(), message, error);
+    } catch (...) {
+        qCCritical(lcBackupScheduler).noquote() << message;
+    }
+}
+
+BackupScheduler::BackupScheduler(QSettings *settings, QObject *parent, int interval_ms, Clock clock)
+    : QObject(parent), _settings(settings), _timer(new QTimer(this)), _clock(std::move(clock))
+{
+    _timer->setInterval(interval_ms);
+    _timer->setSingleShot(false);
+    // A coarse timer may fire up to 5% early; the cycle is due a full interval on.
+    _timer->setTimerType(Qt::PreciseTimer);
+    connect(_timer, &QTimer::timeout, this, &BackupScheduler::run_now);
+}
+
+void BackupScheduler::start() { _timer->start(); }
+
+void BackupScheduler::run_now()
+{
+    run_backup(*_settings, _clock ? std::optional<BackupTime>(_clock()) : std::nullopt);
+}
+
+}  // namespace tolvane
