@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "ui/app.h"
+
+int main(int argc, char **argv) { return tolvane::run_app(argc, argv); }

@@ -79,11 +79,11 @@ QString date_digits(BackupTime at)
     return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
 }
 
-QString identity(const QString &path)
+bool same_file(const QString &a, const QString &b)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first == second;
 }
 
 void ensure_folder(const QString &folder)
@@ -167,7 +167,8 @@ void rotate(const QString &folder, int keep, const QString &just_written)
         }
         QFile file(path);
         if (!file.remove() && file.exists())
-            qCWarning(lcBackup).noquote() << QStringLiteral("無法刪除舊備份 %1：%2").arg(native(path), file.errorString());
+            qCWarning(lcBackup).noquote()
+                << QStringLiteral("無法刪除舊備份 %1：%2").arg(native(path), file.errorString());
     }
 }
 
@@ -230,7 +231,7 @@ QString backup_database(const QString &source_db, const QString &dest)
             QCoreApplication::translate("Backup", "找不到資料庫檔案 %1").arg(native(source_db)));
     }
     // Renaming onto the live file would cut it away from its open connection.
-    if (identity(source_db) == identity(dest))
+    if (same_file(source_db, dest))
         throw ValidationError(QCoreApplication::translate("Backup", "備份檔不能覆蓋使用中的資料庫"));
 
     ensure_folder(QFileInfo(dest).absolutePath());
@@ -291,10 +292,10 @@ std::optional<QString> copy_backup_to_external(const QString &backup_file, const
         const QString target = QDir(external_dir).filePath(source.fileName());
         part = target + PART_SUFFIX;
         remove_working_file(part);
-        if (!QFile::copy(backup_file, part)) {
-            QFile reader(backup_file);
-            const QString why = reader.open(QIODevice::ReadOnly) ? QStringLiteral("copy failed") : reader.errorString();
-            throw RuntimeError(QStringLiteral("%1 -> %2: %3").arg(native(backup_file), native(part), why));
+        QFile original(backup_file);
+        if (!original.copy(part)) {
+            throw RuntimeError(
+                QStringLiteral("%1 -> %2: %3").arg(native(backup_file), native(part), original.errorString()));
         }
         {
             QFile copy(part);

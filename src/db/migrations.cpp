@@ -6,10 +6,10 @@
 #include "db/table_rebuild.h"
 #include "services/costing.h"
 
-#include <QHash>
 #include <QLoggingCategory>
 #include <SQLiteCpp/Statement.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -188,12 +188,12 @@ void backfill_cogs(SQLite::Database &db)
     qCInfo(lcMigrations) << "cost snapshots filled on" << written << "old outflows";
 }
 
-void rebuild_attachments(SQLite::Database &db, TableRebuild plan, const char *message_prefix)
+void rebuild_attachments(SQLite::Database &db, TableRebuild plan, const char *message_prefix, const char *owners)
 {
     plan.recreate = {QString::fromLatin1(SQL_INDEX_ATTACHMENTS_WORK_ORDER)};
     plan.check_message_prefix = QString::fromUtf8(message_prefix);
     rebuild_table(db, plan);
-    qCInfo(lcMigrations) << "attachments rebuilt:" << message_prefix;
+    qCInfo(lcMigrations) << "attachments rebuilt with owners" << owners;
 }
 
 }  // namespace
@@ -258,11 +258,12 @@ void run_column_upgrades(SQLite::Database &db, const QByteArray &schema_script)
         TableRebuild plan;
         plan.table = attachments;
         plan.create_new = QString::fromLatin1(SQL_CREATE_ATTACHMENTS_TWO_OWNERS);
-        rebuild_attachments(db, plan, "attachments 重建後 foreign_key_check 失敗：");
+        rebuild_attachments(db, plan, "attachments 重建後 foreign_key_check 失敗：", "work order, ledger row");
     }
     if (!has_column(db, attachments, QStringLiteral("item_id"))) {
         SchemaReference reference(schema_script);
-        rebuild_attachments(db, reference.rebuild_of(attachments), "attachments v20 重建後 foreign_key_check 失敗：");
+        rebuild_attachments(db, reference.rebuild_of(attachments), "attachments v20 重建後 foreign_key_check 失敗：",
+                            "work order, ledger row, item");
     }
     db.exec(SQL_INDEX_ATTACHMENTS_TXN);
     db.exec(SQL_INDEX_ATTACHMENTS_ITEM);

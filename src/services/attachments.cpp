@@ -46,9 +46,9 @@ void check_pixel_count(QSize size)
 {
     if (!size.isValid() || qint64(size.width()) * size.height() <= MAX_SOURCE_PIXELS)
         return;
-    throw ValidationError(fill_named(QCoreApplication::translate("Attachments", "照片像素過多（{width} × {height}），無法處理"),
-                                     {{u"width", QString::number(size.width())},
-                                      {u"height", QString::number(size.height())}}));
+    const QString text = QCoreApplication::translate("Attachments", "照片像素過多（{width} × {height}），無法處理");
+    throw ValidationError(fill_named(
+        text, {{u"width", QString::number(size.width())}, {u"height", QString::number(size.height())}}));
 }
 
 // The source's bytes, at most MAX_SOURCE_BYTES of them: a file is measured
@@ -104,23 +104,33 @@ QImage oriented(QImage image, QImageIOHandler::Transformations orientation)
     return image;
 }
 
-// Three colour channels, no alpha (dropped, not blended), no profile: the
-// pixels are moved to sRGB first, since the stored file carries none.
-QImage as_plain_rgb(QImage image)
+// Three colour channels: an alpha channel is dropped (not blended), palette
+// and grey images are expanded. Done before shrinking, so that fully
+// transparent pixels keep their colour as they do unshrunk.
+QImage as_rgb(QImage image)
 {
     if (image.format() != QImage::Format_RGB32)
         image.convertTo(QImage::Format_RGB32);
-    const QColorSpace space = image.colorSpace();
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
-        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
-    image.setColorSpace(QColorSpace());
     return image;
 }
 
-// Baseline JPEG with optimised tables; Qt's writer adds no EXIF. QSaveFile
-// keeps a half-written file from ever standing under the final name.
+// The stored file carries no colour profile, so its pixels must be sRGB.
+QImage in_srgb(QImage image)
+{
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb))
+        image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+// Baseline JPEG with optimised tables. Only the pixels go in: Qt would write
+// the source's text keys (its JPEG comment) and colour profile along, and
+// adds no EXIF of its own. QSaveFile keeps a half-written file from ever
+// standing under the final name.
 void write_jpeg(const QImage &image, const QString &path)
 {
+    const QImage pixels_only(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                             image.format());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw file_error(path, file.errorString());
@@ -128,7 +138,7 @@ void write_jpeg(const QImage &image, const QString &path)
     writer.setQuality(JPEG_QUALITY);
     writer.setOptimizedWrite(true);
     writer.setProgressiveScanWrite(false);
-    if (!writer.write(image)) {
+    if (!writer.write(pixels_only)) {
         file.cancelWriting();
         throw file_error(path, writer.errorString());
     }
@@ -152,7 +162,7 @@ QString ingest(const QString &owner_folder, const PhotoSource &source)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QImageIOHandler::Transformations orientation;
-    QImage image = as_plain_rgb(decode(reader, orientation));
+    QImage image = as_rgb(decode(reader, orientation));
 
     const bool quarter_turn = orientation.testFlag(QImageIOHandler::TransformationRotate90);
     const QSize upright = quarter_turn ? image.size().transposed() : image.size();
@@ -161,7 +171,7 @@ QString ingest(const QString &owner_folder, const PhotoSource &source)
         const QSize raw_target = quarter_turn ? target.transposed() : target;
         image = image.scaled(raw_target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    image = oriented(std::move(image), orientation);
+    image = oriented(in_srgb(std::move(image)), orientation);
     bytes.clear();
 
     const QString relative =
@@ -281,11 +291,11 @@ void rotate_image_file(const QString &path, int degrees)
         // The reader holds the file open; it must let go before the file is replaced.
         QImageReader reader(path);
         QImageIOHandler::Transformations orientation;
-        image = oriented(as_plain_rgb(decode(reader, orientation)), orientation);
+        image = oriented(in_srgb(as_rgb(decode(reader, orientation))), orientation);
     }
     // Corners a turn off the quarter grid uncovers end up black.
     image = image.transformed(QTransform().rotate(degrees), Qt::SmoothTransformation);
-    write_jpeg(as_plain_rgb(std::move(image)), path);
+    write_jpeg(as_rgb(std::move(image)), path);
 }
 
 QString attachment_abs_path(const QString &file_path)

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>Attachments</name>
+    <message>
+        <source>照片像素過多（{width} × {height}），無法處理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>無法建立資料夾</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>資料夾內有檔案無法刪除</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Backup</name>
     <message>
         <source>無法建立資料夾 %1</source>
@@ -72,6 +87,29 @@
     <message>
         <source>備註</source>
         <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>CustomerProfile</name>
+    <message>
+        <source>電話 {value}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>統編 {value}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email {value}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（新客戶，儲存時建立）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（此客戶尚未填聯絡資料）</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -519,27 +557,27 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>PartnerRepository</name>
     <message>
         <source>往來對象至少要是供應商或客戶其中一種</source>
-        <translation type="unfinished"></translation>
+        <translation>A partner must be a supplier, a customer or both</translation>
     </message>
     <message>
         <source>更新的往來對象必須帶 id</source>
-        <translation type="unfinished"></translation>
+        <translation>A partner to update must have an id</translation>
     </message>
     <message>
         <source>要更新的往來對象不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The partner to update does not exist</translation>
     </message>
     <message>
         <source>此往來對象已有交易或被料件參照，無法刪除（請改用「停用」）</source>
-        <translation type="unfinished"></translation>
+        <translation>This partner has transactions or is referred to by items and cannot be deleted (use &quot;Deactivate&quot; instead)</translation>
     </message>
     <message>
         <source>來源與目標往來對象不可相同</source>
-        <translation type="unfinished"></translation>
+        <translation>The source and target partners cannot be the same</translation>
     </message>
     <message>
         <source>要合併的往來對象不存在（可能已被刪除）</source>
-        <translation type="unfinished"></translation>
+        <translation>The partner to merge does not exist (it may have been deleted)</translation>
     </message>
 </context>
 <context>
@@ -554,6 +592,21 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PurchaseView</name>
+    <message>
+        <source>序號台數（{count}）需與進貨數量（{quantity}）一致</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序號有重複，請確認每台序號唯一</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序號「{serial_no}」已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>RecordListPanel</name>
     <message>
         <source>匯出 CSV</source>
@@ -565,6 +618,32 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>顯示 / 隱藏說明</source>
         <translation>Show / hide help</translation>
+    </message>
+</context>
+<context>
+    <name>SerialRepository</name>
+    <message>
+        <source>序號不可空白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>序號「{serial}」已存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的序號不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SkuPolicy</name>
+    <message>
+        <source>前綴只能用英數字元 —— 條碼（Code128）無法印中文。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>前綴不可包含空白。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -675,6 +754,21 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>指定的倉庫不存在</source>
         <translation>The chosen warehouse does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>WorkOrderRepository</name>
+    <message>
+        <source>無法產生不重複的工單號，請手動輸入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新的工單必須帶 id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要更新的工單不存在</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -48,15 +48,6 @@ bool paints_as_stock_combo(const QComboBox *combo)
     return qstrcmp(name, "QComboBox") == 0 || qstrcmp(name, "QFontComboBox") == 0;
 }
 
-// Compact combos read left to right; form combos centre their text.
-void align_line_edit(QComboBox *combo)
-{
-    const Qt::Alignment alignment =
-        is_compact_combo(combo) ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment(Qt::AlignCenter);
-    if (combo->lineEdit()->alignment() != alignment)
-        combo->lineEdit()->setAlignment(alignment);
-}
-
 }  // namespace
 
 CenteredComboStyle::CenteredComboStyle(const QString &base_style_name)
@@ -79,15 +70,23 @@ void CenteredComboStyle::polish(QWidget *widget)
     QLineEdit *edit = combo->lineEdit();
     if (!edit)
         return;
-    edit->installEventFilter(this);
-    align_line_edit(combo);
-    if (is_compact_combo(combo))
+    if (is_compact_combo(combo)) {
+        edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return;
+    }
+    edit->setAlignment(Qt::AlignCenter);
     if (!combo->property(CENTER_COMPENSATOR_PROPERTY).toBool()) {
         combo->setProperty(CENTER_COMPENSATOR_PROPERTY, true);
         new CenterCompensator(combo);
     }
     apply_center_compensation(combo);
+}
+
+void CenteredComboStyle::unpolish(QWidget *widget)
+{
+    if (qobject_cast<QComboBox *>(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
 }
 
 void CenteredComboStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
@@ -112,16 +111,6 @@ void CenteredComboStyle::drawControl(ControlElement element, const QStyleOption 
 
 bool CenteredComboStyle::eventFilter(QObject *watched, QEvent *event)
 {
-    // The stylesheet style sets the alignment of every line edit after the
-    // base style has polished it; the combo's own alignment is restored once
-    // the line edit's polish (or restyle) is through.
-    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange) {
-        if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-            if (auto *combo = qobject_cast<QComboBox *>(edit->parentWidget()); combo && combo->lineEdit() == edit)
-                align_line_edit(combo);
-        }
-        return false;
-    }
     if (event->type() == QEvent::Paint) {
         auto *combo = qobject_cast<QComboBox *>(watched);
         if (combo && !combo->isEditable() && paints_as_stock_combo(combo)) {

@@ -25,7 +25,9 @@ public:
     explicit CenteredComboStyle(const QString &base_style_name = QStringLiteral("Fusion"));
 
     void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
 

@@ -286,10 +286,12 @@ TEST_F(BackupTest, RotationKeepsTwentyAndNeverTheNewFileOut)
         QString first_removed;
     };
     const std::vector<Case> cases = {
-        {"older automatic backups", [](int i) { return QString("inventory-20240101-0000%1-000000.db").arg(i, 2, 10, QChar('0')); },
+        {"older automatic backups",
+         [](int i) { return QString("inventory-20240101-0000%1-000000.db").arg(i, 2, 10, QChar('0')); },
          "inventory-20240101-000000-000000.db"},
         // Manual names sort after the dated ones and would push a new backup out.
-        {"manual backups", [](int i) { return QString("inventory-backup-202401%1.db").arg(i + 1, 2, 10, QChar('0')); },
+        {"manual backups",
+         [](int i) { return QString("inventory-backup-202401%1.db").arg(i + 1, 2, 10, QChar('0')); },
          "inventory-backup-20240101.db"},
     };
     for (const Case &c : cases) {
@@ -557,8 +559,7 @@ TEST_F(BackupTest, ClearLeavesTheShopFrontAndTheLabelSheetsOnly)
 
     QStringList rows = test::data_snapshot(db());
     // Photo ids are never reused; the counter outlives the rows.
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QString &row) { return row.startsWith("sqlite_sequence:"); }),
-               rows.end());
+    rows.removeIf([](const QString &row) { return row.startsWith("sqlite_sequence:"); });
     ASSERT_EQ(rows.size(), 2);
     EXPECT_THAT(rows[0].toStdString(), ::testing::StartsWith("label_specs: 1|自訂 3x8|"));
     EXPECT_THAT(rows[1].toStdString(), ::testing::StartsWith("warehouses: 1|店面|1|1|"));

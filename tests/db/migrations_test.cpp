@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
@@ -101,6 +102,12 @@ protected:
     }
 
     QString db_file() const { return path("inventory.db"); }
+
+    void remove_db()
+    {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(db_file() + suffix);
+    }
 
     // The database the fixture describes, plus extra statements; written the
     // way the old program could have, with foreign keys off.
@@ -323,9 +330,7 @@ TEST_F(LegacyUpgradeTest, EveryFixtureEndsCurrentAndASecondRunChangesNothing)
 {
     for (const Fixture &fixture : {V7, V11, V16, V19}) {
         SCOPED_TRACE(fixture.file);
-        QFile::remove(db_file());
-        QFile::remove(db_file() + "-wal");
-        QFile::remove(db_file() + "-shm");
+        remove_db();
         build(fixture);
 
         QStringList schema_after_first, data_after_first;
@@ -373,7 +378,7 @@ TEST_F(LegacyUpgradeTest, ReferenceViolationFailsWithItsMessageAndKeepsTheOldTab
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        QFile::remove(db_file());
+        remove_db();
         build(c.fixture, c.extra);
         QStringList schema_before, data_before, old_partners_before;
         {
@@ -430,7 +435,7 @@ TEST_F(LegacyUpgradeTest, FoldCommitsPendingWorkFirstAndTurnsForeignKeysBackOn)
     }
     {
         SCOPED_TRACE("failing");
-        QFile::remove(db_file());
+        remove_db();
         build(V16, "CREATE TABLE supplier_notes (id INTEGER PRIMARY KEY, supplier_id INTEGER REFERENCES suppliers(id));"
                    "INSERT INTO supplier_notes VALUES (1, 2);");
         auto db = get_connection(db_file());

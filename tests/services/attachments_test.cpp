@@ -6,6 +6,8 @@
 #include "support/test_env.h"
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -150,6 +152,7 @@ protected:
     QString write_source(const QString &name, const QByteArray &bytes) const
     {
         const QString source = path(name);
+        QDir().mkpath(QFileInfo(source).path());
         QFile file(source);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -314,6 +317,23 @@ TEST_F(AttachmentsTest, ConvertsAnyModeToThreeChannelRgb)
     }
 }
 
+TEST_F(AttachmentsTest, ColourProfileIsAppliedToThePixelsAndNotStored)
+{
+    QImage wide(40, 30, QImage::Format_RGB32);
+    wide.fill(qRgb(40, 170, 60));
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QByteArray source = encode(wide);
+    ASSERT_TRUE(inspect(source).markers.contains(0xe2)) << "the source carries its profile";
+
+    const QString relative = save_item_attachment_file(3, source);
+    EXPECT_FALSE(inspect(read_file(stored(relative))).markers.contains(0xe2));
+    QImage decoded;
+    decoded.loadFromData(source);
+    const QRgb expected = decoded.colorSpace().transformationToColorSpace(QColorSpace::SRgb).map(decoded.pixel(20, 15));
+    EXPECT_TRUE(near(load(relative).pixel(20, 15), expected)) << std::hex << expected;
+    EXPECT_FALSE(near(load(relative).pixel(20, 15), decoded.pixel(20, 15)));
+}
+
 TEST_F(AttachmentsTest, SizeCapIsExactlyTenMebibytesForFilesAndBytes)
 {
     QByteArray at_cap = encode(quadrants({64, 48}));
@@ -336,12 +356,8 @@ TEST_F(AttachmentsTest, SizeCapIsExactlyTenMebibytesForFilesAndBytes)
 TEST_F(AttachmentsTest, HugeFileIsRefusedFromItsSizeWithoutBeingRead)
 {
     // Sparse: 8 GiB on paper, nothing on disk. Reading it whole would not end well.
-    const QString huge = path(QStringLiteral("huge.jpg"));
-    QFile file(huge);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(encode(quadrants({16, 16})));
-    ASSERT_TRUE(file.resize(qint64(8) << 30));
-    file.close();
+    const QString huge = write_source(QStringLiteral("huge.jpg"), encode(quadrants({16, 16})));
+    ASSERT_TRUE(QFile::resize(huge, qint64(8) << 30));
     EXPECT_EQ(validation_message([&] { save_transaction_attachment_file(1, huge); }),
               QStringLiteral("照片檔過大（8192.0MB），上限 10MB"));
     EXPECT_FALSE(QFileInfo::exists(store()));

@@ -86,7 +86,8 @@ TEST(CustomerProfileTest, SummaryAddsPartsAndLabour)
 
     const CustomerStats mixed = summarize_customer(
         {sale(-3, 0.0), sale(-1, 49.5)},
-        {work_order(300, std::nullopt, WorkOrderStatus::CLOSED), work_order(200, std::nullopt, WorkOrderStatus::REPAIRING)});
+        {work_order(300, std::nullopt, WorkOrderStatus::CLOSED),
+         work_order(200, std::nullopt, WorkOrderStatus::REPAIRING)});
     EXPECT_DOUBLE_EQ(mixed.parts_revenue, 49.5);
     EXPECT_DOUBLE_EQ(mixed.labor_revenue, 500.0);
     EXPECT_DOUBLE_EQ(mixed.total_spend, 549.5);

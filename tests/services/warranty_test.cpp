@@ -89,7 +89,7 @@ TEST(WarrantyTest, TodayDefaultsToTheCurrentDate)
 {
     const QDate today = QDate::currentDate();
     const auto start = std::optional<QString>(today.toString(Qt::ISODate));
-    // The default is read at each call; around midnight both calls could straddle a day, which 100 days absorb.
+    // Read at each call; a midnight between the two reads changes neither answer.
     EXPECT_EQ(warranty_status(compute_warranty_expiry(start, 100)), text("active"));
     EXPECT_EQ(warranty_status(compute_warranty_expiry(start, 10)), text("soon"));
 }

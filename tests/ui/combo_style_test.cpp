@@ -89,8 +89,10 @@ TEST_F(ComboStyleTest, FormComboAndCentredFieldShareOneCentreLine)
 
     auto check = [&](const char *when) {
         SCOPED_TRACE(when);
+        // Relayout after a resize or restyle may take a turn of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->width() == combo->width(); }))
+            << edit->width() << " vs " << combo->width();
         QApplication::processEvents();
-        ASSERT_EQ(edit->width(), combo->width());
         const auto edit_center = ink_center_x(edit, 4, edit->width() - 4);
         const auto combo_center = ink_center_x(combo, 4, combo->width() - ARROW_AREA);
         ASSERT_TRUE(edit_center && combo_center);

@@ -197,8 +197,8 @@ TEST_F(PartnerRepositoryTest, ListAllFiltersByRoleAndActivityInNameOrder)
 TEST_F(PartnerRepositoryTest, ListAllRefusesAnUnknownRoleWithoutTouchingSql)
 {
     add(QStringLiteral("甲"), true, false);
-    for (const QString role : {QStringLiteral("Supplier"), QStringLiteral("is_supplier = 1 OR 1"),
-                               QStringLiteral("1=1; DROP TABLE partners; --"), QString()}) {
+    for (const QString &role : {QStringLiteral("Supplier"), QStringLiteral("is_supplier = 1 OR 1"),
+                                QStringLiteral("1=1; DROP TABLE partners; --"), QString()}) {
         EXPECT_EQ(validation_message([&] { repo().list_all(role); }), QStringLiteral("未知的角色：") + role);
     }
     EXPECT_EQ(rows("partners"), 1);

@@ -64,8 +64,8 @@ TEST_F(SerialRepositoryTest, AddStoresTheTrimmedNumberInStock)
 
 TEST_F(SerialRepositoryTest, BlankNumbersAreRefused)
 {
-    for (const QString blank : {QString(), QStringLiteral("   "), QStringLiteral("\x1C\x1D\x1E\x1F"),
-                                QStringLiteral("\u3000\t\n")}) {
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\x1C\x1D\x1E\x1F"),
+                                 QStringLiteral("\u3000\t\n")}) {
         EXPECT_EQ(validation_message([&] { repo().add(phone, blank); }), QStringLiteral("序號不可空白"));
     }
     EXPECT_EQ(rows("serial_units"), 0);
@@ -77,7 +77,8 @@ TEST_F(SerialRepositoryTest, ANumberExistsOnceOverEveryItemAndStatus)
     repo().mark_sold(*sold.id);
     const QStringList before = data_snapshot(db());
 
-    for (const auto &[item_id, text] : {std::pair{phone, QStringLiteral("SN1")}, std::pair{tablet, QStringLiteral(" SN1 ")}}) {
+    for (const auto &[item_id, text] :
+         {std::pair{phone, QStringLiteral("SN1")}, std::pair{tablet, QStringLiteral(" SN1 ")}}) {
         EXPECT_EQ(validation_message([&] { repo().add(item_id, text); }), QStringLiteral("序號「SN1」已存在"));
     }
     EXPECT_EQ(data_snapshot(db()), before);
@@ -134,8 +135,8 @@ TEST_F(SerialRepositoryTest, ListsAreNewestFirstAndFilterByStatus)
 TEST_F(SerialRepositoryTest, MarkSoldReplacesTheSaleDataAndScrapKeepsIt)
 {
     const qint64 customer = insert("INSERT INTO partners (name, is_customer) VALUES ('客', 1)");
-    const qint64 sale = insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'sale', -1)",
-                               phone);
+    const qint64 sale =
+        insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'sale', -1)", phone);
     const ItemSerial unit = repo().add(phone, QStringLiteral("SN1"), purchase);
 
     const ItemSerial sold = repo().mark_sold(*unit.id, sale, customer, QStringLiteral("2026-03-01"));

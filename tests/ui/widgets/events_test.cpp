@@ -152,8 +152,8 @@ TEST(ClickToOpen, PressOnTheFieldOpensTheListOnce)
     EXPECT_EQ(spy.presses, 1) << "a press while the list is open passes";
     combo->hidePopup();
 
-    QTest::keyClicks(combo->lineEdit(), QStringLiteral("盒"));
-    EXPECT_TRUE(combo->currentText().endsWith(QStringLiteral("盒"))) << "typing is unaffected";
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("box"));
+    EXPECT_TRUE(combo->currentText().endsWith(QStringLiteral("box"))) << "typing is unaffected";
 }
 
 TEST(ClickToOpen, ComboWithoutLineEditIsLeftAlone)

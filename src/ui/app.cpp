@@ -1,0 +1,216 @@
+#include "ui/app.h"
+
+#include "config.h"
+#include "data_location.h"
+#include "db/connection.h"
+#include "db/init_db.h"
+#include "db/repository/repositories.h"
+#include "logging_setup.h"
+#include "models/errors.h"
+#include "single_instance.h"
+#include "ui/app_icon.h"
+#include "ui/backup_scheduler.h"
+#include "ui/combo_style.h"
+#include "ui/i18n.h"
+#include "ui/main_window.h"
+#include "ui/theme.h"
+#include "ui/widgets/events.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSettings>
+#include <exception>
+#include <memory>
+
+namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcApp, "ui.app")
+
+namespace {
+
+QString tr_app(const char *source) { return QCoreApplication::translate("App", source); }
+
+QString error_text(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+void log_failure(const QString &message, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        log_exception(lcApp(), message, error);
+    } catch (...) {
+        qCCritical(lcApp).noquote() << message;
+    }
+}
+
+// Logged and shown; the caller then ends the program with a non-zero code.
+int report_startup_failure(const std::exception_ptr &failure)
+{
+    log_failure(QStringLiteral("啟動失敗"), failure);
+    QMessageBox box(QMessageBox::Critical, tr_app("Tolvane 無法啟動"),
+                    tr_app("啟動時發生錯誤，程式即將結束。") + QStringLiteral("\n\n") + error_text(failure),
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return 1;
+}
+
+}  // namespace
+
+void run_startup_backup(const QSettings &settings)
+{
+    const QString message = QStringLiteral("啟動自動備份失敗");
+    try {
+        run_backup_cycle(config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings));
+    } catch (const std::exception &error) {
+        log_exception(lcApp(), message, error);
+    } catch (...) {
+        qCCritical(lcApp).noquote() << message;
+    }
+}
+
+int run_app(int argc, char **argv)
+{
+    // First of all, so every later step, the data-folder migration included, is logged.
+    try {
+        configure_logging();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << QStringLiteral("無法設定記錄檔：") << QString::fromUtf8(error.what());
+    }
+    migrate_legacy_data();
+    // Reported once the window system exists, so the user sees it.
+    std::exception_ptr early_failure;
+    try {
+        ensure_data_dirs();
+    } catch (...) {
+        early_failure = std::current_exception();
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setStyle(new CenteredComboStyle(QStringLiteral("Fusion")));
+    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setWindowIcon(build_app_icon());
+    application.installEventFilter(new WheelGuard(&application));
+
+    QSettings settings;
+    // Before the first widget, the message boxes below included.
+    install(application, settings);
+
+    if (early_failure)
+        return report_startup_failure(early_failure);
+
+    if (!acquire_single_instance_lock()) {
+        qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
+        QMessageBox::information(nullptr, tr_app("Tolvane 已在執行"),
+                                 tr_app("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        return 0;
+    }
+
+    try {
+        initialize_database(config::db_path());
+        // Declared in this order so they go in reverse: windows, then the
+        // repositories, then the connection.
+        const std::unique_ptr<SQLite::Database> connection = get_connection(config::db_path());
+        Repositories repositories(*connection);
+        run_startup_backup(settings);
+        ThemeManager theme(&application, &settings);
+        AppShell shell(application, repositories, theme, settings);
+        shell.start();
+        return QApplication::exec();
+    } catch (...) {
+        return report_startup_failure(std::current_exception());
+    }
+}
+
+AppShell::AppShell(QApplication &application, Repositories &repositories, ThemeManager &theme, QSettings &settings,
+                   std::vector<NavEntry> entries, QObject *parent)
+    : QObject(parent),
+      _application(application),
+      _repositories(repositories),
+      _theme(theme),
+      _settings(settings),
+      _entries(std::move(entries))
+{
+    connect(&language_bus(), &LanguageBus::changed, this, &AppShell::_on_language_changed);
+}
+
+AppShell::~AppShell()
+{
+    // Screens hold the repositories, which die right after the shell.
+    for (const QPointer<MainWindow> &retired : _retired)
+        delete retired.data();
+    delete _window.data();
+}
+
+MainWindow *AppShell::window() const { return _window; }
+
+MainWindow *AppShell::start()
+{
+    _window = _build_window();
+    // The update notifier of this window starts here.
+    return _window;
+}
+
+MainWindow *AppShell::_build_window()
+{
+    auto *window = new MainWindow(_repositories, _theme, _settings, _entries);
+    window->show();
+    return window;
+}
+
+void AppShell::_on_language_changed(const QString &)
+{
+    try {
+        _rebuild_window();
+    } catch (...) {
+        log_failure(QStringLiteral("切換語言後無法重建主視窗"), std::current_exception());
+        if (!_window) {
+            // Without a window the process would hold the lock with nothing to show.
+            QMessageBox box(QMessageBox::Critical, tr_app("Tolvane 無法啟動"),
+                            tr_app("切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
+            box.exec();
+            _application.exit(1);
+        }
+    }
+}
+
+void AppShell::_rebuild_window()
+{
+    const QPointer<MainWindow> old = _window;
+    const QString key = old ? old->current_nav_key() : QString();
+
+    // Closing the only top-level window must not end the program here.
+    const bool quit_on_last = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const auto restore_quit = qScopeGuard([quit_on_last] { QGuiApplication::setQuitOnLastWindowClosed(quit_on_last); });
+
+    if (old) {
+        _window = nullptr;
+        _retired.removeIf([](const QPointer<MainWindow> &window) { return window.isNull(); });
+        _retired.append(old);
+        old->close();
+        // The switch comes from a widget inside that very window: never delete it under its own slot.
+        old->deleteLater();
+    }
+
+    _window = _build_window();
+    if (!key.isEmpty())
+        _window->navigate_to(key);
+    // The update notifier of the new window starts here; the old one went with its window.
+}
+
+}  // namespace tolvane

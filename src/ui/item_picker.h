@@ -1,0 +1,69 @@
+#pragma once
+
+#include "models/records.h"
+
+#include <QObject>
+#include <optional>
+
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+
+namespace tolvane {
+
+class Repositories;
+
+// Item-data role of a completer row holding the bare SKU.
+inline constexpr int ITEM_PICKER_SKU_ROLE = Qt::UserRole + 1;
+inline constexpr int ITEM_PICKER_VISIBLE_ROWS = 12;
+
+struct ItemPickerOptions {
+    enum class Trigger {
+        editing_finished,  // Enter or leaving the field (the entry forms)
+        return_pressed,    // Enter only (scanning screens)
+    };
+    Trigger trigger = Trigger::editing_finished;
+    // Select the whole text after each resolution, so the next scan replaces it.
+    bool select_all_on_resolve = false;
+};
+
+// Turns what is scanned or typed into a screen's SKU field into an item. A
+// completer lists the active items whose name, specification or SKU holds
+// the typed text; choosing one writes its bare SKU into the field. The field
+// resolves by exact SKU (case included, retired items too) and announces the
+// result; what follows is the screen's affair. Owned by the field.
+class ItemPicker : public QObject {
+    Q_OBJECT
+
+public:
+    ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions options = {});
+
+    // The item whose SKU is exactly the field's trimmed text, or nullopt for a
+    // blank field or an unknown SKU; emits item_resolved either way.
+    std::optional<Item> resolve();
+    // Rebuilds the completer rows from the active items (new items, changed
+    // names, retired ones).
+    void reload();
+
+    QCompleter *completer() const { return _completer; }
+
+Q_SIGNALS:
+    void item_resolved(const std::optional<tolvane::Item> &item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void _on_trigger();
+    void _on_text_edited(const QString &text);
+    void _on_activated(const QModelIndex &index);
+    std::optional<Item> _finish(std::optional<Item> item);
+
+    Repositories &_repos;
+    QLineEdit *_edit;
+    ItemPickerOptions _options;
+    QStandardItemModel *_model;
+    QCompleter *_completer;
+};
+
+}  // namespace tolvane
