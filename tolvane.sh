@@ -55,9 +55,7 @@ case "$cmd" in
   build) setup; build ;;
   run)
     setup; build
-    # Until the main window lands, run the maintenance entry: it creates or
-    # upgrades the database in the data folder.
-    exec "$BUILD_DIR/src/tolvane-init-db"
+    exec "$BUILD_DIR/src/tolvane"
     ;;
   test)
     setup; build

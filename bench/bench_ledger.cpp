@@ -126,6 +126,20 @@ QList<StockLevel> raw_list_low_stock()
     return rows;
 }
 
+// Sums the ledger per item first and joins the items after.
+QList<WarehouseStockRow> raw_list_by_warehouse(qint64 warehouse_id)
+{
+    Raw r(env->raw(),
+          "SELECT i.id, i.sku, i.name, s.q FROM"
+          " (SELECT item_id, SUM(quantity) AS q FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id)"
+          " AS s JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id");
+    r.bind(1, warehouse_id);
+    QList<WarehouseStockRow> rows;
+    while (r.step())
+        rows.append({r.i64(0), r.text(1), r.text(2), r.i64(3)});
+    return rows;
+}
+
 qint64 raw_quantity_of(qint64 item_id)
 {
     Raw r(env->raw(), "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?");
@@ -286,6 +300,10 @@ void register_all()
             run(s, [&] { return raw_quantity_of(nth_item(n++)); });
         });
     register_pair(
+        "StockRepository.list_by_warehouse (main)", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->stock->list_by_warehouse(1); }); },
+        [](State &s) { run(s, [] { return raw_list_by_warehouse(1); }); });
+    register_pair(
         "TransactionRepository.list_by_date_range (30 days)", benchmark::kMillisecond,
         [](State &s) { run(s, [] { return env->txn->list_by_date_range(env->range_start, env->range_end); }); },
         [](State &s) { run(s, [] { return raw_history(env->range_start, env->range_end); }); });
@@ -312,6 +330,7 @@ void check_same_results()
     };
     expect(env->stock->list_all() == raw_list_all(), "list_all");
     expect(env->stock->list_low_stock() == raw_list_low_stock(), "list_low_stock");
+    expect(env->stock->list_by_warehouse(1) == raw_list_by_warehouse(1), "list_by_warehouse");
     for (int n = 0; n < 100; ++n)
         expect(env->stock->quantity_of(nth_item(n)) == raw_quantity_of(nth_item(n)), "quantity_of");
     expect(env->txn->list_by_date_range(env->range_start, env->range_end) ==
@@ -372,9 +391,10 @@ int main(int argc, char **argv)
         if (e.shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");
         e.db = get_connection(e.shop.path);
-        // For trying connection settings: TOLVANE_BENCH_PRAGMAS="PRAGMA cache_size = -65536; ..."
-        if (const QByteArray pragmas = qgetenv("TOLVANE_BENCH_PRAGMAS"); !pragmas.isEmpty())
-            e.db->exec(pragmas.constData());
+        // For trying an index or a connection setting before changing the schema:
+        // TOLVANE_BENCH_SQL="CREATE INDEX IF NOT EXISTS ...; PRAGMA cache_size = -65536"
+        if (const QByteArray sql = qgetenv("TOLVANE_BENCH_SQL"); !sql.isEmpty())
+            e.db->exec(sql.constData());
         e.stock = std::make_unique<StockRepository>(*e.db);
         e.txn = std::make_unique<TransactionRepository>(*e.db);
         const QDate last = QDate::fromString(e.shop.last_day, Qt::ISODate);

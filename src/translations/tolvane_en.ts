@@ -2,18 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>App</name>
+    <message>
+        <source>Tolvane 已在執行</source>
+        <translation>Tolvane is already running</translation>
+    </message>
+    <message>
+        <source>Tolvane 已經開啟了。
+請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。</source>
+        <translation>Tolvane is already open.
+Please switch to the open window; there is no need (and it is not advisable) to open it twice.</translation>
+    </message>
+    <message>
+        <source>Tolvane 無法啟動</source>
+        <translation>Tolvane cannot start</translation>
+    </message>
+    <message>
+        <source>啟動時發生錯誤，程式即將結束。</source>
+        <translation>An error occurred during start-up; the program will now close.</translation>
+    </message>
+    <message>
+        <source>切換語言時發生錯誤，程式即將結束。</source>
+        <translation>An error occurred while switching the language; the program will now close.</translation>
+    </message>
+</context>
+<context>
     <name>Attachments</name>
     <message>
         <source>照片像素過多（{width} × {height}），無法處理</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo has too many pixels ({width} × {height}) to be processed</translation>
     </message>
     <message>
         <source>無法建立資料夾</source>
-        <translation type="unfinished"></translation>
+        <translation>Cannot create the folder</translation>
     </message>
     <message>
         <source>資料夾內有檔案無法刪除</source>
-        <translation type="unfinished"></translation>
+        <translation>Some files in the folder cannot be deleted</translation>
     </message>
 </context>
 <context>
@@ -93,23 +118,23 @@
     <name>CustomerProfile</name>
     <message>
         <source>電話 {value}</source>
-        <translation type="unfinished"></translation>
+        <translation>Phone {value}</translation>
     </message>
     <message>
         <source>統編 {value}</source>
-        <translation type="unfinished"></translation>
+        <translation>Tax ID {value}</translation>
     </message>
     <message>
         <source>Email {value}</source>
-        <translation type="unfinished"></translation>
+        <translation>Email {value}</translation>
     </message>
     <message>
         <source>（新客戶，儲存時建立）</source>
-        <translation type="unfinished"></translation>
+        <translation>(new customer, created on save)</translation>
     </message>
     <message>
         <source>（此客戶尚未填聯絡資料）</source>
-        <translation type="unfinished"></translation>
+        <translation>(no contact details for this customer yet)</translation>
     </message>
 </context>
 <context>
@@ -554,6 +579,108 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Tolvane 庫存管理系統</source>
+        <translation>Tolvane Inventory</translation>
+    </message>
+    <message>
+        <source>本頁說明</source>
+        <translation>Page help</translation>
+    </message>
+    <message>
+        <source>顯示 / 隱藏本頁說明</source>
+        <translation>Show / hide the help for this page</translation>
+    </message>
+    <message>
+        <source>切換為日間模式</source>
+        <translation>Switch to light mode</translation>
+    </message>
+    <message>
+        <source>切換為夜間模式</source>
+        <translation>Switch to dark mode</translation>
+    </message>
+</context>
+<context>
+    <name>Nav</name>
+    <message>
+        <source>概述儀表板</source>
+        <translation>Dashboard</translation>
+    </message>
+    <message>
+        <source>使用說明</source>
+        <translation>Getting started</translation>
+    </message>
+    <message>
+        <source>進貨登錄</source>
+        <translation>Purchase entry</translation>
+    </message>
+    <message>
+        <source>出庫登錄</source>
+        <translation>Outbound entry</translation>
+    </message>
+    <message>
+        <source>盤點調整</source>
+        <translation>Stocktake</translation>
+    </message>
+    <message>
+        <source>倉間調撥</source>
+        <translation>Transfers</translation>
+    </message>
+    <message>
+        <source>掃碼查詢</source>
+        <translation>Scan lookup</translation>
+    </message>
+    <message>
+        <source>庫存清單</source>
+        <translation>Stock list</translation>
+    </message>
+    <message>
+        <source>出入庫紀錄</source>
+        <translation>Stock history</translation>
+    </message>
+    <message>
+        <source>標籤列印</source>
+        <translation>Label printing</translation>
+    </message>
+    <message>
+        <source>往來對象</source>
+        <translation>Partners</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>手機上傳</source>
+        <translation>Phone upload</translation>
+    </message>
+    <message>
+        <source>分析看板</source>
+        <translation>Analytics</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>出入庫作業</source>
+        <translation>Stock in and out</translation>
+    </message>
+    <message>
+        <source>查詢與列印</source>
+        <translation>Lookup and printing</translation>
+    </message>
+    <message>
+        <source>資料管理</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <source>經營分析</source>
+        <translation>Business analysis</translation>
+    </message>
+</context>
+<context>
     <name>PartnerRepository</name>
     <message>
         <source>往來對象至少要是供應商或客戶其中一種</source>
@@ -595,15 +722,15 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>PurchaseView</name>
     <message>
         <source>序號台數（{count}）需與進貨數量（{quantity}）一致</source>
-        <translation type="unfinished"></translation>
+        <translation>The number of serial numbers ({count}) must match the purchased quantity ({quantity})</translation>
     </message>
     <message>
         <source>序號有重複，請確認每台序號唯一</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial numbers repeat; each unit needs its own serial number</translation>
     </message>
     <message>
         <source>序號「{serial_no}」已存在</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial number &quot;{serial_no}&quot; already exists</translation>
     </message>
 </context>
 <context>
@@ -624,26 +751,26 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>SerialRepository</name>
     <message>
         <source>序號不可空白</source>
-        <translation type="unfinished"></translation>
+        <translation>The serial number cannot be blank</translation>
     </message>
     <message>
         <source>序號「{serial}」已存在</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial number &quot;{serial}&quot; already exists</translation>
     </message>
     <message>
         <source>要更新的序號不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The serial unit to update does not exist</translation>
     </message>
 </context>
 <context>
     <name>SkuPolicy</name>
     <message>
         <source>前綴只能用英數字元 —— 條碼（Code128）無法印中文。</source>
-        <translation type="unfinished"></translation>
+        <translation>The prefix takes letters and digits only — barcodes (Code128) cannot print Chinese.</translation>
     </message>
     <message>
         <source>前綴不可包含空白。</source>
-        <translation type="unfinished"></translation>
+        <translation>The prefix cannot contain spaces.</translation>
     </message>
 </context>
 <context>
@@ -760,15 +887,15 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>WorkOrderRepository</name>
     <message>
         <source>無法產生不重複的工單號，請手動輸入</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not generate a unique work order number; please enter one by hand</translation>
     </message>
     <message>
         <source>更新的工單必須帶 id</source>
-        <translation type="unfinished"></translation>
+        <translation>A work order to update must have an id</translation>
     </message>
     <message>
         <source>要更新的工單不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>The work order to update does not exist</translation>
     </message>
 </context>
 <context>

@@ -30,8 +30,6 @@ Q_LOGGING_CATEGORY(lcApp, "ui.app")
 
 namespace {
 
-QString tr_app(const char *source) { return QCoreApplication::translate("App", source); }
-
 QString error_text(const std::exception_ptr &failure)
 {
     try {
@@ -60,9 +58,9 @@ void log_failure(const QString &message, const std::exception_ptr &failure)
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(QStringLiteral("啟動失敗"), failure);
-    QMessageBox box(QMessageBox::Critical, tr_app("Tolvane 無法啟動"),
-                    tr_app("啟動時發生錯誤，程式即將結束。") + QStringLiteral("\n\n") + error_text(failure),
-                    QMessageBox::Ok);
+    const QString text = QCoreApplication::translate("App", "啟動時發生錯誤，程式即將結束。");
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("App", "Tolvane 無法啟動"),
+                    text + QStringLiteral("\n\n") + error_text(failure), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
@@ -115,8 +113,9 @@ int run_app(int argc, char **argv)
 
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
-        QMessageBox::information(nullptr, tr_app("Tolvane 已在執行"),
-                                 tr_app("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        QMessageBox::information(
+            nullptr, QCoreApplication::translate("App", "Tolvane 已在執行"),
+            QCoreApplication::translate("App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 
@@ -180,8 +179,9 @@ void AppShell::_on_language_changed(const QString &)
         log_failure(QStringLiteral("切換語言後無法重建主視窗"), std::current_exception());
         if (!_window) {
             // Without a window the process would hold the lock with nothing to show.
-            QMessageBox box(QMessageBox::Critical, tr_app("Tolvane 無法啟動"),
-                            tr_app("切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),
+                            QCoreApplication::translate("App", "切換語言時發生錯誤，程式即將結束。"),
+                            QMessageBox::Ok);
             box.exec();
             _application.exit(1);
         }

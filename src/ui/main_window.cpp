@@ -29,12 +29,10 @@ Q_LOGGING_CATEGORY(lcMainWindow, "ui.main_window")
 
 namespace {
 
-constexpr char CONTEXT[] = "MainWindow";
 constexpr QSize MINIMUM_SIZE{1000, 640};
 constexpr QSize DEFAULT_SIZE{1200, 780};
 constexpr QSize NAV_ICON_SIZE{18, 18};
 
-QString tr_mw(const char *source) { return QCoreApplication::translate(CONTEXT, source); }
 
 QMetaMethod own_slot(const char *signature)
 {
@@ -68,7 +66,7 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
       _stack(new QStackedWidget(this)),
       _nav_list(new QListWidget(this))
 {
-    setWindowTitle(tr_mw("Tolvane 庫存管理系統"));
+    setWindowTitle(QCoreApplication::translate("MainWindow", "Tolvane 庫存管理系統"));
     setMinimumSize(MINIMUM_SIZE);
     _geometry_restored = _restore_geometry();
     if (!_geometry_restored)
@@ -215,11 +213,11 @@ bool MainWindow::_restore_geometry()
 
 void MainWindow::_build_help()
 {
-    _help_button = new QPushButton(tr_mw("本頁說明"), this);
+    _help_button = new QPushButton(QCoreApplication::translate("MainWindow", "本頁說明"), this);
     _help_button->setObjectName(QStringLiteral("helpButton"));
     _help_button->setCheckable(true);
     _help_button->setCursor(Qt::PointingHandCursor);
-    _help_button->setToolTip(tr_mw("顯示 / 隱藏本頁說明"));
+    _help_button->setToolTip(QCoreApplication::translate("MainWindow", "顯示 / 隱藏本頁說明"));
 
     _help_panel = new QFrame(this);
     _help_panel->setObjectName(QStringLiteral("helpPanel"));
@@ -350,7 +348,8 @@ void MainWindow::_sync_help_for_current()
 void MainWindow::_update_theme_button()
 {
     const bool dark = _theme.is_dark();
-    _theme_button->setText(dark ? tr_mw("切換為日間模式") : tr_mw("切換為夜間模式"));
+    _theme_button->setText(dark ? QCoreApplication::translate("MainWindow", "切換為日間模式")
+                                : QCoreApplication::translate("MainWindow", "切換為夜間模式"));
     _theme_button->setIcon(glyph_icon(dark ? QStringLiteral("mdi6.white-balance-sunny")
                                            : QStringLiteral("mdi6.weather-night"),
                                       active_palette().color(u"sidebar_text")));

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
@@ -124,15 +125,20 @@ TEST_F(StartupTest, FirstStartCreatesEverythingAndLandsOnTheGuideLaterStartsOnTh
 
 TEST_F(StartupTest, SecondInstanceShowsTheBoxAndExitsZeroWithoutTouchingTheDatabase)
 {
-    ensure_data_dirs();
-    ASSERT_TRUE(acquire_single_instance_lock());  // this process is the first instance
+    // This process is the first instance; its lock is held until exit, so the
+    // folder must outlive the test.
+    static const QTemporaryDir held;
+    ASSERT_TRUE(held.isValid());
+    const QString data = held.filePath(QStringLiteral("Tolvane"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(acquire_single_instance_lock(data + QStringLiteral("/tolvane.lock")));
 
-    const ProbeRun run = run_probe(local_app_data());
+    const ProbeRun run = run_probe(held.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.lines, QStringList{QStringLiteral("box information Tolvane 已在執行|Tolvane 已經開啟了。\\n"
                                                     "請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。")});
-    EXPECT_FALSE(QFile::exists(path("inventory.db")));
-    EXPECT_TRUE(backups_in(path("backups")).isEmpty());
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/inventory.db")));
+    EXPECT_TRUE(backups_in(data + QStringLiteral("/backups")).isEmpty());
 }
 
 TEST_F(StartupTest, FailureAfterTheWindowSystemExistsIsShownLoggedAndEndsNonZero)
@@ -208,9 +214,19 @@ void in_event_loop(const std::function<void()> &body)
 
 class AppShellTest : public test::DbTest {
 protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        // The English file the build compiles beside the program.
+        set_translations_dir(QDir(QCoreApplication::applicationDirPath()).filePath("../src/translations"));
+    }
     void TearDown() override
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QSettings settings;
+        set_language(settings, DEFAULT_LANG);
+        install(*qApp, settings);
+        set_translations_dir(QString());
         test::DbTest::TearDown();
     }
 };
@@ -234,15 +250,19 @@ TEST_F(AppShellTest, LanguageSwitchRebuildsOnTheSameRouteAndKeepsTheProcessAlive
         ASSERT_EQ(old->detached_windows().size(), 1);
         QPointer<DetachedWindow> detached = old->detached_windows().first();
 
-        Q_EMIT language_bus().changed(QStringLiteral("en"));
+        ASSERT_TRUE(request_language(*qApp, settings, QStringLiteral("en")));
 
         EXPECT_FALSE(old.isNull()) << "never deleted under a slot of its own";
         EXPECT_FALSE(old->isVisible());
+        EXPECT_EQ(old->windowTitle(), "Tolvane 庫存管理系統");
         MainWindow *rebuilt = shell->window();
         ASSERT_NE(rebuilt, nullptr);
         EXPECT_NE(rebuilt, old.data());
         EXPECT_TRUE(rebuilt->isVisible());
+        EXPECT_EQ(rebuilt->windowTitle(), "Tolvane Inventory") << "built after the switch";
         EXPECT_EQ(rebuilt->current_nav_key(), QString::fromLatin1(NAV_STOCK));
+        auto *rebuilt_nav = rebuilt->findChild<QListWidget *>(QStringLiteral("navList"));
+        EXPECT_EQ(rebuilt_nav->currentItem()->text(), "Stock list");
         EXPECT_TRUE(rebuilt->detached_windows().isEmpty());
         EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
 

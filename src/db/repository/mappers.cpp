@@ -23,11 +23,6 @@ std::optional<qint64> opt_int(SQLite::Statement &row, const char *name)
     return column_optional_int(row.getColumn(name));
 }
 
-std::optional<double> opt_real(SQLite::Statement &row, const char *name)
-{
-    return column_optional_real(row.getColumn(name));
-}
-
 qint64 int64(SQLite::Statement &row, const char *name)
 {
     return static_cast<qint64>(row.getColumn(name).getInt64());
@@ -128,26 +123,62 @@ ItemSerial serial_from_row(SQLite::Statement &row)
     return s;
 }
 
-InventoryTransaction transaction_from_row(SQLite::Statement &row)
+namespace {
+
+// Positions of the ledger columns in one statement, looked up by name once:
+// long ledger lists would otherwise spend a third of their time on the lookups.
+struct TransactionColumns {
+    explicit TransactionColumns(SQLite::Statement &row)
+        : item_id(row.getColumnIndex("item_id")), txn_type(row.getColumnIndex("txn_type")),
+          quantity(row.getColumnIndex("quantity")), unit_cost(row.getColumnIndex("unit_cost")),
+          unit_sell_price(row.getColumnIndex("unit_sell_price")), cogs_unit(row.getColumnIndex("cogs_unit")),
+          supplier_id(row.getColumnIndex("supplier_id")), reference_no(row.getColumnIndex("reference_no")),
+          work_order_id(row.getColumnIndex("work_order_id")), customer_id(row.getColumnIndex("customer_id")),
+          reason(row.getColumnIndex("reason")), operator_(row.getColumnIndex("operator")),
+          txn_at(row.getColumnIndex("txn_at")), warehouse_id(row.getColumnIndex("warehouse_id")),
+          id(row.getColumnIndex("id")), created_at(row.getColumnIndex("created_at"))
+    {
+    }
+    int item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id, reference_no,
+        work_order_id, customer_id, reason, operator_, txn_at, warehouse_id, id, created_at;
+};
+
+InventoryTransaction read_transaction(SQLite::Statement &row, const TransactionColumns &c)
 {
     InventoryTransaction t;
-    t.item_id = int64(row, "item_id");
-    t.txn_type = txn_type_from_text(text(row, "txn_type"));
-    t.quantity = int32(row, "quantity");
-    t.unit_cost = opt_real(row, "unit_cost");
-    t.unit_sell_price = opt_real(row, "unit_sell_price");
-    t.cogs_unit = opt_real(row, "cogs_unit");
-    t.supplier_id = opt_int(row, "supplier_id");
-    t.reference_no = opt_text(row, "reference_no");
-    t.work_order_id = opt_int(row, "work_order_id");
-    t.customer_id = opt_int(row, "customer_id");
-    t.reason = opt_text(row, "reason");
-    t.operator_ = opt_text(row, "operator");
-    t.txn_at = opt_text(row, "txn_at");
-    t.warehouse_id = opt_int(row, "warehouse_id");
-    t.id = opt_int(row, "id");
-    t.created_at = opt_text(row, "created_at");
+    t.item_id = static_cast<qint64>(row.getColumn(c.item_id).getInt64());
+    t.txn_type = txn_type_from_text(column_text(row.getColumn(c.txn_type)));
+    t.quantity = row.getColumn(c.quantity).getInt();
+    t.unit_cost = column_optional_real(row.getColumn(c.unit_cost));
+    t.unit_sell_price = column_optional_real(row.getColumn(c.unit_sell_price));
+    t.cogs_unit = column_optional_real(row.getColumn(c.cogs_unit));
+    t.supplier_id = column_optional_int(row.getColumn(c.supplier_id));
+    t.reference_no = column_optional_text(row.getColumn(c.reference_no));
+    t.work_order_id = column_optional_int(row.getColumn(c.work_order_id));
+    t.customer_id = column_optional_int(row.getColumn(c.customer_id));
+    t.reason = column_optional_text(row.getColumn(c.reason));
+    t.operator_ = column_optional_text(row.getColumn(c.operator_));
+    t.txn_at = column_optional_text(row.getColumn(c.txn_at));
+    t.warehouse_id = column_optional_int(row.getColumn(c.warehouse_id));
+    t.id = column_optional_int(row.getColumn(c.id));
+    t.created_at = column_optional_text(row.getColumn(c.created_at));
     return t;
+}
+
+}  // namespace
+
+InventoryTransaction transaction_from_row(SQLite::Statement &row)
+{
+    return read_transaction(row, TransactionColumns(row));
+}
+
+QList<InventoryTransaction> transactions_from_rows(SQLite::Statement &rows)
+{
+    const TransactionColumns columns(rows);
+    QList<InventoryTransaction> list;
+    while (rows.executeStep())
+        list.append(read_transaction(rows, columns));
+    return list;
 }
 
 WorkOrder work_order_from_row(SQLite::Statement &row)

@@ -3,6 +3,8 @@
 #include "models/label_spec.h"
 #include "models/records.h"
 
+#include <QList>
+
 namespace SQLite {
 class Statement;
 }
@@ -19,6 +21,8 @@ Warehouse warehouse_from_row(SQLite::Statement &row);
 Item item_from_row(SQLite::Statement &row);
 ItemSerial serial_from_row(SQLite::Statement &row);
 InventoryTransaction transaction_from_row(SQLite::Statement &row);
+// Steps through every remaining row of the statement, column positions looked up once.
+QList<InventoryTransaction> transactions_from_rows(SQLite::Statement &rows);
 WorkOrder work_order_from_row(SQLite::Statement &row);
 Attachment attachment_from_row(SQLite::Statement &row);
 // From a row of a stock view (v_current_stock, v_low_stock) or a query with its columns.

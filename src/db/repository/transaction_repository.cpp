@@ -47,14 +47,6 @@ int limit_or_all(std::optional<int> limit)
     return limit ? *limit : -1;
 }
 
-QList<InventoryTransaction> transactions(SQLite::Statement &stmt)
-{
-    QList<InventoryTransaction> rows;
-    while (stmt.executeStep())
-        rows.append(transaction_from_row(stmt));
-    return rows;
-}
-
 std::optional<double> first_real(SQLite::Statement &stmt)
 {
     if (!stmt.executeStep())
@@ -249,7 +241,7 @@ QList<InventoryTransaction> TransactionRepository::list_by_item(qint64 item_id, 
     static const std::string sql = txn_query("WHERE item_id = ?");
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id, limit_or_all(limit));
-    return transactions(stmt);
+    return transactions_from_rows(stmt);
 }
 
 QList<InventoryTransaction> TransactionRepository::list_recent(int limit) const
@@ -257,7 +249,7 @@ QList<InventoryTransaction> TransactionRepository::list_recent(int limit) const
     static const std::string sql = txn_query("");
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, limit);
-    return transactions(stmt);
+    return transactions_from_rows(stmt);
 }
 
 QList<InventoryTransaction> TransactionRepository::list_by_date_range(const QString &start, const QString &end,
@@ -266,7 +258,7 @@ QList<InventoryTransaction> TransactionRepository::list_by_date_range(const QStr
     static const std::string sql = txn_query("WHERE txn_at BETWEEN ? AND ?");
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, day_start(start), day_end(end), limit_or_all(limit));
-    return transactions(stmt);
+    return transactions_from_rows(stmt);
 }
 
 QList<InventoryTransaction> TransactionRepository::list_sales_by_customer(qint64 customer_id) const
@@ -274,7 +266,7 @@ QList<InventoryTransaction> TransactionRepository::list_sales_by_customer(qint64
     static const std::string sql = txn_query("WHERE customer_id = ? AND txn_type = 'sale'");
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, customer_id, -1);
-    return transactions(stmt);
+    return transactions_from_rows(stmt);
 }
 
 QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qint64 supplier_id) const
@@ -282,7 +274,7 @@ QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qi
     static const std::string sql = txn_query("WHERE supplier_id = ? AND txn_type = 'purchase'");
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, supplier_id, -1);
-    return transactions(stmt);
+    return transactions_from_rows(stmt);
 }
 
 QList<RecentPurchasedItem> TransactionRepository::recent_purchased_items(int limit) const

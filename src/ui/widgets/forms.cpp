@@ -1,5 +1,7 @@
 #include "ui/widgets/forms.h"
 
+#include "db/repository/repositories.h"
+
 #include "models/errors.h"
 #include "ui/combo_style.h"
 #include "ui/help_content.h"
@@ -222,6 +224,22 @@ QComboBox *warehouse_combo(const QList<Warehouse> &warehouses)
 {
     QComboBox *combo = pick_combo();
     populate_warehouse_combo(combo, warehouses);
+    return combo;
+}
+
+void populate_warehouse_combo(QComboBox *combo, Repositories &repositories)
+{
+    const qint64 default_id = repositories.warehouse.default_id();
+    QList<Warehouse> warehouses = repositories.warehouse.list_all(true);
+    for (Warehouse &warehouse : warehouses)
+        warehouse.is_default = warehouse.id && *warehouse.id == default_id;
+    populate_warehouse_combo(combo, warehouses);
+}
+
+QComboBox *warehouse_combo(Repositories &repositories)
+{
+    QComboBox *combo = pick_combo();
+    populate_warehouse_combo(combo, repositories);
     return combo;
 }
 

@@ -17,6 +17,8 @@ class QWidget;
 // Form layout helpers, the one status rule, and the only drop-down factories.
 namespace tolvane {
 
+class Repositories;
+
 // Default largest width of a centred form, and of the help panel.
 inline constexpr int FORM_MAX_WIDTH = 760;
 inline constexpr int FORM_ROW_SPACING = 12;
@@ -73,6 +75,11 @@ void populate_warehouse_combo(QComboBox *combo, const QList<Warehouse> &warehous
 
 // A form pick_combo filled by populate_warehouse_combo.
 QComboBox *warehouse_combo(const QList<Warehouse> &warehouses);
+
+// The same over the database: the active warehouses, the repository's
+// default preselected. Screens call it again on refresh.
+void populate_warehouse_combo(QComboBox *combo, Repositories &repositories);
+QComboBox *warehouse_combo(Repositories &repositories);
 
 // The selected warehouse id; ValidationError "請先選擇倉庫" when none is selected.
 qint64 selected_warehouse_id(const QComboBox *combo);
