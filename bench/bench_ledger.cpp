@@ -46,7 +46,8 @@ Env *env = nullptr;
 // The baselines' statement: prepared per call, as the repositories do.
 class Raw {
 public:
-    Raw(sqlite3 *db, const char *sql) : db_(db)
+    Raw(sqlite3 *db, const char *sql)
+        : db_(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
@@ -97,16 +98,16 @@ private:
 
 StockLevel raw_stock_level(const Raw &r)
 {
-    return {r.i64(0), r.text(1), r.text(2), r.opt_text(3), r.text(4), r.opt_text(5), r.opt_i64(6), int(r.i64(7)),
-            r.i64(8)};
+    return {
+        r.i64(0), r.text(1), r.text(2), r.opt_text(3), r.text(4), r.opt_text(5), r.opt_i64(6), int(r.i64(7)), r.i64(8)};
 }
 
 QList<StockLevel> raw_list_all()
 {
     Raw r(env->raw(),
-          "SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
-          " COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0)"
-          " FROM items AS i WHERE i.is_active = 1 ORDER BY i.name, i.id");
+        "SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
+        " COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0)"
+        " FROM items AS i WHERE i.is_active = 1 ORDER BY i.name, i.id");
     QList<StockLevel> rows;
     while (r.step())
         rows.append(raw_stock_level(r));
@@ -116,10 +117,10 @@ QList<StockLevel> raw_list_all()
 QList<StockLevel> raw_list_low_stock()
 {
     Raw r(env->raw(),
-          "SELECT * FROM (SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
-          "  COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0) AS q"
-          "  FROM items AS i WHERE i.is_active = 1 AND i.reorder_point > 0)"
-          " WHERE q <= reorder_point ORDER BY q, id");
+        "SELECT * FROM (SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
+        "  COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0) AS q"
+        "  FROM items AS i WHERE i.is_active = 1 AND i.reorder_point > 0)"
+        " WHERE q <= reorder_point ORDER BY q, id");
     QList<StockLevel> rows;
     while (r.step())
         rows.append(raw_stock_level(r));
@@ -130,9 +131,9 @@ QList<StockLevel> raw_list_low_stock()
 QList<WarehouseStockRow> raw_list_by_warehouse(qint64 warehouse_id)
 {
     Raw r(env->raw(),
-          "SELECT i.id, i.sku, i.name, s.q FROM"
-          " (SELECT item_id, SUM(quantity) AS q FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id)"
-          " AS s JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id");
+        "SELECT i.id, i.sku, i.name, s.q FROM"
+        " (SELECT item_id, SUM(quantity) AS q FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id)"
+        " AS s JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id");
     r.bind(1, warehouse_id);
     QList<WarehouseStockRow> rows;
     while (r.step())
@@ -147,10 +148,10 @@ qint64 raw_quantity_of(qint64 item_id)
     return r.i64(0);
 }
 
-constexpr char RAW_TXN_COLUMNS[] =
-    "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
-    " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
-    " FROM inventory_transactions ";
+constexpr char RAW_TXN_COLUMNS[]
+    = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
+      " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
+      " FROM inventory_transactions ";
 
 InventoryTransaction raw_txn(const Raw &r)
 {
@@ -176,8 +177,8 @@ InventoryTransaction raw_txn(const Raw &r)
 
 QList<InventoryTransaction> raw_history(const QString &start, const QString &end)
 {
-    Raw r(env->raw(), (std::string(RAW_TXN_COLUMNS) +
-                       "WHERE txn_at BETWEEN ? AND ? ORDER BY txn_at DESC, id DESC").c_str());
+    Raw r(env->raw(),
+        (std::string(RAW_TXN_COLUMNS) + "WHERE txn_at BETWEEN ? AND ? ORDER BY txn_at DESC, id DESC").c_str());
     r.bind(1, start + " 00:00:00").bind(2, end + " 23:59:59");
     QList<InventoryTransaction> rows;
     while (r.step())
@@ -188,8 +189,8 @@ QList<InventoryTransaction> raw_history(const QString &start, const QString &end
 QMap<qint64, double> raw_average_unit_costs()
 {
     Raw r(env->raw(),
-          "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
-          " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id");
+        "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+        " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id");
     QMap<qint64, double> costs;
     while (r.step())
         costs.insert(r.i64(0), r.f64(1));
@@ -199,8 +200,8 @@ QMap<qint64, double> raw_average_unit_costs()
 GrossMargin raw_gross_margin_total()
 {
     Raw r(env->raw(),
-          "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
-          " FROM inventory_transactions WHERE txn_type = 'sale'");
+        "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
+        " FROM inventory_transactions WHERE txn_type = 'sale'");
     r.step();
     return {r.f64(0), r.f64(1), r.f64(0) - r.f64(1)};
 }
@@ -213,8 +214,9 @@ double raw_record_sale(qint64 item_id)
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     double q = 0.0, a = 0.0;
     {
-        Raw r(db, "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
-                  " WHERE item_id = ? ORDER BY txn_at, id");
+        Raw r(db,
+            "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
+            " WHERE item_id = ? ORDER BY txn_at, id");
         r.bind(1, item_id);
         while (r.step()) {
             if (txn_type_from_text(r.text(1)) == TxnType::TRANSFER)
@@ -237,9 +239,10 @@ double raw_record_sale(qint64 item_id)
         warehouse = r.i64(0);
     }
     {
-        Raw r(db, "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
-                  " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator,"
-                  " warehouse_id) VALUES (?, 'sale', -1, NULL, 99.0, ?, NULL, NULL, NULL, NULL, NULL, NULL, ?)");
+        Raw r(db,
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
+            " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator,"
+            " warehouse_id) VALUES (?, 'sale', -1, NULL, 99.0, ?, NULL, NULL, NULL, NULL, NULL, NULL, ?)");
         r.bind(1, item_id).bind(2, a).bind(3, warehouse).step();
     }
     InventoryTransaction stored;
@@ -264,15 +267,14 @@ qint64 nth_item(std::int64_t n)
     return 1 + (n * 7919) % bench::ITEMS;
 }
 
-template <typename F>
-void run(benchmark::State &state, F &&f)
+template <typename F> void run(benchmark::State &state, F &&f)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(f());
 }
 
 void register_pair(const char *name, benchmark::TimeUnit unit, std::function<void(benchmark::State &)> ours,
-                   std::function<void(benchmark::State &)> raw)
+    std::function<void(benchmark::State &)> raw)
 {
     benchmark::RegisterBenchmark(name, ours)->Unit(unit);
     benchmark::RegisterBenchmark((std::string(name) + " [raw SQL]").c_str(), raw)->Unit(unit);
@@ -283,8 +285,8 @@ void register_all()
     using benchmark::State;
     const qint64 hot = env->shop.hot_item;
     register_pair(
-        "StockRepository.list_all", benchmark::kMillisecond, [](State &s) { run(s, [] { return env->stock->list_all(); }); },
-        [](State &s) { run(s, raw_list_all); });
+        "StockRepository.list_all", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->stock->list_all(); }); }, [](State &s) { run(s, raw_list_all); });
     register_pair(
         "StockRepository.list_low_stock", benchmark::kMillisecond,
         [](State &s) { run(s, [] { return env->stock->list_low_stock(); }); },
@@ -333,9 +335,9 @@ void check_same_results()
     expect(env->stock->list_by_warehouse(1) == raw_list_by_warehouse(1), "list_by_warehouse");
     for (int n = 0; n < 100; ++n)
         expect(env->stock->quantity_of(nth_item(n)) == raw_quantity_of(nth_item(n)), "quantity_of");
-    expect(env->txn->list_by_date_range(env->range_start, env->range_end) ==
-               raw_history(env->range_start, env->range_end),
-           "list_by_date_range");
+    expect(
+        env->txn->list_by_date_range(env->range_start, env->range_end) == raw_history(env->range_start, env->range_end),
+        "list_by_date_range");
     expect(env->txn->average_unit_costs() == raw_average_unit_costs(), "average_unit_costs");
     expect(env->txn->gross_margin_total() == raw_gross_margin_total(), "gross_margin_total");
     expect(repo_record_sale(env->shop.hot_item) == raw_record_sale(env->shop.hot_item), "record_sale");
@@ -391,7 +393,8 @@ int main(int argc, char **argv)
         if (e.shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");
         e.db = get_connection(e.shop.path);
-        // For trying an index or a connection setting before changing the schema:
+        // For trying an index or a connection setting before changing the schema (what it
+        // changes stays in the cached shop; delete the file to start clean):
         // TOLVANE_BENCH_SQL="CREATE INDEX IF NOT EXISTS ...; PRAGMA cache_size = -65536"
         if (const QByteArray sql = qgetenv("TOLVANE_BENCH_SQL"); !sql.isEmpty())
             e.db->exec(sql.constData());

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +28,7 @@
 
 namespace tolvane::bench {
 
-inline constexpr int SHOP_VERSION = 1;  // bump when the data below changes
+inline constexpr int SHOP_VERSION = 2;  // bump when the data below changes
 inline constexpr int CATEGORIES = 200;
 inline constexpr int PARTNERS = 300;  // 100 suppliers, 150 customers, 50 both
 inline constexpr int ITEMS = 50'000;
@@ -59,7 +60,8 @@ inline void exec(sqlite3 *db, const std::string &sql)
 // One prepared insert, reused for every row of its table.
 class Insert {
 public:
-    Insert(sqlite3 *db, const char *sql) : db_(db)
+    Insert(sqlite3 *db, const char *sql)
+        : db_(db)
     {
         check(db, sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr), sql);
     }
@@ -116,7 +118,7 @@ inline std::string local_text(qint64 seconds)
     const qint64 y = qint64(yoe) + era * 400 + (m <= 2);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(y), m, d, secs / 3600,
-                  secs / 60 % 60, secs % 60);
+        secs / 60 % 60, secs % 60);
     return buf;
 }
 
@@ -151,8 +153,10 @@ inline void generate(const QString &path, const QString &schema_path)
     struct Closer {
         sqlite3 *db;
         ~Closer() { sqlite3_close(db); }
-    } closer{db};
+    } closer {db};
 
+    // A file still being built needs no journal: an interrupted build is thrown away.
+    exec(db, "PRAGMA journal_mode = OFF");
     exec(db, "PRAGMA synchronous = OFF");
     exec(db, "PRAGMA cache_size = -262144");
     exec(db, "BEGIN");
@@ -162,11 +166,11 @@ inline void generate(const QString &path, const QString &schema_path)
     {
         sqlite3_stmt *stmt = nullptr;
         check(db,
-              sqlite3_prepare_v2(db,
-                                 "SELECT name, sql FROM sqlite_master WHERE type = 'index'"
-                                 " AND tbl_name = 'inventory_transactions' AND sql IS NOT NULL",
-                                 -1, &stmt, nullptr),
-              "indexes");
+            sqlite3_prepare_v2(db,
+                "SELECT name, sql FROM sqlite_master WHERE type = 'index'"
+                " AND tbl_name = 'inventory_transactions' AND sql IS NOT NULL",
+                -1, &stmt, nullptr),
+            "indexes");
         std::vector<std::string> names;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             names.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
@@ -178,8 +182,12 @@ inline void generate(const QString &path, const QString &schema_path)
     }
 
     std::mt19937_64 rng(20240501);
-    auto uniform = [&](qint64 lo, qint64 hi) { return lo + qint64(rng() % quint64(hi - lo + 1)); };
-    auto chance = [&](int percent) { return int(rng() % 100) < percent; };
+    auto uniform = [&](qint64 lo, qint64 hi) {
+        return lo + qint64(rng() % quint64(hi - lo + 1));
+    };
+    auto chance = [&](int percent) {
+        return int(rng() % 100) < percent;
+    };
 
     {
         Insert cat(db, "INSERT INTO categories (id, name, code) VALUES (?, ?, ?)");
@@ -192,8 +200,9 @@ inline void generate(const QString &path, const QString &schema_path)
     }
     std::vector<qint64> suppliers, customers;
     {
-        Insert partner(db, "INSERT INTO partners (id, name, is_supplier, is_customer, code, phone)"
-                           " VALUES (?, ?, ?, ?, ?, ?)");
+        Insert partner(db,
+            "INSERT INTO partners (id, name, is_supplier, is_customer, code, phone)"
+            " VALUES (?, ?, ?, ?, ?, ?)");
         for (int p = 1; p <= PARTNERS; ++p) {
             const bool is_supplier = p <= 100 || p > 250;
             const bool is_customer = p > 100;
@@ -216,16 +225,17 @@ inline void generate(const QString &path, const QString &schema_path)
         wh.text(1, "後倉").run();
         wh.text(1, "外勤車").run();
     }
-    const std::array<qint64, WAREHOUSES> warehouses{1, 2, 3};
+    const std::array<qint64, WAREHOUSES> warehouses {1, 2, 3};
 
     // Items: names unrelated to ids, so ordering by name really sorts.
-    std::vector<double> base_cost(ITEMS + 2);
+    std::vector<double> base_cost(ITEMS + 1);
     {
-        Insert item(db, "INSERT INTO items (id, sku, name, spec, category_id, default_supplier_id, unit, location,"
-                        " reorder_point, is_active) VALUES (?, ?, ?, ?, ?, ?, '個', ?, ?, ?)");
+        Insert item(db,
+            "INSERT INTO items (id, sku, name, spec, category_id, default_supplier_id, unit, location,"
+            " reorder_point, is_active) VALUES (?, ?, ?, ?, ?, ?, '個', ?, ?, ?)");
         static const char *kinds[] = {"螢幕", "電池", "排線", "鏡頭", "背蓋", "尾插", "喇叭", "按鍵"};
-        for (int i = 1; i <= ITEMS + 1; ++i) {
-            const bool hot = i == ITEMS + 1;
+        for (int i = 1; i <= ITEMS; ++i) {
+            const bool hot = i == ITEMS;
             char sku[32], name[64], spec[32], location[16];
             std::snprintf(sku, sizeof sku, hot ? "BENCH-HOT" : "SKU%06d", i);
             std::snprintf(name, sizeof name, "%s %05d", kinds[(i * 31) % 8], int((qint64(i) * 7919) % 100000));
@@ -238,8 +248,9 @@ inline void generate(const QString &path, const QString &schema_path)
         }
     }
     {
-        Insert order(db, "INSERT INTO work_orders (id, order_no, customer_id, device, fault, status, labor_cost)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Insert order(db,
+            "INSERT INTO work_orders (id, order_no, customer_id, device, fault, status, labor_cost)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)");
         static const char *statuses[] = {"open", "repairing", "closed", "closed"};
         for (int w = 1; w <= WORK_ORDERS; ++w) {
             char no[32];
@@ -257,17 +268,19 @@ inline void generate(const QString &path, const QString &schema_path)
     const double step = double(end - start) / double(LEDGER_ROWS);
 
     // Popularity: a few items move a lot, most little (density ~ 1/x^(1/3)), in shuffled id order.
-    std::vector<qint64> by_rank(ITEMS);
-    for (int i = 0; i < ITEMS; ++i)
+    // The last item is the hot one and gets only its own rows.
+    std::vector<qint64> by_rank(ITEMS - 1);
+    for (int i = 0; i < ITEMS - 1; ++i)
         by_rank[i] = i + 1;
     std::shuffle(by_rank.begin(), by_rank.end(), rng);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const qint64 hot_item = ITEMS + 1;
+    const qint64 hot_item = ITEMS;
 
-    std::vector<double> qty(ITEMS + 2, 0.0), avg(ITEMS + 2, 0.0);
-    Insert row(db, "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
-                   " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator, txn_at,"
-                   " created_at, warehouse_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::vector<double> qty(ITEMS + 1, 0.0), avg(ITEMS + 1, 0.0);
+    Insert row(db,
+        "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
+        " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator, txn_at,"
+        " created_at, warehouse_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     static const char *operators[] = {"小林", "阿明", "Amy"};
     qint64 written = 0;
     qint64 hot_written = 0;
@@ -275,7 +288,8 @@ inline void generate(const QString &path, const QString &schema_path)
     while (written < LEDGER_ROWS) {
         const std::string at = local_text(start + qint64(double(written) * step));
         const bool hot = hot_written < HOT_ROWS && written >= hot_written * hot_every;
-        const qint64 item = hot ? hot_item : by_rank[std::min<qint64>(ITEMS - 1, qint64(ITEMS * std::pow(unit(rng), 1.5)))];
+        const qint64 item
+            = hot ? hot_item : by_rank[std::min<qint64>(ITEMS - 2, qint64((ITEMS - 1) * std::pow(unit(rng), 1.5)))];
         const int kind = int(rng() % 100);
         const qint64 wh = warehouses[chance(70) ? 0 : (chance(66) ? 1 : 2)];
         const char *op = operators[rng() % 3];
@@ -353,11 +367,12 @@ inline void generate(const QString &path, const QString &schema_path)
     for (const std::string &sql : ledger_indexes)
         exec(db, sql);
     exec(db, "CREATE TABLE bench_meta (key TEXT PRIMARY KEY, value TEXT)");
-    exec(db, "INSERT INTO bench_meta VALUES ('version', '" + std::to_string(SHOP_VERSION) + "'), ('hot_item', '" +
-                 std::to_string(hot_item) + "'), ('last_day', '" + local_text(end).substr(0, 10) + "')");
+    exec(db,
+        "INSERT INTO bench_meta VALUES ('version', '" + std::to_string(SHOP_VERSION) + "'), ('hot_item', '"
+            + std::to_string(hot_item) + "'), ('last_day', '" + local_text(end).substr(0, 10) + "')");
     exec(db, "COMMIT");
     // No ANALYZE: the program never runs it, so the planner must do without statistics here too.
-    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    exec(db, "PRAGMA journal_mode = WAL");
 }
 
 }  // namespace detail
@@ -369,8 +384,8 @@ inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
     auto read = [&]() -> Shop {
         sqlite3 *db = nullptr;
         Shop shop;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            detail::meta(db, "version") == std::to_string(SHOP_VERSION)) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+            && detail::meta(db, "version") == std::to_string(SHOP_VERSION)) {
             shop.path = path;
             shop.hot_item = std::stoll(detail::meta(db, "hot_item"));
             shop.last_day = QString::fromStdString(detail::meta(db, "last_day"));
@@ -391,8 +406,8 @@ inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
     for (const QString &p : {path, building})
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(p + QLatin1String(suffix));
-    std::fprintf(stderr, "Generating the benchmark shop (%d items, %lld ledger rows)...\n", ITEMS + 1,
-                 static_cast<long long>(LEDGER_ROWS));
+    std::fprintf(stderr, "Generating the benchmark shop (%d items, %lld ledger rows)...\n", ITEMS,
+        static_cast<long long>(LEDGER_ROWS));
     QElapsedTimer timer;
     timer.start();
     detail::generate(building, schema_path);

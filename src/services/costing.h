@@ -13,7 +13,7 @@ namespace tolvane {
 struct CostEvent {
     std::optional<qint64> txn_id;  // no id: no cost snapshot is kept for the row
     TxnType txn_type = TxnType::PURCHASE;
-    qint64 quantity = 0;              // signed, as stored
+    qint64 quantity = 0;  // signed, as stored
     std::optional<double> unit_cost;  // meaningful on purchases only
 };
 

@@ -24,16 +24,15 @@ QString price_history_line(const QList<PricePoint> &prices)
     const PricePoint &latest = prices.front();
     const QString amount = format_amount(latest.price);
     const QString date = latest.txn_at.section(QLatin1Char(' '), 0, 0);
-    QString line = date.isEmpty()
-                       ? amount
-                       : QCoreApplication::translate("PriceHistory", "%1（%2）").arg(amount, date);
+    QString line = date.isEmpty() ? amount : QCoreApplication::translate("PriceHistory", "%1（%2）").arg(amount, date);
 
     QStringList history;
     const qsizetype count = std::min<qsizetype>(prices.size(), LINE_PRICES);
     for (qsizetype i = 1; i < count; ++i)
         history << format_amount(prices[i].price);
     if (!history.isEmpty())
-        line = QCoreApplication::translate("PriceHistory", "%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
+        line
+            = QCoreApplication::translate("PriceHistory", "%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
     return line;
 }
 

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 
 #include <exception>
@@ -200,28 +201,26 @@ void BatchStagingBase::submit()
     if (_submitting || total == 0)
         return;
 
-    // A commit that spins the event loop (a dialog) must not start a second submit.
-    _submitting = true;
     QList<int> kept;
     std::optional<QString> first_error;
-    for (int position = 0; position < total; ++position) {
-        try {
-            commit_at(position);
-        } catch (const std::exception &error) {
-            kept << position;
-            if (!first_error) {
-                const QString label = label_at(position);
-                first_error = label.isEmpty() ? error_text(error)
-                                              : fill_named(staging_tr("「{label}」: {error}"),
-                                                           {{u"label", label}, {u"error", error_text(error)}});
+    {
+        // A commit that spins the event loop (a dialog) must not start a second submit.
+        _submitting = true;
+        const auto done = qScopeGuard([this] { _submitting = false; });
+        for (int position = 0; position < total; ++position) {
+            try {
+                commit_at(position);
+            } catch (const std::exception &error) {
+                kept << position;
+                if (!first_error)
+                    first_error = _failure_text(position, error);
             }
         }
+        keep_only(kept);
+        _leave_edit();
+        _redraw();
     }
     const int written = total - int(kept.size());
-    keep_only(kept);
-    _leave_edit();
-    _redraw();
-    _submitting = false;
 
     QPointer<BatchStagingBase> alive(this);
     if (written > 0)
@@ -246,6 +245,19 @@ void BatchStagingBase::submit()
                            {{u"total", total_text}, {u"error", *first_error}}),
                 false);
     }
+}
+
+QString BatchStagingBase::_failure_text(int position, const std::exception &error) const
+{
+    QString label;
+    try {
+        label = label_at(position);
+    } catch (const std::exception &) {
+        // an entry that cannot be named is reported by its error alone
+    }
+    if (label.isEmpty())
+        return error_text(error);
+    return fill_named(staging_tr("「{label}」: {error}"), {{u"label", label}, {u"error", error_text(error)}});
 }
 
 void BatchStagingBase::_redraw()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -89,6 +90,7 @@ protected:
     virtual void keep_only(const QList<int> &positions) = 0;
 
 private:
+    QString _failure_text(int position, const std::exception &error) const;
     void _redraw();
     void _enter_edit(int position);
     void _leave_edit();

@@ -31,7 +31,9 @@ struct ItemPickerOptions {
 // completer lists the active items whose name, specification or SKU holds
 // the typed text; choosing one writes its bare SKU into the field. The field
 // resolves by exact SKU (case included, retired items too) and announces the
-// result; what follows is the screen's affair. Owned by the field.
+// result; what follows is the screen's affair. While the list is open its
+// trigger looks nothing up (the choice will), except Enter on a complete SKU,
+// which is how a scanner ends. Owned by the field.
 class ItemPicker : public QObject {
     Q_OBJECT
 

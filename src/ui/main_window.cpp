@@ -171,7 +171,7 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    _settings.setValue(QLatin1StringView(WINDOW_GEOMETRY_KEY), saveGeometry());
+    _settings.setValue(WINDOW_GEOMETRY_KEY, saveGeometry());
     _backup_scheduler->run_now();
     // Each close removes its window from the list.
     const QList<QPointer<DetachedWindow>> detached = _detached;
@@ -189,7 +189,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::_reload_all_views()
 {
     for (const int row : _build_order) {
-        const QPointer<QWidget> &screen = _built[row];
+        const QPointer<QWidget> &screen = _built.at(row);
         if (auto *refreshable = dynamic_cast<Refreshable *>(screen.data()))
             guarded(QStringLiteral("畫面重新整理失敗"), [refreshable] { refreshable->refresh_data(); });
     }
@@ -207,7 +207,7 @@ void MainWindow::_on_locate_requested(const QString &key, const QString &code)
 
 bool MainWindow::_restore_geometry()
 {
-    const QByteArray stored = _settings.value(QLatin1StringView(WINDOW_GEOMETRY_KEY)).toByteArray();
+    const QByteArray stored = _settings.value(WINDOW_GEOMETRY_KEY).toByteArray();
     return !stored.isEmpty() && restoreGeometry(stored);
 }
 
@@ -285,11 +285,10 @@ void MainWindow::_build_central()
 
 int MainWindow::_initial_row()
 {
-    const QLatin1StringView key(HAS_LAUNCHED_KEY);
-    const bool launched = _settings.value(key, false).toBool();
+    const bool launched = _settings.value(HAS_LAUNCHED_KEY, false).toBool();
     if (!launched)
-        _settings.setValue(key, true);
-    const QString target = QString::fromLatin1(launched ? NAV_DASHBOARD : NAV_GUIDE);
+        _settings.setValue(HAS_LAUNCHED_KEY, true);
+    const QLatin1StringView target = launched ? NAV_DASHBOARD : NAV_GUIDE;
     for (const auto &[row, entry] : _entry_rows) {
         if (entry->key == target)
             return row;

@@ -23,15 +23,15 @@ ScreenFactory placeholder(const char *label)
 std::vector<NavEntry> build_entries()
 {
     struct Row {
-        const char *key;
+        QLatin1StringView key;
         const char *label;
         const char *icon;
-        const char *group;
-        const char *help_key;
+        QLatin1StringView group;
+        QLatin1StringView help_key;
     };
     static const Row rows[] = {
-        {NAV_DASHBOARD, QT_TRANSLATE_NOOP("Nav", "概述儀表板"), "mdi6.gauge", "", NAV_DASHBOARD},
-        {NAV_GUIDE, QT_TRANSLATE_NOOP("Nav", "使用說明"), "mdi6.help-circle-outline", "", ""},
+        {NAV_DASHBOARD, QT_TRANSLATE_NOOP("Nav", "概述儀表板"), "mdi6.gauge", {}, NAV_DASHBOARD},
+        {NAV_GUIDE, QT_TRANSLATE_NOOP("Nav", "使用說明"), "mdi6.help-circle-outline", {}, {}},
         {NAV_PURCHASE, QT_TRANSLATE_NOOP("Nav", "進貨登錄"), "mdi6.tray-arrow-down", GROUP_ENTRY, NAV_PURCHASE},
         {NAV_OUTBOUND, QT_TRANSLATE_NOOP("Nav", "出庫登錄"), "mdi6.tray-arrow-up", GROUP_ENTRY, NAV_OUTBOUND},
         {NAV_STOCKTAKE, QT_TRANSLATE_NOOP("Nav", "盤點調整"), "mdi6.clipboard-check-outline", GROUP_ENTRY,
@@ -49,19 +49,18 @@ std::vector<NavEntry> build_entries()
          NAV_PHOTO_INBOX},
         {NAV_ANALYTICS, QT_TRANSLATE_NOOP("Nav", "分析看板"), "mdi6.view-dashboard-outline", GROUP_ANALYTICS,
          NAV_ANALYTICS},
-        {NAV_SETTINGS, QT_TRANSLATE_NOOP("Nav", "設定"), "mdi6.cog-outline", "", NAV_SETTINGS},
+        {NAV_SETTINGS, QT_TRANSLATE_NOOP("Nav", "設定"), "mdi6.cog-outline", {}, NAV_SETTINGS},
     };
     std::vector<NavEntry> entries;
     entries.reserve(std::size(rows));
     for (const Row &row : rows) {
-        entries.push_back(NavEntry{QString::fromLatin1(row.key), row.label, QString::fromLatin1(row.icon),
-                                   QString::fromLatin1(row.group), placeholder(row.label),
-                                   QString::fromLatin1(row.help_key)});
+        entries.push_back(NavEntry{QString(row.key), row.label, QString::fromLatin1(row.icon), QString(row.group),
+                                   placeholder(row.label), QString(row.help_key)});
     }
     return entries;
 }
 
-const std::array<std::pair<const char *, const char *>, 4> GROUP_LABELS{{
+const std::array<std::pair<QLatin1StringView, const char *>, 4> GROUP_LABELS{{
     {GROUP_ENTRY, QT_TRANSLATE_NOOP("Nav", "出入庫作業")},
     {GROUP_QUERY, QT_TRANSLATE_NOOP("Nav", "查詢與列印")},
     {GROUP_DATA, QT_TRANSLATE_NOOP("Nav", "資料管理")},
@@ -81,7 +80,7 @@ QString nav_label(const NavEntry &entry) { return QCoreApplication::translate(NA
 QString group_label(const QString &key)
 {
     for (const auto &[group, label] : GROUP_LABELS) {
-        if (key == QLatin1StringView(group))
+        if (key == group)
             return QCoreApplication::translate(NAV_CONTEXT, label);
     }
     return key;

@@ -260,7 +260,7 @@ TEST_F(AppShellTest, LanguageSwitchRebuildsOnTheSameRouteAndKeepsTheProcessAlive
         EXPECT_NE(rebuilt, old.data());
         EXPECT_TRUE(rebuilt->isVisible());
         EXPECT_EQ(rebuilt->windowTitle(), "Tolvane Inventory") << "built after the switch";
-        EXPECT_EQ(rebuilt->current_nav_key(), QString::fromLatin1(NAV_STOCK));
+        EXPECT_EQ(rebuilt->current_nav_key(), QString(NAV_STOCK));
         auto *rebuilt_nav = rebuilt->findChild<QListWidget *>(QStringLiteral("navList"));
         EXPECT_EQ(rebuilt_nav->currentItem()->text(), "Stock list");
         EXPECT_TRUE(rebuilt->detached_windows().isEmpty());

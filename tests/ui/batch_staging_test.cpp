@@ -271,6 +271,17 @@ TEST_F(BatchStagingTest, ASubmitWritesTheGoodEntriesOnceAndKeepsTheFailedOne)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST_F(BatchStagingTest, EachCommitChecksAgainstWhatTheEarlierOnesWrote)
+{
+    stage(QStringLiteral("A-1"), QStringLiteral("電池"));
+    stage(QStringLiteral("A-1"), QStringLiteral("電池 二"));  // valid when staged, not after the first
+    staging_->submit();
+    EXPECT_EQ(rows("items"), 1);
+    EXPECT_EQ(staging_->entries().size(), 1);
+    EXPECT_EQ(staging_->entries().first().name, QStringLiteral("電池 二"));
+    EXPECT_TRUE(last_log().startsWith(QStringLiteral("error: 已送出 1/2 筆;1 筆失敗保留在暫存區。首筆錯誤:「電池 二」: ")));
+}
+
 TEST_F(BatchStagingTest, ASubmitWhereEverythingFailsBroadcastsNothing)
 {
     QSignalSpy changed(&data_bus(), &DataBus::changed);

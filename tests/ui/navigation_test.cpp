@@ -19,7 +19,7 @@ TEST(NavigationTest, RegistryNamesFifteenDistinctRoutesWithTheirIconsGroupsAndHe
         EXPECT_TRUE(icon_code_point(entry.icon).has_value()) << entry.icon.toStdString();
         EXPECT_TRUE(entry.view_factory);
         EXPECT_FALSE(nav_label(entry).isEmpty());
-        if (entry.key == QLatin1StringView(NAV_GUIDE)) {
+        if (entry.key == NAV_GUIDE) {
             EXPECT_TRUE(entry.help_key.isEmpty());
         } else {
             EXPECT_EQ(entry.help_key, entry.key);

@@ -63,7 +63,7 @@ inline std::vector<NavEntry> probe_entries(BuiltScreens &built)
     for (NavEntry &entry : entries) {
         const QString key = entry.key;
         entry.view_factory = [&built, key](Repositories &) -> QWidget * {
-            QWidget *screen = key == QLatin1StringView(NAV_GUIDE) ? static_cast<QWidget *>(new BareScreen)
+            QWidget *screen = key == NAV_GUIDE ? static_cast<QWidget *>(new BareScreen)
                                                                   : new ProbeScreen(key);
             built.all.emplace_back(key, screen);
             return screen;

@@ -11,8 +11,7 @@ namespace tolvane {
 
 namespace {
 
-constexpr char STOCK_COLUMNS[] =
-    "item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty";
+constexpr char STOCK_COLUMNS[] = "item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty";
 
 QList<StockLevel> stock_levels(SQLite::Statement &stmt)
 {
@@ -33,8 +32,7 @@ qint64 sum_of(SQLite::Statement &stmt)
 
 std::optional<StockLevel> StockRepository::get(qint64 item_id) const
 {
-    static const std::string sql =
-        std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock WHERE item_id = ?";
+    static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock WHERE item_id = ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     if (!stmt.executeStep())
@@ -44,8 +42,7 @@ std::optional<StockLevel> StockRepository::get(qint64 item_id) const
 
 qint64 StockRepository::quantity_of(qint64 item_id) const
 {
-    static constexpr char sql[] =
-        "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?";
+    static constexpr char sql[] = "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     return sum_of(stmt);
@@ -53,8 +50,8 @@ qint64 StockRepository::quantity_of(qint64 item_id) const
 
 QList<StockLevel> StockRepository::list_all() const
 {
-    static const std::string sql =
-        std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock ORDER BY name, item_id";
+    static const std::string sql
+        = std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock ORDER BY name, item_id";
     SQLite::Statement stmt(db_, sql);
     return stock_levels(stmt);
 }
@@ -62,18 +59,16 @@ QList<StockLevel> StockRepository::list_all() const
 QList<StockLevel> StockRepository::list_low_stock() const
 {
     // The view leaves reorder point 0 in; "no threshold" never counts as low.
-    static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS +
-                                   " FROM v_low_stock WHERE reorder_point > 0"
-                                   " ORDER BY stock_qty, item_id";
+    static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS
+        + " FROM v_low_stock WHERE reorder_point > 0 ORDER BY stock_qty, item_id";
     SQLite::Statement stmt(db_, sql);
     return stock_levels(stmt);
 }
 
 qint64 StockRepository::quantity_at(qint64 item_id, qint64 warehouse_id) const
 {
-    static constexpr char sql[] =
-        "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions"
-        " WHERE item_id = ? AND warehouse_id = ?";
+    static constexpr char sql[] = "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions"
+                                  " WHERE item_id = ? AND warehouse_id = ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id, warehouse_id);
     return sum_of(stmt);
@@ -81,10 +76,9 @@ qint64 StockRepository::quantity_at(qint64 item_id, qint64 warehouse_id) const
 
 QList<WarehouseQuantity> StockRepository::stock_by_warehouse(qint64 item_id) const
 {
-    static constexpr char sql[] =
-        "SELECT warehouse_id, SUM(quantity) AS qty FROM inventory_transactions"
-        " WHERE item_id = ? AND warehouse_id IS NOT NULL"
-        " GROUP BY warehouse_id HAVING qty <> 0 ORDER BY warehouse_id";
+    static constexpr char sql[] = "SELECT warehouse_id, SUM(quantity) AS qty FROM inventory_transactions"
+                                  " WHERE item_id = ? AND warehouse_id IS NOT NULL"
+                                  " GROUP BY warehouse_id HAVING qty <> 0 ORDER BY warehouse_id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     QList<WarehouseQuantity> rows;
@@ -95,15 +89,14 @@ QList<WarehouseQuantity> StockRepository::stock_by_warehouse(qint64 item_id) con
 
 QList<WarehouseStockRow> StockRepository::list_by_warehouse(qint64 warehouse_id) const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
-        " WHERE warehouse_id = ? ORDER BY name, item_id";
+    static constexpr char sql[] = "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
+                                  " WHERE warehouse_id = ? ORDER BY name, item_id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, warehouse_id);
     QList<WarehouseStockRow> rows;
     while (stmt.executeStep())
-        rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)),
-                        column_text(stmt.getColumn(2)), stmt.getColumn(3).getInt64()});
+        rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)), column_text(stmt.getColumn(2)),
+            stmt.getColumn(3).getInt64()});
     return rows;
 }
 

@@ -21,8 +21,8 @@ struct WarehouseQuantity {
 
 struct WarehouseStockRow {
     qint64 item_id = 0;
-    QString sku{};
-    QString name{};
+    QString sku {};
+    QString name {};
     qint64 quantity = 0;
     bool operator==(const WarehouseStockRow &) const = default;
 };
@@ -32,11 +32,14 @@ struct WarehouseStockRow {
 // can still be sold or moved.
 class StockRepository {
 public:
-    explicit StockRepository(SQLite::Database &db) : db_(db) {}
+    explicit StockRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     std::optional<StockLevel> get(qint64 item_id) const;
     qint64 quantity_of(qint64 item_id) const;
-    QList<StockLevel> list_all() const;        // by name
+    QList<StockLevel> list_all() const;  // by name
     QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
     qint64 quantity_at(qint64 item_id, qint64 warehouse_id) const;
     // Warehouses where the item's quantities do not add up to 0, by warehouse id.

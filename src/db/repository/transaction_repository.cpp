@@ -8,7 +8,6 @@
 #include "models/errors.h"
 #include "services/costing.h"
 
-#include <QCoreApplication>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -19,19 +18,14 @@ namespace tolvane {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TransactionRepository", text);
-}
-
 // Stored on transfer rows when the caller gives no reason; ledger data, not a message.
 const QString TRANSFER_REASON = QStringLiteral("倉庫調撥");
 const QString TRANSFER_PREFIX = QStringLiteral("TRF-");
 
-constexpr char TXN_SELECT[] =
-    "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
-    " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
-    " FROM inventory_transactions ";
+constexpr char TXN_SELECT[]
+    = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
+      " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
+      " FROM inventory_transactions ";
 
 // Newest first, and deterministic among rows of the same second.
 constexpr char NEWEST_FIRST[] = " ORDER BY txn_at DESC, id DESC LIMIT ?";
@@ -97,20 +91,20 @@ qint64 TransactionRepository::warehouse_or_default(std::optional<qint64> warehou
 
 InventoryTransaction TransactionRepository::insert_row(const InventoryTransaction &row)
 {
-    static constexpr char sql[] =
-        "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
-        " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator, warehouse_id)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    static constexpr char sql[]
+        = "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
+          " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator, warehouse_id)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     SQLite::Statement insert(db_, sql);
     bind_all(insert, row.item_id, to_text(row.txn_type), row.quantity, row.unit_cost, row.unit_sell_price,
-             row.cogs_unit, row.supplier_id, row.reference_no, row.work_order_id, row.customer_id, row.reason,
-             row.operator_, row.warehouse_id);
+        row.cogs_unit, row.supplier_id, row.reference_no, row.work_order_id, row.customer_id, row.reason, row.operator_,
+        row.warehouse_id);
     insert.exec();
     return *get(db_.getLastInsertRowid());
 }
 
-InventoryTransaction TransactionRepository::record_purchase(qint64 item_id, int quantity,
-                                                            const PurchaseDetails &details)
+InventoryTransaction TransactionRepository::record_purchase(
+    qint64 item_id, int quantity, const PurchaseDetails &details)
 {
     if (quantity <= 0)
         throw ValidationError(tr("進貨數量必須為正整數"));
@@ -147,8 +141,7 @@ InventoryTransaction TransactionRepository::record_sale(qint64 item_id, int quan
     });
 }
 
-InventoryTransaction TransactionRepository::record_scrap(qint64 item_id, int quantity,
-                                                         const MovementDetails &details)
+InventoryTransaction TransactionRepository::record_scrap(qint64 item_id, int quantity, const MovementDetails &details)
 {
     if (quantity <= 0)
         throw ValidationError(tr("報廢數量必須為正整數"));
@@ -163,8 +156,7 @@ InventoryTransaction TransactionRepository::record_scrap(qint64 item_id, int qua
     });
 }
 
-InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, int delta,
-                                                              const MovementDetails &details)
+InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, int delta, const MovementDetails &details)
 {
     if (delta == 0)
         throw ValidationError(tr("盤點調整量不可為 0"));
@@ -181,8 +173,8 @@ InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, in
     });
 }
 
-void TransactionRepository::record_transfer(qint64 item_id, int quantity, qint64 from_warehouse_id,
-                                            qint64 to_warehouse_id, const TransferDetails &details)
+void TransactionRepository::record_transfer(
+    qint64 item_id, int quantity, qint64 from_warehouse_id, qint64 to_warehouse_id, const TransferDetails &details)
 {
     if (quantity <= 0)
         throw ValidationError(tr("調撥數量必須為正整數"));
@@ -192,12 +184,11 @@ void TransactionRepository::record_transfer(qint64 item_id, int quantity, qint64
         // Checked inside the transaction so that nothing can move the stock in between.
         const qint64 available = StockRepository(db_).quantity_at(item_id, from_warehouse_id);
         if (available < quantity)
-            throw ValidationError(
-                tr("來源倉庫存不足（現有 %1，欲調撥 %2）").arg(available).arg(quantity));
+            throw ValidationError(tr("來源倉庫存不足（現有 %1，欲調撥 %2）").arg(available).arg(quantity));
 
         const QString reference = details.reference_no && !details.reference_no->isEmpty()
-                                      ? *details.reference_no
-                                      : TRANSFER_PREFIX + random_short_code();
+            ? *details.reference_no
+            : TRANSFER_PREFIX + random_short_code();
         InventoryTransaction row = new_row(item_id, TxnType::TRANSFER, -quantity);
         row.reference_no = reference;
         row.reason = details.reason ? *details.reason : TRANSFER_REASON;
@@ -213,15 +204,14 @@ void TransactionRepository::record_transfer(qint64 item_id, int quantity, qint64
 double TransactionRepository::current_average_cost(qint64 item_id) const
 {
     // Oldest first; rows of the same second in the order they were written.
-    static constexpr char sql[] =
-        "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
-        " WHERE item_id = ? ORDER BY txn_at, id";
+    static constexpr char sql[] = "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
+                                  " WHERE item_id = ? ORDER BY txn_at, id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     QList<CostEvent> events;
     while (stmt.executeStep()) {
         events.append({stmt.getColumn(0).getInt64(), txn_type_from_text(column_text(stmt.getColumn(1))),
-                       stmt.getColumn(2).getInt64(), column_optional_real(stmt.getColumn(3))});
+            stmt.getColumn(2).getInt64(), column_optional_real(stmt.getColumn(3))});
     }
     return tolvane::current_average_cost(events);
 }
@@ -252,8 +242,8 @@ QList<InventoryTransaction> TransactionRepository::list_recent(int limit) const
     return transactions_from_rows(stmt);
 }
 
-QList<InventoryTransaction> TransactionRepository::list_by_date_range(const QString &start, const QString &end,
-                                                                      std::optional<int> limit) const
+QList<InventoryTransaction> TransactionRepository::list_by_date_range(
+    const QString &start, const QString &end, std::optional<int> limit) const
 {
     static const std::string sql = txn_query("WHERE txn_at BETWEEN ? AND ?");
     SQLite::Statement stmt(db_, sql);
@@ -279,20 +269,19 @@ QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qi
 
 QList<RecentPurchasedItem> TransactionRepository::recent_purchased_items(int limit) const
 {
-    static constexpr char sql[] =
-        "SELECT i.id, i.sku, i.name, i.category_id, c.name, p.last_at"
-        " FROM (SELECT item_id, MAX(txn_at) AS last_at FROM inventory_transactions"
-        "       WHERE txn_type = 'purchase' GROUP BY item_id) AS p"
-        " JOIN items AS i ON i.id = p.item_id"
-        " LEFT JOIN categories AS c ON c.id = i.category_id"
-        " ORDER BY p.last_at DESC, i.id DESC LIMIT ?";
+    static constexpr char sql[] = "SELECT i.id, i.sku, i.name, i.category_id, c.name, p.last_at"
+                                  " FROM (SELECT item_id, MAX(txn_at) AS last_at FROM inventory_transactions"
+                                  "       WHERE txn_type = 'purchase' GROUP BY item_id) AS p"
+                                  " JOIN items AS i ON i.id = p.item_id"
+                                  " LEFT JOIN categories AS c ON c.id = i.category_id"
+                                  " ORDER BY p.last_at DESC, i.id DESC LIMIT ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, limit);
     QList<RecentPurchasedItem> rows;
     while (stmt.executeStep()) {
         rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)), column_text(stmt.getColumn(2)),
-                     column_optional_int(stmt.getColumn(3)), column_optional_text(stmt.getColumn(4)),
-                     column_text(stmt.getColumn(5))});
+            column_optional_int(stmt.getColumn(3)), column_optional_text(stmt.getColumn(4)),
+            column_text(stmt.getColumn(5))});
     }
     return rows;
 }
@@ -300,9 +289,8 @@ QList<RecentPurchasedItem> TransactionRepository::recent_purchased_items(int lim
 qint64 TransactionRepository::count_on_date(const QString &date) const
 {
     // The range lets the time index narrow the scan; substr keeps the prefix rule exact.
-    static constexpr char sql[] =
-        "SELECT COUNT(*) FROM inventory_transactions"
-        " WHERE txn_at >= ?1 AND txn_at < ?2 AND substr(txn_at, 1, length(?1)) = ?1";
+    static constexpr char sql[] = "SELECT COUNT(*) FROM inventory_transactions"
+                                  " WHERE txn_at >= ?1 AND txn_at < ?2 AND substr(txn_at, 1, length(?1)) = ?1";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, date, date + QChar(0xFFFF));
     stmt.executeStep();
@@ -311,9 +299,8 @@ qint64 TransactionRepository::count_on_date(const QString &date) const
 
 QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &start, const QString &end) const
 {
-    static constexpr char sql[] =
-        "SELECT substr(txn_at, 1, 10) AS day, COUNT(*) FROM inventory_transactions"
-        " WHERE txn_at BETWEEN ? AND ? GROUP BY day";
+    static constexpr char sql[] = "SELECT substr(txn_at, 1, 10) AS day, COUNT(*) FROM inventory_transactions"
+                                  " WHERE txn_at BETWEEN ? AND ? GROUP BY day";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, day_start(start), day_end(end));
     QMap<QString, qint64> counts;
@@ -324,9 +311,8 @@ QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &sta
 
 QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, MAX(txn_at) FROM inventory_transactions"
-        " WHERE txn_type IN ('sale', 'scrap') GROUP BY item_id";
+    static constexpr char sql[] = "SELECT item_id, MAX(txn_at) FROM inventory_transactions"
+                                  " WHERE txn_type IN ('sale', 'scrap') GROUP BY item_id";
     SQLite::Statement stmt(db_, sql);
     QMap<qint64, QString> dates;
     while (stmt.executeStep())
@@ -337,10 +323,9 @@ QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 QList<MonthlyPurchaseCost> TransactionRepository::monthly_purchase_cost(int limit) const
 {
     // TOTAL skips rows without a cost and gives 0.0 when none has one.
-    static constexpr char sql[] =
-        "SELECT substr(txn_at, 1, 7) AS month, COUNT(*), TOTAL(unit_cost * quantity)"
-        " FROM inventory_transactions WHERE txn_type = 'purchase'"
-        " GROUP BY month ORDER BY month DESC LIMIT ?";
+    static constexpr char sql[] = "SELECT substr(txn_at, 1, 7) AS month, COUNT(*), TOTAL(unit_cost * quantity)"
+                                  " FROM inventory_transactions WHERE txn_type = 'purchase'"
+                                  " GROUP BY month ORDER BY month DESC LIMIT ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, limit);
     QList<MonthlyPurchaseCost> rows;
@@ -351,44 +336,43 @@ QList<MonthlyPurchaseCost> TransactionRepository::monthly_purchase_cost(int limi
 
 QList<SupplierSummary> TransactionRepository::supplier_summary() const
 {
-    static constexpr char sql[] =
-        "SELECT supplier_id, COUNT(*), TOTAL(unit_cost * quantity) AS total, COUNT(DISTINCT item_id)"
-        " FROM inventory_transactions WHERE txn_type = 'purchase'"
-        " GROUP BY supplier_id ORDER BY total DESC, supplier_id";
+    static constexpr char sql[]
+        = "SELECT supplier_id, COUNT(*), TOTAL(unit_cost * quantity) AS total, COUNT(DISTINCT item_id)"
+          " FROM inventory_transactions WHERE txn_type = 'purchase'"
+          " GROUP BY supplier_id ORDER BY total DESC, supplier_id";
     SQLite::Statement stmt(db_, sql);
     QList<SupplierSummary> rows;
     while (stmt.executeStep()) {
         rows.append({column_optional_int(stmt.getColumn(0)), stmt.getColumn(1).getInt64(),
-                     stmt.getColumn(2).getDouble(), stmt.getColumn(3).getInt64()});
+            stmt.getColumn(2).getDouble(), stmt.getColumn(3).getInt64()});
     }
     return rows;
 }
 
 QList<ItemSupplier> TransactionRepository::suppliers_for_item(qint64 item_id) const
 {
-    static constexpr char sql[] =
-        "SELECT supplier_id, substr(txn_at, 1, 10), unit_cost FROM ("
-        "  SELECT supplier_id, txn_at, unit_cost, id,"
-        "         ROW_NUMBER() OVER (PARTITION BY supplier_id ORDER BY txn_at DESC, id DESC) AS rn"
-        "  FROM inventory_transactions"
-        "  WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id IS NOT NULL)"
-        " WHERE rn = 1 ORDER BY txn_at DESC, id DESC";
+    static constexpr char sql[]
+        = "SELECT supplier_id, substr(txn_at, 1, 10), unit_cost FROM ("
+          "  SELECT supplier_id, txn_at, unit_cost, id,"
+          "         ROW_NUMBER() OVER (PARTITION BY supplier_id ORDER BY txn_at DESC, id DESC) AS rn"
+          "  FROM inventory_transactions"
+          "  WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id IS NOT NULL)"
+          " WHERE rn = 1 ORDER BY txn_at DESC, id DESC";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     QList<ItemSupplier> rows;
     while (stmt.executeStep()) {
-        rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)),
-                     column_optional_real(stmt.getColumn(2))});
+        rows.append(
+            {stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)), column_optional_real(stmt.getColumn(2))});
     }
     return rows;
 }
 
 std::optional<double> TransactionRepository::last_cost_from_supplier(qint64 item_id, qint64 supplier_id) const
 {
-    static constexpr char sql[] =
-        "SELECT unit_cost FROM inventory_transactions"
-        " WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id = ?"
-        " ORDER BY txn_at DESC, id DESC LIMIT 1";
+    static constexpr char sql[] = "SELECT unit_cost FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id = ?"
+                                  " ORDER BY txn_at DESC, id DESC LIMIT 1";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id, supplier_id);
     return first_real(stmt);
@@ -396,29 +380,28 @@ std::optional<double> TransactionRepository::last_cost_from_supplier(qint64 item
 
 QList<TurnoverRow> TransactionRepository::turnover_data(int days) const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, SUM(quantity),"
-        "       COALESCE(SUM(CASE WHEN txn_at >= since THEN quantity END), 0),"
-        "       COALESCE(SUM(CASE WHEN txn_at >= since AND txn_type = 'sale' THEN -quantity END), 0)"
-        " FROM inventory_transactions,"
-        "      (SELECT datetime('now', 'localtime', '-' || ? || ' days') AS since)"
-        " GROUP BY item_id ORDER BY item_id";
+    static constexpr char sql[]
+        = "SELECT item_id, SUM(quantity),"
+          "       COALESCE(SUM(CASE WHEN txn_at >= since THEN quantity END), 0),"
+          "       COALESCE(SUM(CASE WHEN txn_at >= since AND txn_type = 'sale' THEN -quantity END), 0)"
+          " FROM inventory_transactions,"
+          "      (SELECT datetime('now', 'localtime', '-' || ? || ' days') AS since)"
+          " GROUP BY item_id ORDER BY item_id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, days);
     QList<TurnoverRow> rows;
     while (stmt.executeStep()) {
         rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64(), stmt.getColumn(2).getInt64(),
-                     stmt.getColumn(3).getInt64()});
+            stmt.getColumn(3).getInt64()});
     }
     return rows;
 }
 
 QList<ItemQuantity> TransactionRepository::consumption_by_work_order(qint64 work_order_id) const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, -SUM(quantity) AS issued FROM inventory_transactions"
-        " WHERE work_order_id = ? AND txn_type = 'sale'"
-        " GROUP BY item_id ORDER BY issued DESC, item_id";
+    static constexpr char sql[] = "SELECT item_id, -SUM(quantity) AS issued FROM inventory_transactions"
+                                  " WHERE work_order_id = ? AND txn_type = 'sale'"
+                                  " GROUP BY item_id ORDER BY issued DESC, item_id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, work_order_id);
     QList<ItemQuantity> rows;
@@ -429,13 +412,12 @@ QList<ItemQuantity> TransactionRepository::consumption_by_work_order(qint64 work
 
 QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_order_id) const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, -SUM(quantity) AS issued,"
-        "       CASE WHEN SUM(quantity) = 0 THEN 0.0"
-        "            ELSE TOTAL(-quantity * unit_sell_price) / -SUM(quantity) END"
-        " FROM inventory_transactions"
-        " WHERE work_order_id = ? AND txn_type = 'sale'"
-        " GROUP BY item_id ORDER BY issued DESC, item_id";
+    static constexpr char sql[] = "SELECT item_id, -SUM(quantity) AS issued,"
+                                  "       CASE WHEN SUM(quantity) = 0 THEN 0.0"
+                                  "            ELSE TOTAL(-quantity * unit_sell_price) / -SUM(quantity) END"
+                                  " FROM inventory_transactions"
+                                  " WHERE work_order_id = ? AND txn_type = 'sale'"
+                                  " GROUP BY item_id ORDER BY issued DESC, item_id";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, work_order_id);
     QList<QuoteLine> rows;
@@ -446,9 +428,8 @@ QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_or
 
 QMap<qint64, qint64> TransactionRepository::work_order_consumption_totals() const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, -SUM(quantity) FROM inventory_transactions"
-        " WHERE txn_type = 'sale' AND work_order_id IS NOT NULL GROUP BY item_id";
+    static constexpr char sql[] = "SELECT item_id, -SUM(quantity) FROM inventory_transactions"
+                                  " WHERE txn_type = 'sale' AND work_order_id IS NOT NULL GROUP BY item_id";
     SQLite::Statement stmt(db_, sql);
     QMap<qint64, qint64> totals;
     while (stmt.executeStep())
@@ -459,9 +440,8 @@ QMap<qint64, qint64> TransactionRepository::work_order_consumption_totals() cons
 std::optional<double> TransactionRepository::latest_suggested_sell_price(qint64 item_id) const
 {
     // The latest purchase only: an older priced lot says nothing about today's price.
-    static constexpr char sql[] =
-        "SELECT unit_sell_price FROM inventory_transactions"
-        " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
+    static constexpr char sql[] = "SELECT unit_sell_price FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     return first_real(stmt);
@@ -469,9 +449,8 @@ std::optional<double> TransactionRepository::latest_suggested_sell_price(qint64 
 
 std::optional<double> TransactionRepository::latest_cost_unit_price(qint64 item_id) const
 {
-    static constexpr char sql[] =
-        "SELECT unit_cost FROM inventory_transactions"
-        " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
+    static constexpr char sql[] = "SELECT unit_cost FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id);
     return first_real(stmt);
@@ -479,10 +458,9 @@ std::optional<double> TransactionRepository::latest_cost_unit_price(qint64 item_
 
 QList<PricePoint> TransactionRepository::recent_sell_prices(qint64 item_id, int limit) const
 {
-    static constexpr char sql[] =
-        "SELECT txn_at, unit_sell_price FROM inventory_transactions"
-        " WHERE item_id = ? AND txn_type = 'purchase' AND unit_sell_price IS NOT NULL"
-        " ORDER BY txn_at DESC, id DESC LIMIT ?";
+    static constexpr char sql[] = "SELECT txn_at, unit_sell_price FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' AND unit_sell_price IS NOT NULL"
+                                  " ORDER BY txn_at DESC, id DESC LIMIT ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id, limit);
     return price_points(stmt);
@@ -490,10 +468,9 @@ QList<PricePoint> TransactionRepository::recent_sell_prices(qint64 item_id, int 
 
 QList<PricePoint> TransactionRepository::recent_cost_prices(qint64 item_id, int limit) const
 {
-    static constexpr char sql[] =
-        "SELECT txn_at, unit_cost FROM inventory_transactions"
-        " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL"
-        " ORDER BY txn_at DESC, id DESC LIMIT ?";
+    static constexpr char sql[] = "SELECT txn_at, unit_cost FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL"
+                                  " ORDER BY txn_at DESC, id DESC LIMIT ?";
     SQLite::Statement stmt(db_, sql);
     bind_all(stmt, item_id, limit);
     return price_points(stmt);
@@ -502,9 +479,8 @@ QList<PricePoint> TransactionRepository::recent_cost_prices(qint64 item_id, int 
 GrossMargin TransactionRepository::gross_margin_total() const
 {
     // Unpriced sales add cost but no revenue; a missing snapshot costs 0.
-    static constexpr char sql[] =
-        "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
-        " FROM inventory_transactions WHERE txn_type = 'sale'";
+    static constexpr char sql[] = "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
+                                  " FROM inventory_transactions WHERE txn_type = 'sale'";
     SQLite::Statement stmt(db_, sql);
     stmt.executeStep();
     const double revenue = stmt.getColumn(0).getDouble();
@@ -514,23 +490,22 @@ GrossMargin TransactionRepository::gross_margin_total() const
 
 QList<SaleLine> TransactionRepository::sale_lines() const
 {
-    static constexpr char sql[] =
-        "SELECT txn_at, -quantity, unit_sell_price, cogs_unit FROM inventory_transactions"
-        " WHERE txn_type = 'sale'";
+    static constexpr char sql[] = "SELECT txn_at, -quantity, unit_sell_price, cogs_unit FROM inventory_transactions"
+                                  " WHERE txn_type = 'sale'";
     SQLite::Statement stmt(db_, sql);
     QList<SaleLine> rows;
     while (stmt.executeStep()) {
         rows.append({column_text(stmt.getColumn(0)), stmt.getColumn(1).getInt64(),
-                     column_optional_real(stmt.getColumn(2)), column_optional_real(stmt.getColumn(3))});
+            column_optional_real(stmt.getColumn(2)), column_optional_real(stmt.getColumn(3))});
     }
     return rows;
 }
 
 QMap<qint64, double> TransactionRepository::average_unit_costs() const
 {
-    static constexpr char sql[] =
-        "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
-        " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id";
+    static constexpr char sql[]
+        = "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+          " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id";
     SQLite::Statement stmt(db_, sql);
     QMap<qint64, double> costs;
     while (stmt.executeStep())

@@ -2,6 +2,7 @@
 
 #include "models/records.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -17,59 +18,59 @@ namespace tolvane {
 // Optional fields of the ledger writes; anything left out is stored as null.
 // A warehouse id that is missing or 0 means the default warehouse.
 struct PurchaseDetails {
-    std::optional<double> unit_cost{};
-    std::optional<double> unit_sell_price{};  // suggested sell price of this lot
-    std::optional<qint64> supplier_id{};
-    std::optional<QString> reference_no{};
-    std::optional<qint64> customer_id{};
-    std::optional<QString> reason{};
-    std::optional<QString> operator_{};
-    std::optional<qint64> warehouse_id{};
+    std::optional<double> unit_cost {};
+    std::optional<double> unit_sell_price {};  // suggested sell price of this lot
+    std::optional<qint64> supplier_id {};
+    std::optional<QString> reference_no {};
+    std::optional<qint64> customer_id {};
+    std::optional<QString> reason {};
+    std::optional<QString> operator_ {};
+    std::optional<qint64> warehouse_id {};
 };
 
 struct SaleDetails {
-    std::optional<double> unit_sell_price{};  // the price actually charged
-    std::optional<QString> reference_no{};
-    std::optional<qint64> work_order_id{};  // parts issued to a repair
-    std::optional<qint64> customer_id{};
-    std::optional<QString> reason{};
-    std::optional<QString> operator_{};
-    std::optional<qint64> warehouse_id{};
+    std::optional<double> unit_sell_price {};  // the price actually charged
+    std::optional<QString> reference_no {};
+    std::optional<qint64> work_order_id {};  // parts issued to a repair
+    std::optional<qint64> customer_id {};
+    std::optional<QString> reason {};
+    std::optional<QString> operator_ {};
+    std::optional<qint64> warehouse_id {};
 };
 
 // Scraps and stocktake adjustments.
 struct MovementDetails {
-    std::optional<qint64> customer_id{};
-    std::optional<QString> reason{};
-    std::optional<QString> operator_{};
-    std::optional<qint64> warehouse_id{};
+    std::optional<qint64> customer_id {};
+    std::optional<QString> reason {};
+    std::optional<QString> operator_ {};
+    std::optional<qint64> warehouse_id {};
 };
 
 struct TransferDetails {
-    std::optional<QString> operator_{};
-    std::optional<QString> reason{};        // null: the standard transfer reason; "" stays ""
-    std::optional<QString> reference_no{};  // null or empty: a fresh "TRF-" code
+    std::optional<QString> operator_ {};
+    std::optional<QString> reason {};  // null: the standard transfer reason; "" stays ""
+    std::optional<QString> reference_no {};  // null or empty: a fresh "TRF-" code
 };
 
 struct RecentPurchasedItem {
     qint64 item_id = 0;
-    QString sku{};
-    QString name{};
-    std::optional<qint64> category_id{};
-    std::optional<QString> category_name{};
-    QString last_purchase_at{};
+    QString sku {};
+    QString name {};
+    std::optional<qint64> category_id {};
+    std::optional<QString> category_name {};
+    QString last_purchase_at {};
     bool operator==(const RecentPurchasedItem &) const = default;
 };
 
 struct MonthlyPurchaseCost {
-    QString month{};  // YYYY-MM
+    QString month {};  // YYYY-MM
     qint64 purchase_count = 0;
     double cost_total = 0.0;
     bool operator==(const MonthlyPurchaseCost &) const = default;
 };
 
 struct SupplierSummary {
-    std::optional<qint64> supplier_id{};  // null: purchases without a supplier
+    std::optional<qint64> supplier_id {};  // null: purchases without a supplier
     qint64 purchase_count = 0;
     double cost_total = 0.0;
     qint64 item_count = 0;  // distinct items
@@ -78,15 +79,15 @@ struct SupplierSummary {
 
 struct ItemSupplier {
     qint64 supplier_id = 0;
-    QString last_date{};  // YYYY-MM-DD of the latest purchase from this supplier
-    std::optional<double> last_unit_cost{};
+    QString last_date {};  // YYYY-MM-DD of the latest purchase from this supplier
+    std::optional<double> last_unit_cost {};
     bool operator==(const ItemSupplier &) const = default;
 };
 
 struct TurnoverRow {
     qint64 item_id = 0;
-    qint64 ending = 0;        // all quantities
-    qint64 period_net = 0;    // quantities inside the period
+    qint64 ending = 0;  // all quantities
+    qint64 period_net = 0;  // quantities inside the period
     qint64 period_sales = 0;  // sold inside the period, positive
     bool operator==(const TurnoverRow &) const = default;
 };
@@ -105,7 +106,7 @@ struct QuoteLine {
 };
 
 struct PricePoint {
-    QString txn_at{};
+    QString txn_at {};
     double price = 0.0;
     bool operator==(const PricePoint &) const = default;
 };
@@ -118,10 +119,10 @@ struct GrossMargin {
 };
 
 struct SaleLine {
-    QString txn_at{};
+    QString txn_at {};
     qint64 quantity = 0;  // sold, positive
-    std::optional<double> unit_sell_price{};
-    std::optional<double> cogs_unit{};
+    std::optional<double> unit_sell_price {};
+    std::optional<double> cogs_unit {};
     bool operator==(const SaleLine &) const = default;
 };
 
@@ -129,8 +130,13 @@ struct SaleLine {
 // queries. Rows are appended, never changed. Every write joins the caller's
 // unit of work when one is open, else commits on its own.
 class TransactionRepository {
+    Q_DECLARE_TR_FUNCTIONS(TransactionRepository)
+
 public:
-    explicit TransactionRepository(SQLite::Database &db) : db_(db) {}
+    explicit TransactionRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     InventoryTransaction record_purchase(qint64 item_id, int quantity, const PurchaseDetails &details = {});
     InventoryTransaction record_sale(qint64 item_id, int quantity, const SaleDetails &details = {});
@@ -138,7 +144,7 @@ public:
     InventoryTransaction record_adjustment(qint64 item_id, int delta, const MovementDetails &details = {});
     // Both rows or none; refuses a move of more than the source warehouse holds.
     void record_transfer(qint64 item_id, int quantity, qint64 from_warehouse_id, qint64 to_warehouse_id,
-                         const TransferDetails &details = {});
+        const TransferDetails &details = {});
 
     // Moving-average unit cost now; 0.0 for an item that never had stock in.
     double current_average_cost(qint64 item_id) const;
@@ -148,8 +154,8 @@ public:
     QList<InventoryTransaction> list_by_item(qint64 item_id, std::optional<int> limit = std::nullopt) const;
     QList<InventoryTransaction> list_recent(int limit = 50) const;
     // start and end are YYYY-MM-DD, both days included; with a limit, the newest rows only.
-    QList<InventoryTransaction> list_by_date_range(const QString &start, const QString &end,
-                                                         std::optional<int> limit = std::nullopt) const;
+    QList<InventoryTransaction> list_by_date_range(
+        const QString &start, const QString &end, std::optional<int> limit = std::nullopt) const;
     QList<InventoryTransaction> list_sales_by_customer(qint64 customer_id) const;
     QList<InventoryTransaction> list_purchases_by_supplier(qint64 supplier_id) const;
     QList<RecentPurchasedItem> recent_purchased_items(int limit = 30) const;

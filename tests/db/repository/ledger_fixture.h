@@ -32,21 +32,15 @@ protected:
     }
 
     qint64 add_item(const QString &sku, const QString &name = {}, int reorder_point = 0, bool active = true,
-                    std::optional<qint64> category_id = std::nullopt)
+        std::optional<qint64> category_id = std::nullopt)
     {
         return insert("INSERT INTO items (sku, name, reorder_point, is_active, category_id) VALUES (?, ?, ?, ?, ?)",
-                      sku, name.isEmpty() ? sku : name, reorder_point, active, category_id);
+            sku, name.isEmpty() ? sku : name, reorder_point, active, category_id);
     }
 
-    qint64 add_warehouse(const QString &name)
-    {
-        return insert("INSERT INTO warehouses (name) VALUES (?)", name);
-    }
+    qint64 add_warehouse(const QString &name) { return insert("INSERT INTO warehouses (name) VALUES (?)", name); }
 
-    qint64 add_category(const QString &name)
-    {
-        return insert("INSERT INTO categories (name) VALUES (?)", name);
-    }
+    qint64 add_category(const QString &name) { return insert("INSERT INTO categories (name) VALUES (?)", name); }
 
     qint64 add_partner(const QString &name)
     {
@@ -87,8 +81,7 @@ protected:
     qint64 main_wh = 0;
 
 private:
-    template <typename... Values>
-    qint64 insert(const char *sql, const Values &...values)
+    template <typename... Values> qint64 insert(const char *sql, const Values &...values)
     {
         SQLite::Statement stmt(db(), sql);
         bind_all(stmt, values...);

@@ -7,7 +7,7 @@ using namespace tolvane::test;
 
 namespace {
 
-class StockRepositoryTest : public LedgerTest {};
+class StockRepositoryTest : public LedgerTest { };
 
 QList<qint64> item_ids(const QList<StockLevel> &rows)
 {
@@ -40,7 +40,7 @@ TEST_F(StockRepositoryTest, LevelsSumTheLedgerOfActiveItems)
 
     // By name in code-point order (丙 U+4E19, 乙 U+4E59, 甲 U+7532); items without rows read 0.
     const QList<StockLevel> all = stock().list_all();
-    EXPECT_EQ(item_ids(all), (QList<qint64>{empty, b, a}));
+    EXPECT_EQ(item_ids(all), (QList<qint64> {empty, b, a}));
     EXPECT_EQ(all[0].stock_qty, 0);
 
     // Retired items still count where their last stock must be sold or moved.
@@ -52,11 +52,11 @@ TEST_F(StockRepositoryTest, LevelsSumTheLedgerOfActiveItems)
 
 TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
 {
-    add_item("N1", "無門檻", 0);                              // 0 at 0: no threshold, never low
-    const qint64 at = add_item("AT", "剛好", 5);              // 5 at 5: low
-    const qint64 above = add_item("AB", "足夠", 5);           // 6 at 5: fine
-    const qint64 below = add_item("BE", "欠貨", 3);           // -1 at 3: low
-    const qint64 tie = add_item("TI", "同量", 9);             // 5 at 9: low, same stock as `at`
+    add_item("N1", "無門檻", 0);  // 0 at 0: no threshold, never low
+    const qint64 at = add_item("AT", "剛好", 5);  // 5 at 5: low
+    const qint64 above = add_item("AB", "足夠", 5);  // 6 at 5: fine
+    const qint64 below = add_item("BE", "欠貨", 3);  // -1 at 3: low
+    const qint64 tie = add_item("TI", "同量", 9);  // 5 at 9: low, same stock as `at`
     add_item("OFF", "停用", 9, false);
     txn().record_purchase(at, 5);
     txn().record_purchase(above, 6);
@@ -64,7 +64,7 @@ TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
     txn().record_purchase(tie, 5);
 
     const QList<StockLevel> low = stock().list_low_stock();
-    EXPECT_EQ(item_ids(low), (QList<qint64>{below, at, tie}));
+    EXPECT_EQ(item_ids(low), (QList<qint64> {below, at, tie}));
     for (const StockLevel &row : low)
         EXPECT_TRUE(row.is_low());
 }
@@ -80,16 +80,16 @@ TEST_F(StockRepositoryTest, PerWarehouseStockLeavesOutWarehousesAtZero)
     txn().record_transfer(item, 5, main_wh, back);
     txn().record_transfer(item, 2, back, van);
     // A stray row without a warehouse (older files) is ignored per warehouse.
-    db().exec("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (" + std::to_string(item) +
-              ", 'adjust', 7)");
+    db().exec("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (" + std::to_string(item)
+        + ", 'adjust', 7)");
 
-    EXPECT_EQ(stock().stock_by_warehouse(item), (QList<WarehouseQuantity>{{back, 3}, {van, 2}}));
+    EXPECT_EQ(stock().stock_by_warehouse(item), (QList<WarehouseQuantity> {{back, 3}, {van, 2}}));
     EXPECT_EQ(stock().quantity_at(item, main_wh), 0);
     EXPECT_EQ(stock().quantity_at(item, back), 3);
     EXPECT_EQ(stock().quantity_of(item), 12);
     EXPECT_TRUE(stock().stock_by_warehouse(9999).isEmpty());
 
-    EXPECT_EQ(stock().list_by_warehouse(back),
-              (QList<WarehouseStockRow>{{other, "B1", "乙", 1}, {item, "A1", "甲", 3}}));
-    EXPECT_EQ(stock().list_by_warehouse(van), (QList<WarehouseStockRow>{{item, "A1", "甲", 2}}));
+    EXPECT_EQ(
+        stock().list_by_warehouse(back), (QList<WarehouseStockRow> {{other, "B1", "乙", 1}, {item, "A1", "甲", 3}}));
+    EXPECT_EQ(stock().list_by_warehouse(van), (QList<WarehouseStockRow> {{item, "A1", "甲", 2}}));
 }

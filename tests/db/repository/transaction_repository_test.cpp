@@ -13,7 +13,7 @@ using namespace tolvane::test;
 
 namespace {
 
-class TransactionRepositoryTest : public LedgerTest {};
+class TransactionRepositoryTest : public LedgerTest { };
 
 }  // namespace
 
@@ -78,9 +78,14 @@ TEST_F(TransactionRepositoryTest, RowsStoreTheSignedQuantityAndTheirFields)
     const qint64 order = add_work_order("WO-1");
     const qint64 back = add_warehouse("後倉");
 
-    const InventoryTransaction in = txn().record_purchase(
-        item, 5, {.unit_cost = 3.5, .unit_sell_price = 9.0, .supplier_id = supplier, .reference_no = "PO-1",
-                  .reason = "note", .operator_ = "Amy", .warehouse_id = back});
+    const InventoryTransaction in = txn().record_purchase(item, 5,
+        {.unit_cost = 3.5,
+            .unit_sell_price = 9.0,
+            .supplier_id = supplier,
+            .reference_no = "PO-1",
+            .reason = "note",
+            .operator_ = "Amy",
+            .warehouse_id = back});
     EXPECT_EQ(in.txn_type, TxnType::PURCHASE);
     EXPECT_EQ(in.quantity, 5);
     EXPECT_EQ(in.unit_cost, 3.5);
@@ -136,17 +141,47 @@ TEST_F(TransactionRepositoryTest, RefusesQuantitiesOutsideTheRulesAndWritesNothi
         std::function<void()> write;
     };
     const Case cases[] = {
-        {"進貨數量必須為正整數", [&] { txn().record_purchase(item, 0); }},
-        {"進貨數量必須為正整數", [&] { txn().record_purchase(item, -2); }},
-        {"出貨數量必須為正整數", [&] { txn().record_sale(item, 0); }},
-        {"出貨數量必須為正整數", [&] { txn().record_sale(item, -1); }},
-        {"報廢數量必須為正整數", [&] { txn().record_scrap(item, 0); }},
-        {"盤點調整量不可為 0", [&] { txn().record_adjustment(item, 0); }},
-        {"調撥數量必須為正整數", [&] { txn().record_transfer(item, 0, main_wh, other); }},
+        {"進貨數量必須為正整數",
+            [&] {
+                txn().record_purchase(item, 0);
+            }},
+        {"進貨數量必須為正整數",
+            [&] {
+                txn().record_purchase(item, -2);
+            }},
+        {"出貨數量必須為正整數",
+            [&] {
+                txn().record_sale(item, 0);
+            }},
+        {"出貨數量必須為正整數",
+            [&] {
+                txn().record_sale(item, -1);
+            }},
+        {"報廢數量必須為正整數",
+            [&] {
+                txn().record_scrap(item, 0);
+            }},
+        {"盤點調整量不可為 0",
+            [&] {
+                txn().record_adjustment(item, 0);
+            }},
+        {"調撥數量必須為正整數",
+            [&] {
+                txn().record_transfer(item, 0, main_wh, other);
+            }},
         // The checks run in order: quantity, then the warehouses, then the stock.
-        {"調撥數量必須為正整數", [&] { txn().record_transfer(item, -1, main_wh, main_wh); }},
-        {"來源倉與目的倉不可相同", [&] { txn().record_transfer(item, 5, main_wh, main_wh); }},
-        {"來源倉庫存不足（現有 0，欲調撥 5）", [&] { txn().record_transfer(item, 5, main_wh, other); }},
+        {"調撥數量必須為正整數",
+            [&] {
+                txn().record_transfer(item, -1, main_wh, main_wh);
+            }},
+        {"來源倉與目的倉不可相同",
+            [&] {
+                txn().record_transfer(item, 5, main_wh, main_wh);
+            }},
+        {"來源倉庫存不足（現有 0，欲調撥 5）",
+            [&] {
+                txn().record_transfer(item, 5, main_wh, other);
+            }},
     };
     for (const Case &c : cases) {
         try {
@@ -263,17 +298,17 @@ TEST_F(TransactionRepositoryTest, ListsAreNewestFirstWithTiesByIdDescending)
             out << *row.id;
         return out;
     };
-    EXPECT_EQ(ids_of(txn().list_by_item(item)), (QList<qint64>{ids[0], ids[3], ids[1]}));
-    EXPECT_EQ(ids_of(txn().list_by_item(item, 2)), (QList<qint64>{ids[0], ids[3]}));
-    EXPECT_EQ(ids_of(txn().list_recent(3)), (QList<qint64>{ids[0], ids[3], ids[2]}));
+    EXPECT_EQ(ids_of(txn().list_by_item(item)), (QList<qint64> {ids[0], ids[3], ids[1]}));
+    EXPECT_EQ(ids_of(txn().list_by_item(item, 2)), (QList<qint64> {ids[0], ids[3]}));
+    EXPECT_EQ(ids_of(txn().list_recent(3)), (QList<qint64> {ids[0], ids[3], ids[2]}));
     EXPECT_TRUE(txn().list_by_item(999).isEmpty());
 }
 
 TEST_F(TransactionRepositoryTest, DateRangesCoverWholeDaysAtBothEnds)
 {
     const qint64 item = add_item("A1");
-    const char *moments[] = {"2024-02-29 23:59:59", "2024-03-01 00:00:00", "2024-03-01 12:00:00",
-                             "2024-03-01 23:59:59", "2024-03-02 00:00:00"};
+    const char *moments[] = {"2024-02-29 23:59:59", "2024-03-01 00:00:00", "2024-03-01 12:00:00", "2024-03-01 23:59:59",
+        "2024-03-02 00:00:00"};
     QList<qint64> ids;
     for (const char *at : moments) {
         ids << *txn().record_purchase(item, 1).id;
@@ -294,7 +329,7 @@ TEST_F(TransactionRepositoryTest, DateRangesCoverWholeDaysAtBothEnds)
     EXPECT_EQ(txn().count_on_date("2024-03-01"), 3);
     EXPECT_EQ(txn().count_on_date("2024-03-03"), 0);
     EXPECT_EQ(txn().daily_txn_counts("2024-02-28", "2024-03-01"),
-              (QMap<QString, qint64>{{"2024-02-29", 1}, {"2024-03-01", 3}}));
+        (QMap<QString, qint64> {{"2024-02-29", 1}, {"2024-03-01", 3}}));
 }
 
 TEST_F(TransactionRepositoryTest, PriceReadersUseTheLatestPurchaseOnly)
@@ -349,7 +384,7 @@ TEST_F(TransactionRepositoryTest, MarginsUseSnapshotsAndStockValueUsesThePurchas
 
 TEST_F(TransactionRepositoryTest, EmptyLedgerGivesZerosAndEmptyResults)
 {
-    EXPECT_EQ(txn().gross_margin_total(), (GrossMargin{0.0, 0.0, 0.0}));
+    EXPECT_EQ(txn().gross_margin_total(), (GrossMargin {0.0, 0.0, 0.0}));
     EXPECT_TRUE(txn().average_unit_costs().isEmpty());
     EXPECT_TRUE(txn().monthly_purchase_cost().isEmpty());
     EXPECT_TRUE(txn().supplier_summary().isEmpty());
@@ -364,11 +399,11 @@ TEST_F(TransactionRepositoryTest, PurchaseReportsCountCostlessRowsButAddNothing)
     const qint64 b = add_item("B1");
     const qint64 s1 = add_partner("S1");
     const qint64 s2 = add_partner("S2");
-    const auto buy = [&](qint64 item, int qty, std::optional<double> cost, std::optional<qint64> supplier,
-                         const char *at) {
-        const qint64 id = *txn().record_purchase(item, qty, {.unit_cost = cost, .supplier_id = supplier}).id;
-        set_txn_at(id, at);
-    };
+    const auto buy
+        = [&](qint64 item, int qty, std::optional<double> cost, std::optional<qint64> supplier, const char *at) {
+              const qint64 id = *txn().record_purchase(item, qty, {.unit_cost = cost, .supplier_id = supplier}).id;
+              set_txn_at(id, at);
+          };
     buy(a, 2, 10.0, s1, "2024-01-10 09:00:00");
     buy(b, 1, std::nullopt, s1, "2024-01-20 09:00:00");
     buy(a, 3, 4.0, s2, "2024-03-05 09:00:00");
@@ -377,14 +412,13 @@ TEST_F(TransactionRepositoryTest, PurchaseReportsCountCostlessRowsButAddNothing)
     txn().record_sale(a, 1);
 
     EXPECT_EQ(txn().monthly_purchase_cost(),
-              (QList<MonthlyPurchaseCost>{{"2024-03", 2, 19.0}, {"2024-02", 1, 0.0}, {"2024-01", 2, 20.0}}));
+        (QList<MonthlyPurchaseCost> {{"2024-03", 2, 19.0}, {"2024-02", 1, 0.0}, {"2024-01", 2, 20.0}}));
     EXPECT_EQ(txn().monthly_purchase_cost(1).size(), 1);
     EXPECT_EQ(txn().supplier_summary(),
-              (QList<SupplierSummary>{{s1, 2, 20.0, 2}, {s2, 2, 19.0, 1}, {std::nullopt, 1, 0.0, 1}}));
+        (QList<SupplierSummary> {{s1, 2, 20.0, 2}, {s2, 2, 19.0, 1}, {std::nullopt, 1, 0.0, 1}}));
 
-    EXPECT_EQ(txn().suppliers_for_item(a),
-              (QList<ItemSupplier>{{s2, "2024-03-05", 7.0}, {s1, "2024-01-10", 10.0}}));
-    EXPECT_EQ(txn().suppliers_for_item(b), (QList<ItemSupplier>{{s1, "2024-01-20", std::nullopt}}));
+    EXPECT_EQ(txn().suppliers_for_item(a), (QList<ItemSupplier> {{s2, "2024-03-05", 7.0}, {s1, "2024-01-10", 10.0}}));
+    EXPECT_EQ(txn().suppliers_for_item(b), (QList<ItemSupplier> {{s1, "2024-01-20", std::nullopt}}));
     EXPECT_EQ(txn().last_cost_from_supplier(a, s2), 7.0);
     EXPECT_EQ(txn().last_cost_from_supplier(b, s1), std::nullopt);
     EXPECT_EQ(txn().last_cost_from_supplier(b, s2), std::nullopt);
@@ -409,14 +443,15 @@ TEST_F(TransactionRepositoryTest, RecentPurchasedItemsListEachItemOnceByItsLates
     txn().record_adjustment(never, 5);
 
     const QList<RecentPurchasedItem> items = txn().recent_purchased_items();
-    EXPECT_EQ(items, (QList<RecentPurchasedItem>{
-                         {b, "B1", "乙", std::nullopt, std::nullopt, "2024-04-01 10:00:00"},
-                         {a, "A1", "甲", cat, "螢幕", "2024-04-01 10:00:00"},
-                         {c, "C1", "丙", std::nullopt, std::nullopt, "2024-02-01 10:00:00"},
-                     }));
+    EXPECT_EQ(items,
+        (QList<RecentPurchasedItem> {
+            {b, "B1", "乙", std::nullopt, std::nullopt, "2024-04-01 10:00:00"},
+            {a, "A1", "甲", cat, "螢幕", "2024-04-01 10:00:00"},
+            {c, "C1", "丙", std::nullopt, std::nullopt, "2024-02-01 10:00:00"},
+        }));
     EXPECT_EQ(txn().recent_purchased_items(1).size(), 1);
 
-    EXPECT_EQ(txn().last_outbound_dates(), (QMap<qint64, QString>{{c, "2024-06-01 10:00:00"}}));
+    EXPECT_EQ(txn().last_outbound_dates(), (QMap<qint64, QString> {{c, "2024-06-01 10:00:00"}}));
 }
 
 TEST_F(TransactionRepositoryTest, TurnoverCountsThePeriodFromNow)
@@ -429,8 +464,8 @@ TEST_F(TransactionRepositoryTest, TurnoverCountsThePeriodFromNow)
     set_txn_at(*txn().record_scrap(item, 1).id, days_ago(4));
     set_txn_at(*txn().record_purchase(idle, 2).id, days_ago(100));
 
-    EXPECT_EQ(txn().turnover_data(30), (QList<TurnoverRow>{{item, 10, 0, 3}, {idle, 2, 0, 0}}));
-    EXPECT_EQ(txn().turnover_data(), (QList<TurnoverRow>{{item, 10, 10, 3}, {idle, 2, 0, 0}}));
+    EXPECT_EQ(txn().turnover_data(30), (QList<TurnoverRow> {{item, 10, 0, 3}, {idle, 2, 0, 0}}));
+    EXPECT_EQ(txn().turnover_data(), (QList<TurnoverRow> {{item, 10, 10, 3}, {idle, 2, 0, 0}}));
 }
 
 TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)
@@ -449,10 +484,9 @@ TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)
     txn().record_sale(a, 9, {.customer_id = customer});
     txn().record_scrap(a, 1);
 
-    EXPECT_EQ(txn().consumption_by_work_order(order), (QList<ItemQuantity>{{a, 4}, {b, 2}, {c, 2}}));
-    EXPECT_EQ(txn().quote_lines_by_work_order(order),
-              (QList<QuoteLine>{{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
-    EXPECT_EQ(txn().work_order_consumption_totals(), (QMap<qint64, qint64>{{a, 4}, {b, 7}, {c, 2}}));
+    EXPECT_EQ(txn().consumption_by_work_order(order), (QList<ItemQuantity> {{a, 4}, {b, 2}, {c, 2}}));
+    EXPECT_EQ(txn().quote_lines_by_work_order(order), (QList<QuoteLine> {{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
+    EXPECT_EQ(txn().work_order_consumption_totals(), (QMap<qint64, qint64> {{a, 4}, {b, 7}, {c, 2}}));
     EXPECT_TRUE(txn().consumption_by_work_order(9999).isEmpty());
 
     const QList<InventoryTransaction> bought = txn().list_sales_by_customer(customer);
