@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "models/errors.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QDateTime>
@@ -15,35 +16,11 @@
 #include <gmock/gmock.h>
 
 using namespace tolvane;
+using test::LogCapture;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 namespace {
-
-struct Captured {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects what is logged while it lives.
-class LogCapture {
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<Captured> &records()
-    {
-        static std::vector<Captured> all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        records().push_back({type, QString::fromLatin1(context.category), message});
-    }
-    QtMessageHandler previous_;
-};
 
 void write_file(const QString &path, const QByteArray &bytes, const QDateTime &modified = {})
 {
@@ -171,7 +148,7 @@ TEST_F(DataLocationTest, CompanionsAndFoldersAreMergedIn)
     EXPECT_TRUE(QFileInfo::exists(legacy("attachments/work_order/7/a.jpg")));
 
     ASSERT_EQ(LogCapture::records().size(), 1u);
-    const Captured &line = LogCapture::records().front();
+    const test::LogRecord &line = LogCapture::records().front();
     EXPECT_EQ(line.type, QtInfoMsg);
     EXPECT_EQ(line.category, "data_location");
     EXPECT_EQ(line.message, QStringLiteral("已將舊資料從 %1 遷移到 %2")
@@ -212,7 +189,7 @@ TEST_F(DataLocationTest, FailureIsLoggedAndLeavesNoHalfDatabase)
         EXPECT_EQ(read_file(legacy("inventory.db")), "db");
 
         ASSERT_EQ(LogCapture::records().size(), 1u);
-        const Captured &line = LogCapture::records().front();
+        const test::LogRecord &line = LogCapture::records().front();
         EXPECT_EQ(line.type, QtCriticalMsg);
         EXPECT_EQ(line.category, "data_location");
         const QStringList lines = line.message.split(u'\n');

@@ -93,6 +93,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
         // Everything up to the default warehouse is one unit: a failure
         // anywhere leaves the file as it was.
         SQLite::Transaction txn(*db, SQLite::TransactionBehavior::IMMEDIATE);
+        drop_script_views(*db, script);
         warehouse_prestep(*db);
         db->exec(script.constData());
         run_column_upgrades(*db, script);

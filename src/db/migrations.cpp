@@ -198,6 +198,12 @@ void rebuild_attachments(SQLite::Database &db, TableRebuild plan, const char *me
 
 }  // namespace
 
+void drop_script_views(SQLite::Database &db, const QByteArray &schema_script)
+{
+    for (const QString &view : SchemaReference(schema_script).view_names())
+        exec(db, "DROP VIEW IF EXISTS " + quote_identifier(view));
+}
+
 void warehouse_prestep(SQLite::Database &db)
 {
     db.exec(SQL_CREATE_WAREHOUSES);

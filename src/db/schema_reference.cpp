@@ -39,4 +39,13 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
     return plan;
 }
 
+QStringList SchemaReference::view_names()
+{
+    SQLite::Statement query(memory_, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+    QStringList names;
+    while (query.executeStep())
+        names << column_text(query.getColumn(0));
+    return names;
+}
+
 }  // namespace tolvane

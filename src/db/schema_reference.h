@@ -29,6 +29,9 @@ public:
     // no check, no filled column.
     TableRebuild rebuild_of(const QString &table);
 
+    // Names of the views the script creates.
+    QStringList view_names();
+
 private:
     SQLite::Database memory_;
 };

@@ -81,6 +81,85 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>BatchStaging</name>
+    <message>
+        <source>送出全部 ({count} 筆)</source>
+        <translation>Submit all ({count})</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>批次暫存</source>
+        <translation>Staged entries</translation>
+    </message>
+    <message>
+        <source>已加入的料件會列在這裡。點某列可載回上方表單修改;「✕」刪除該筆;按「送出全部」一次送出整批。</source>
+        <translation>Added items are listed here. Click a row to load it back into the form above for editing; &quot;✕&quot; removes it; &quot;Submit all&quot; submits the whole batch at once.</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>✓ 更新此筆</source>
+        <translation>✓ Update entry</translation>
+    </message>
+    <message>
+        <source>取消編輯</source>
+        <translation>Cancel edit</translation>
+    </message>
+    <message>
+        <source>加入{noun}失敗：{error}</source>
+        <translation>Could not add the entry ({noun}): {error}</translation>
+    </message>
+    <message>
+        <source>已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。</source>
+        <translation>Added to the batch, {count} in all — enter the next one, or press &quot;Submit all&quot; to submit them at once.</translation>
+    </message>
+    <message>
+        <source>編輯中:第 {row} 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。</source>
+        <translation>Editing entry {row} — press &quot;✓ Update entry&quot; to save your changes, or &quot;Cancel edit&quot; to discard them.</translation>
+    </message>
+    <message>
+        <source>更新失敗：{error}</source>
+        <translation>Update failed: {error}</translation>
+    </message>
+    <message>
+        <source>已更新該筆暫存。</source>
+        <translation>Staged entry updated.</translation>
+    </message>
+    <message>
+        <source>已取消編輯。</source>
+        <translation>Edit cancelled.</translation>
+    </message>
+    <message>
+        <source>已刪除一筆,暫存剩 {count} 筆。</source>
+        <translation>Entry removed; {count} left in the batch.</translation>
+    </message>
+    <message>
+        <source>已送出整批 {total} 筆{noun}。{hint}</source>
+        <translation>Submitted all {total} entries ({noun}). {hint}</translation>
+    </message>
+    <message>
+        <source>已送出 {success}/{total} 筆;{failed} 筆失敗保留在暫存區。首筆錯誤:{error}</source>
+        <translation>Submitted {success}/{total}; {failed} failed and stay in the batch. First error: {error}</translation>
+    </message>
+    <message>
+        <source>批次送出失敗,{total} 筆全保留在暫存區。錯誤:{error}</source>
+        <translation>Submitting the batch failed; all {total} entries stay in the batch. Error: {error}</translation>
+    </message>
+    <message>
+        <source>「{label}」: {error}</source>
+        <translation>&quot;{label}&quot;: {error}</translation>
+    </message>
+    <message>
+        <source>刪除此筆</source>
+        <translation>Remove this entry</translation>
+    </message>
+</context>
+<context>
     <name>CategoryRepository</name>
     <message>
         <source>更新的分類必須帶 id</source>
@@ -331,7 +410,7 @@ Which lines and font sizes a label shows is set under Settings › Label templat
 
 • The filter matches name, SKU, spec and more.
 • Quick filters: all, low stock, out of stock.
-• Items at or below their reorder point are shown on red.
+• Rows of items at or below their reorder point are highlighted in red.
 • Rows per page, column choice and paging sit below the table and are remembered.
 • Export to CSV.
 • Double-click an item to edit or deactivate it.
@@ -708,6 +787,48 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PendingPhotoStrip</name>
+    <message>
+        <source>&#x3000;＋ 加入到貨照片</source>
+        <translation>  + Add arrival photo</translation>
+    </message>
+    <message>
+        <source>選擇到貨照片</source>
+        <translation>Choose an arrival photo</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>移除這張照片</source>
+        <translation>Remove this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoStrip</name>
+    <message>
+        <source>圖片 (*.png *.jpg *.jpeg *.webp *.bmp)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.webp *.bmp)</translation>
+    </message>
+    <message>
+        <source>點擊放大檢視</source>
+        <translation>Click to enlarge</translation>
+    </message>
+    <message>
+        <source>到貨照片</source>
+        <translation>Arrival photos</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+</context>
+<context>
     <name>PriceHistory</name>
     <message>
         <source>%1（%2）</source>
@@ -759,7 +880,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>要更新的序號不存在</source>
-        <translation>The serial unit to update does not exist</translation>
+        <translation>The serial number to update does not exist</translation>
     </message>
 </context>
 <context>
@@ -857,6 +978,37 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>TransactionRepository</name>
+    <message>
+        <source>進貨數量必須為正整數</source>
+        <translation>The purchase quantity must be a positive whole number</translation>
+    </message>
+    <message>
+        <source>出貨數量必須為正整數</source>
+        <translation>The sale quantity must be a positive whole number</translation>
+    </message>
+    <message>
+        <source>報廢數量必須為正整數</source>
+        <translation>The scrap quantity must be a positive whole number</translation>
+    </message>
+    <message>
+        <source>盤點調整量不可為 0</source>
+        <translation>A stocktake adjustment cannot be 0</translation>
+    </message>
+    <message>
+        <source>調撥數量必須為正整數</source>
+        <translation>The transfer quantity must be a positive whole number</translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不可相同</source>
+        <translation>The source and destination warehouses cannot be the same</translation>
+    </message>
+    <message>
+        <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
+        <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
     <name>WarehouseRepository</name>
     <message>
         <source>更新的倉庫必須帶 id</source>
@@ -907,37 +1059,6 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>內層的資料庫交易尚未結束，無法提交</source>
         <translation>An inner database transaction is still open; cannot commit</translation>
-    </message>
-</context>
-<context>
-    <name>tolvane::TransactionRepository</name>
-    <message>
-        <source>進貨數量必須為正整數</source>
-        <translation>The purchase quantity must be a positive whole number</translation>
-    </message>
-    <message>
-        <source>出貨數量必須為正整數</source>
-        <translation>The sale quantity must be a positive whole number</translation>
-    </message>
-    <message>
-        <source>報廢數量必須為正整數</source>
-        <translation>The scrap quantity must be a positive whole number</translation>
-    </message>
-    <message>
-        <source>盤點調整量不可為 0</source>
-        <translation>A stocktake adjustment cannot be 0</translation>
-    </message>
-    <message>
-        <source>調撥數量必須為正整數</source>
-        <translation>The transfer quantity must be a positive whole number</translation>
-    </message>
-    <message>
-        <source>來源倉與目的倉不可相同</source>
-        <translation>The source and destination warehouses cannot be the same</translation>
-    </message>
-    <message>
-        <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
-        <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
     </message>
 </context>
 </TS>

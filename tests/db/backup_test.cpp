@@ -4,6 +4,7 @@
 #include "db/init_db.h"
 #include "models/errors.h"
 #include "support/db_fixture.h"
+#include "support/log_capture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,39 +20,11 @@
 #include <vector>
 
 using namespace tolvane;
+using test::LogCapture;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
-
-struct Captured {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects what is logged while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        records().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<Captured> &records()
-    {
-        static std::vector<Captured> all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        records().push_back({type, QString::fromLatin1(context.category), message});
-    }
-    QtMessageHandler previous_;
-};
 
 BackupTime local_time(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int micro = 0)
 {

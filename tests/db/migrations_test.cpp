@@ -32,6 +32,7 @@ struct Fixture {
     int version;
 };
 
+const Fixture V5{"v05_old_stock_views.sql", false, 5};
 const Fixture V7{"v07_free_text_customers.sql", false, 7};
 const Fixture V11{"v11_pre_warehouse.sql", false, 11};
 const Fixture V16{"v16_separate_partners.sql", false, 16};
@@ -326,9 +327,27 @@ TEST_F(LegacyUpgradeTest, Version19AttachmentsGainTheItemOwner)
                  SQLite::Exception);
 }
 
+// Views hold no data: an old file's stock views give way to the current
+// ones, even where they name a column an upgrade step drops.
+TEST_F(LegacyUpgradeTest, OldStockViewsAreReplacedByTheCurrentOnes)
+{
+    build(V5);
+    auto db = upgrade();
+    auto fresh = current_file();
+
+    const char *views = "SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name";
+    EXPECT_EQ(rows(*db, views), rows(*fresh, views));
+    EXPECT_EQ(rows(*db, "SELECT * FROM v_current_stock ORDER BY item_id"),
+              (QStringList{"1|LCD-IP8|iPhone 8 螢幕|NULL|片|A-01|1|3|2", "3|BAT-IP8|iPhone 8 電池|NULL|個|NULL|NULL|2|0"}));
+    EXPECT_EQ(rows(*db, "SELECT item_id, stock_qty FROM v_low_stock ORDER BY item_id"),
+              (QStringList{"1|2", "3|0"}));
+    EXPECT_EQ(rows(*db, "SELECT * FROM v_stock_by_warehouse"), QStringList{"1|1|LCD-IP8|iPhone 8 螢幕|2"});
+    EXPECT_FALSE(rows(*db, "SELECT name FROM pragma_table_info('items')").contains("barcode_type"));
+}
+
 TEST_F(LegacyUpgradeTest, EveryFixtureEndsCurrentAndASecondRunChangesNothing)
 {
-    for (const Fixture &fixture : {V7, V11, V16, V19}) {
+    for (const Fixture &fixture : {V5, V7, V11, V16, V19}) {
         SCOPED_TRACE(fixture.file);
         remove_db();
         build(fixture);

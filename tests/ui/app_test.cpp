@@ -6,6 +6,7 @@
 #include "db/repository/repositories.h"
 #include "single_instance.h"
 #include "support/db_fixture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/detached_window.h"
 #include "ui/i18n.h"
@@ -29,38 +30,11 @@
 #include <vector>
 
 using namespace tolvane;
+using test::LogCapture;
+using test::LogRecord;
 using ::testing::HasSubstr;
 
 namespace {
-
-struct Captured {
-    QtMsgType type;
-    QString message;
-};
-
-// Collects warnings and worse while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        records().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<Captured> &records()
-    {
-        static std::vector<Captured> all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            records().push_back({type, message});
-    }
-    QtMessageHandler previous_;
-};
 
 struct ProbeRun {
     int exit_code = -1;
@@ -174,11 +148,11 @@ TEST_F(StartupBackupTest, WritesTheDaysBackupAndOnlyLogsAFailure)
 
     // A folder that cannot exist: its parent is a file.
     settings.setValue(config::LOCAL_BACKUP_DIR_KEY, QString(path("inventory.db") + QStringLiteral("/backups")));
-    LogCapture capture;
+    LogCapture capture(LogCapture::Levels::WarningsAndWorse);
     EXPECT_NO_THROW(run_startup_backup(settings));
     const auto &records = LogCapture::records();
     EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                            [](const Captured &r) { return r.message.contains(QStringLiteral("啟動自動備份失敗")); }));
+                            [](const LogRecord &r) { return r.message.contains(QStringLiteral("啟動自動備份失敗")); }));
 }
 
 namespace {

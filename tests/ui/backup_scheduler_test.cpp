@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "db/init_db.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
@@ -17,38 +18,9 @@
 #include <vector>
 
 using namespace tolvane;
+using test::LogCapture;
 
 namespace {
-
-struct Captured {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects what is logged while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        records().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<Captured> &records()
-    {
-        static std::vector<Captured> all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            records().push_back({type, QString::fromLatin1(context.category), message});
-    }
-    QtMessageHandler previous_;
-};
 
 BackupTime local_day(int year, int month, int day, int hour = 9)
 {
@@ -138,10 +110,10 @@ TEST_F(BackupSchedulerTest, FailuresAreOnlyLogged)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        LogCapture log;
+        LogCapture log(LogCapture::Levels::WarningsAndWorse);
         EXPECT_NO_THROW(run_backup(settings));
         ASSERT_EQ(LogCapture::records().size(), 1u);
-        const Captured &record = LogCapture::records()[0];
+        const test::LogRecord &record = LogCapture::records()[0];
         EXPECT_EQ(record.type, QtCriticalMsg);
         EXPECT_EQ(record.category, "ui.backup_scheduler");
         EXPECT_TRUE(record.message.startsWith("自動備份失敗\n")) << record.message.toStdString();

@@ -37,16 +37,6 @@ constexpr int PHOTO_DIALOG_MIN_WIDTH = 360;
 constexpr int PHOTO_DIALOG_MARGIN = 16;
 constexpr int PREVIEW_MARGIN = 8;
 
-QString strip_tr(const char *text)
-{
-    return QCoreApplication::translate("PendingPhotoStrip", text);
-}
-
-QString photo_tr(const char *text)
-{
-    return QCoreApplication::translate("PhotoStrip", text);
-}
-
 // Only the plain quarter turns: the mirrored orientations are shown as stored.
 int upright_turn(QImageIOHandler::Transformations orientation)
 {
@@ -126,7 +116,7 @@ QPushButton *reveal_button(const QString &path, const QString &tooltip)
 
 QString image_file_filter()
 {
-    return photo_tr("圖片 (*.png *.jpg *.jpeg *.webp *.bmp)");
+    return QCoreApplication::translate("PhotoStrip", "圖片 (*.png *.jpg *.jpeg *.webp *.bmp)");
 }
 
 QPixmap load_oriented_pixmap(const QString &path, QSize bound)
@@ -200,7 +190,7 @@ QPushButton *thumb_button(const QPixmap &pixmap, QWidget *parent)
     button->setObjectName(QStringLiteral("thumbButton"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(photo_tr("點擊放大檢視"));
+    button->setToolTip(QCoreApplication::translate("PhotoStrip", "點擊放大檢視"));
     button->setFixedSize(THUMB_BUTTON_SIZE);
     if (!pixmap.isNull()) {
         button->setIcon(QIcon(pixmap));
@@ -210,7 +200,9 @@ QPushButton *thumb_button(const QPixmap &pixmap, QWidget *parent)
 }
 
 PendingPhotoStrip::PendingPhotoStrip(QWidget *parent)
-    : QWidget(parent), _add_tile(new QPushButton(strip_tr("　＋ 加入到貨照片"), this)), _rows(new QWidget(this))
+    : QWidget(parent),
+      _add_tile(new QPushButton(QCoreApplication::translate("PendingPhotoStrip", "　＋ 加入到貨照片"), this)),
+      _rows(new QWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +254,8 @@ void PendingPhotoStrip::clear()
 void PendingPhotoStrip::_choose_file()
 {
     const QString path =
-        QFileDialog::getOpenFileName(this, strip_tr("選擇到貨照片"), QString(), image_file_filter());
+        QFileDialog::getOpenFileName(this, QCoreApplication::translate("PendingPhotoStrip", "選擇到貨照片"), QString(),
+                                     image_file_filter());
     if (!path.isEmpty())
         add_path(path);
 }
@@ -312,12 +305,14 @@ QWidget *PendingPhotoStrip::_build_row(int index)
 
     QList<QPushButton *> buttons;
     if (photo.rotatable) {
-        QPushButton *rotate = row_button(QStringLiteral("mdi6.rotate-right"), strip_tr("向右旋轉 90 度"));
+        QPushButton *rotate = row_button(QStringLiteral("mdi6.rotate-right"),
+                                         QCoreApplication::translate("PendingPhotoStrip", "向右旋轉 90 度"));
         connect(rotate, &QPushButton::clicked, this, [this, index] { _rotate(index); });
         buttons << rotate;
     }
-    buttons << reveal_button(photo.path, strip_tr("在檔案總管中顯示"));
-    QPushButton *remove = row_button(QStringLiteral("mdi6.close"), strip_tr("移除這張照片"));
+    buttons << reveal_button(photo.path, QCoreApplication::translate("PendingPhotoStrip", "在檔案總管中顯示"));
+    QPushButton *remove =
+        row_button(QStringLiteral("mdi6.close"), QCoreApplication::translate("PendingPhotoStrip", "移除這張照片"));
     connect(remove, &QPushButton::clicked, this, [this, index] { _remove(index); });
     buttons << remove;
 
@@ -331,7 +326,7 @@ bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transa
     if (photos.isEmpty())
         return false;
 
-    const QString title = photo_tr("到貨照片");
+    const QString title = QCoreApplication::translate("PhotoStrip", "到貨照片");
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("transactionPhotos"));
     dialog.setWindowTitle(title);
@@ -351,7 +346,7 @@ bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transa
         const QString name = has_caption ? *photo.caption : QFileInfo(photo.file_path).fileName();
         rows_layout->addWidget(photo_row(previewing_thumb(path, has_caption ? *photo.caption : title, &dialog),
                                          photo_name_label(name),
-                                         {reveal_button(path, photo_tr("在檔案總管中顯示"))}));
+                                         {reveal_button(path, QCoreApplication::translate("PhotoStrip", "在檔案總管中顯示"))}));
     }
     rows_layout->addStretch(1);
     auto *scroll = new QScrollArea(&dialog);

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "db/repository/repo_fixture.h"
 #include "services/attachments.h"
+#include "support/log_capture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,35 +15,6 @@
 
 namespace tolvane::test {
 namespace {
-
-struct LogLine {
-    QtMsgType type;
-    QString category;
-    QString message;
-};
-
-// Collects log messages while alive.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<LogLine> &lines()
-    {
-        static std::vector<LogLine> all;
-        return all;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        lines().push_back({type, QString::fromLatin1(context.category), message});
-    }
-    QtMessageHandler previous_;
-};
 
 class CommitEntryTest : public RepoTest {
 protected:
@@ -306,7 +278,7 @@ TEST_F(CommitEntryTest, PhotosAreFiledAfterThePurchaseAndTheirFailuresOnlyLogged
     EXPECT_TRUE(QFile::exists(good)) << "the source stays where it was";
 
     QStringList failures;
-    for (const LogLine &line : LogCapture::lines()) {
+    for (const LogRecord &line : LogCapture::records()) {
         if (line.type == QtCriticalMsg && line.category == QStringLiteral("ui.views.purchase.commit"))
             failures << line.message.section(u'\n', 0, 0);
     }
@@ -325,7 +297,7 @@ TEST_F(CommitEntryTest, AStoredPhotoWhoseRowFailsIsRemovedAgain)
     EXPECT_EQ(committed_rows("inventory_transactions"), 1);
     EXPECT_EQ(rows("attachments"), 0);
     EXPECT_TRUE(files_below(QStringLiteral("txn/%1").arg(txn_id)).isEmpty());
-    EXPECT_EQ(LogCapture::lines().size(), 2u);
+    EXPECT_EQ(LogCapture::records().size(), 2u);
 }
 
 }  // namespace
