@@ -169,16 +169,19 @@ SELECT item_id, sku, name, spec, unit, location, category_id, reorder_point, sto
 FROM v_current_stock
 WHERE stock_qty <= reorder_point;
 
+-- Sums the ledger before joining items, grouped in the order of
+-- idx_txn_item_stock so the sum reads that index alone.
 CREATE VIEW IF NOT EXISTS v_stock_by_warehouse AS
-SELECT t.warehouse_id AS warehouse_id,
+SELECT s.warehouse_id AS warehouse_id,
        i.id AS item_id,
        i.sku AS sku,
        i.name AS name,
-       SUM(t.quantity) AS stock_qty
-FROM inventory_transactions AS t
-JOIN items AS i ON i.id = t.item_id
-WHERE i.is_active = 1
-GROUP BY t.warehouse_id, i.id;
+       s.stock_qty AS stock_qty
+FROM (SELECT item_id, warehouse_id, SUM(quantity) AS stock_qty
+      FROM inventory_transactions
+      GROUP BY item_id, warehouse_id) AS s
+JOIN items AS i ON i.id = s.item_id
+WHERE i.is_active = 1;
 
 CREATE TRIGGER IF NOT EXISTS trg_items_updated_at
 AFTER UPDATE ON items
@@ -200,5 +203,9 @@ CREATE INDEX IF NOT EXISTS idx_txn_item_type ON inventory_transactions(item_id, 
 CREATE INDEX IF NOT EXISTS idx_txn_at ON inventory_transactions(txn_at);
 CREATE INDEX IF NOT EXISTS idx_txn_type ON inventory_transactions(txn_type);
 CREATE INDEX IF NOT EXISTS idx_txn_warehouse ON inventory_transactions(warehouse_id);
+-- Covers every stock sum (per item, per item and warehouse) without reading
+-- ledger rows; on a large ledger it is the difference between seconds and
+-- milliseconds for the stock lists.
+CREATE INDEX IF NOT EXISTS idx_txn_item_stock ON inventory_transactions(item_id, warehouse_id, quantity);
 CREATE INDEX IF NOT EXISTS idx_serial_item ON serial_units(item_id);
 CREATE INDEX IF NOT EXISTS idx_attachments_work_order ON attachments(work_order_id);

@@ -302,7 +302,8 @@ TEST_F(StockViewTest, StockByWarehouseHasOneRowPerWarehouseAndActiveItemWithRows
 
 TEST_F(StockViewTest, ReadingOneItemsStockSeeksTheLedgerByItem)
 {
-    // A read by id or SKU must not sum the whole ledger.
+    // A read by id or SKU must not sum the whole ledger: it seeks an index led
+    // by item_id (the covering one when SQLite prefers it).
     for (const char *sql : {"SELECT stock_qty FROM v_current_stock WHERE item_id = ?",
                             "SELECT stock_qty FROM v_current_stock WHERE sku = ?"}) {
         SCOPED_TRACE(sql);
@@ -311,7 +312,7 @@ TEST_F(StockViewTest, ReadingOneItemsStockSeeksTheLedgerByItem)
         while (plan.executeStep())
             details << QString::fromUtf8(plan.getColumn("detail").getText());
         const QString joined = details.join('\n');
-        EXPECT_TRUE(joined.contains(QRegularExpression("SEARCH t USING (COVERING )?INDEX idx_txn_item \\(item_id=\\?\\)")))
+        EXPECT_TRUE(joined.contains(QRegularExpression("SEARCH t USING (COVERING )?INDEX idx_txn_item(_stock)? \\(item_id=\\?\\)")))
             << joined.toStdString();
         EXPECT_FALSE(joined.contains("SCAN t")) << joined.toStdString();
     }

@@ -140,49 +140,21 @@ TEST_F(TransactionRepositoryTest, RefusesQuantitiesOutsideTheRulesAndWritesNothi
         const char *message;
         std::function<void()> write;
     };
+    // clang-format off
     const Case cases[] = {
-        {"進貨數量必須為正整數",
-            [&] {
-                txn().record_purchase(item, 0);
-            }},
-        {"進貨數量必須為正整數",
-            [&] {
-                txn().record_purchase(item, -2);
-            }},
-        {"出貨數量必須為正整數",
-            [&] {
-                txn().record_sale(item, 0);
-            }},
-        {"出貨數量必須為正整數",
-            [&] {
-                txn().record_sale(item, -1);
-            }},
-        {"報廢數量必須為正整數",
-            [&] {
-                txn().record_scrap(item, 0);
-            }},
-        {"盤點調整量不可為 0",
-            [&] {
-                txn().record_adjustment(item, 0);
-            }},
-        {"調撥數量必須為正整數",
-            [&] {
-                txn().record_transfer(item, 0, main_wh, other);
-            }},
+        {"進貨數量必須為正整數", [&] { txn().record_purchase(item, 0); }},
+        {"進貨數量必須為正整數", [&] { txn().record_purchase(item, -2); }},
+        {"出貨數量必須為正整數", [&] { txn().record_sale(item, 0); }},
+        {"出貨數量必須為正整數", [&] { txn().record_sale(item, -1); }},
+        {"報廢數量必須為正整數", [&] { txn().record_scrap(item, 0); }},
+        {"盤點調整量不可為 0", [&] { txn().record_adjustment(item, 0); }},
+        {"調撥數量必須為正整數", [&] { txn().record_transfer(item, 0, main_wh, other); }},
         // The checks run in order: quantity, then the warehouses, then the stock.
-        {"調撥數量必須為正整數",
-            [&] {
-                txn().record_transfer(item, -1, main_wh, main_wh);
-            }},
-        {"來源倉與目的倉不可相同",
-            [&] {
-                txn().record_transfer(item, 5, main_wh, main_wh);
-            }},
-        {"來源倉庫存不足（現有 0，欲調撥 5）",
-            [&] {
-                txn().record_transfer(item, 5, main_wh, other);
-            }},
+        {"調撥數量必須為正整數", [&] { txn().record_transfer(item, -1, main_wh, main_wh); }},
+        {"來源倉與目的倉不可相同", [&] { txn().record_transfer(item, 5, main_wh, main_wh); }},
+        {"來源倉庫存不足（現有 0，欲調撥 5）", [&] { txn().record_transfer(item, 5, main_wh, other); }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         try {
             c.write();

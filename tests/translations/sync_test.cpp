@@ -1,0 +1,90 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Entry {
+    QString context;
+    QString source;
+    bool finished = false;
+};
+
+QList<Entry> read_entries(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<Entry> entries;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Entry entry;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"context") {
+            context.clear();
+        } else if (xml.name() == u"name" && context.isEmpty()) {
+            context = xml.readElementText();
+        } else if (xml.name() == u"message") {
+            entry = Entry{context, {}, false};
+        } else if (xml.name() == u"source") {
+            entry.source = xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            const auto type = xml.attributes().value(QStringLiteral("type"));
+            entry.finished = type != u"unfinished" && type != u"obsolete" && type != u"vanished";
+            xml.readElementText();
+            entries.append(entry);
+        }
+    }
+    return entries;
+}
+
+QSet<QString> keys_of(const QList<Entry> &entries)
+{
+    QSet<QString> keys;
+    for (const Entry &entry : entries)
+        keys.insert(entry.context + QStringLiteral(" | ") + entry.source);
+    return keys;
+}
+
+// The English file must hold exactly the texts the code looks up: a text that a
+// helper hides from lupdate, or a new text nobody translated, fails here.
+TEST(Translations, EnglishFileMatchesTheTextsInTheCode)
+{
+    const QString committed = QStringLiteral(TOLVANE_SOURCE_DIR "/translations/tolvane_en.ts");
+    const QList<Entry> before = read_entries(committed);
+    ASSERT_FALSE(before.isEmpty());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString scratch = dir.filePath(QStringLiteral("tolvane_en.ts"));
+    ASSERT_TRUE(QFile::copy(committed, scratch));
+
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(TOLVANE_LUPDATE),
+                  {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+                   QStringLiteral("none"), QStringLiteral(TOLVANE_SOURCE_DIR), QStringLiteral("-ts"), scratch});
+    ASSERT_TRUE(lupdate.waitForFinished(120000)) << lupdate.errorString().toStdString();
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
+
+    const QList<Entry> after = read_entries(scratch);
+    const QSet<QString> in_file = keys_of(before);
+    const QSet<QString> in_code = keys_of(after);
+    for (const QString &key : in_code - in_file)
+        ADD_FAILURE() << "text missing from tolvane_en.ts: " << key.toStdString();
+    for (const QString &key : in_file - in_code)
+        ADD_FAILURE() << "text no longer in the code: " << key.toStdString();
+    for (const Entry &entry : after) {
+        if (!entry.finished)
+            ADD_FAILURE() << "no English for: " << entry.context.toStdString() << " | " << entry.source.toStdString();
+    }
+}
+
+}  // namespace
