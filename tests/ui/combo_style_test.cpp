@@ -89,7 +89,9 @@ TEST_F(ComboStyleTest, FormComboAndCentredFieldShareOneCentreLine)
 
     auto check = [&](const char *when) {
         SCOPED_TRACE(when);
-        // Relayout after a resize or restyle may take a turn of the event loop.
+        // Relayout after a resize or restyle may take more than one turn of the
+        // event loop: the widths may still agree from before it has started.
+        QApplication::processEvents();
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->width() == combo->width(); }))
             << edit->width() << " vs " << combo->width();
         QApplication::processEvents();

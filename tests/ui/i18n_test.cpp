@@ -1,5 +1,6 @@
 #include "ui/i18n.h"
 
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -13,20 +14,10 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tolvane {
 namespace {
-
-QStringList &captured_log()
-{
-    static QStringList lines;
-    return lines;
-}
-
-void capture_handler(QtMsgType, const QMessageLogContext &context, const QString &message)
-{
-    captured_log() << QStringLiteral("%1: %2").arg(QString::fromLatin1(context.category), message);
-}
 
 // The English file the build compiles beside the program.
 QString built_english_qm()
@@ -45,13 +36,12 @@ protected:
         DataDirTest::SetUp();
         ASSERT_TRUE(translations_.isValid());
         set_translations_dir(translations_.path());
-        captured_log().clear();
-        previous_handler_ = qInstallMessageHandler(capture_handler);
+        log_.emplace();
     }
 
     void TearDown() override
     {
-        qInstallMessageHandler(previous_handler_);
+        log_.reset();
         settings_.setValue(LANGUAGE_SETTINGS_KEY, DEFAULT_LANG);
         install(*qApp, settings_);
         set_translations_dir(QString());
@@ -67,15 +57,31 @@ protected:
         file.write("this is not a compiled translation file");
     }
 
-    bool log_has(const QString &text) const
+    // Starts a fresh capture: what was logged before is forgotten.
+    void restart_log()
     {
-        return std::any_of(captured_log().begin(), captured_log().end(),
-                           [&text](const QString &line) { return line.contains(text); });
+        log_.reset();
+        log_.emplace();
+    }
+
+    // "category: message", one line per record.
+    static QStringList captured_log()
+    {
+        QStringList lines;
+        for (const test::LogRecord &record : test::LogCapture::records())
+            lines << QStringLiteral("%1: %2").arg(record.category, record.message);
+        return lines;
+    }
+
+    static bool log_has(const QString &text)
+    {
+        const QStringList lines = captured_log();
+        return std::any_of(lines.begin(), lines.end(), [&text](const QString &line) { return line.contains(text); });
     }
 
     QTemporaryDir translations_;
     QSettings settings_;
-    QtMessageHandler previous_handler_ = nullptr;
+    std::optional<test::LogCapture> log_;
 };
 
 TEST_F(I18nTest, TranslationFilesSitBesideTheProgram)
@@ -127,7 +133,7 @@ TEST_F(I18nTest, MissingOrCorruptFileFallsBackToTheSourceLanguage)
 {
     for (const bool corrupt : {false, true}) {
         SCOPED_TRACE(corrupt ? "corrupt file" : "missing file");
-        captured_log().clear();
+        restart_log();
         if (corrupt)
             add_corrupt_english_file();
         set_language(settings_, QStringLiteral("en"));

@@ -167,7 +167,11 @@ void FitWidthColumns::apply(const QList<int> &columns, const QList<int> &widths)
 
 void FitWidthColumns::init_widths()
 {
-    if (_initialised || !_view || !_view->model() || _view->model()->rowCount(_view->rootIndex()) == 0)
+    // A view not shown yet still has its default size: widths fitted to that
+    // would be scaled up later and the contents' proportions lost. It runs
+    // when the viewport is shown instead.
+    if (_initialised || !_view || !_view->isVisible() || !_view->model()
+        || _view->model()->rowCount(_view->rootIndex()) == 0)
         return;
     const QList<int> columns = visible_columns();
     const int width = width_to_fill();
@@ -196,8 +200,16 @@ void FitWidthColumns::fit_to_viewport(int skip_column)
 
 bool FitWidthColumns::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && _view && watched == _view->viewport() && !_busy)
-        fit_to_viewport();
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize || type == QEvent::Show) && _view && watched == _view->viewport() && !_busy) {
+        // A viewport laid out before it was shown may change its size again
+        // without a Resize of its own: its Show counts as one.
+        const bool was_initialised = _initialised;
+        init_widths();
+        // Widths just set from the contents already fill this size.
+        if (was_initialised == _initialised)
+            fit_to_viewport();
+    }
     return QObject::eventFilter(watched, event);
 }
 

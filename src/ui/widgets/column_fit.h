@@ -34,7 +34,8 @@ public:
     explicit FitWidthColumns(QTableView *view, int min_width = FIT_MIN_COLUMN_WIDTH, QObject *parent = nullptr);
 
     // Sets the first widths from the contents, once; stays ready while the
-    // view has no rows or no width yet.
+    // view is not shown or has no rows or no width yet, and runs by itself
+    // when its viewport is shown or resized.
     void init_widths();
     bool widths_initialised() const { return _initialised; }
     // The viewport's width less the right gutter.

@@ -4,6 +4,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -116,6 +117,51 @@ TEST_F(FitWidthColumnsTest, FillsTheViewportThroughFirstFillResizeAndDrag)
     const int user_width = view.columnWidth(0);
     fit.init_widths();
     EXPECT_EQ(view.columnWidth(0), user_width);
+}
+
+// List pages load their rows before they are shown, and a table that replaces
+// its empty hint is still hidden when its rows arrive: the first widths must
+// come from the contents at the size the layout gives, not at the default one.
+TEST(FitWidthColumnsFirstShow, RowsLoadedBeforeTheViewIsShownAreFittedWhenItIs)
+{
+    for (const bool hidden_in_shown_window : {false, true}) {
+        SCOPED_TRACE(hidden_in_shown_window ? "view shown later in a shown window" : "window shown later");
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QStandardItemModel model(0, 3);
+        auto *view = new QTableView;
+        view->setModel(&model);
+        view->verticalHeader()->hide();  // as on the list pages
+        layout->addWidget(view);
+        window.resize(640, 300);
+        FitWidthColumns fit(view);
+        if (hidden_in_shown_window) {
+            view->hide();
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        for (int r = 0; r < 3; ++r)
+            model.appendRow({new QStandardItem("x"), new QStandardItem("a much longer cell text than the others"),
+                             new QStandardItem("y")});
+        fit.init_widths();  // what the pager does on every change of the rows
+        EXPECT_FALSE(fit.widths_initialised()) << "fitted to a size the view does not have yet";
+
+        if (hidden_in_shown_window)
+            view->show();
+        else
+            window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(fit.widths_initialised());
+        const QAbstractItemView *item_view = view;
+        QList<int> contents, widths;
+        for (int c = 0; c < 3; ++c) {
+            contents << item_view->sizeHintForColumn(c);
+            widths << view->columnWidth(c);
+        }
+        EXPECT_EQ(widths, proportional_widths(contents, fit.width_to_fill(), FIT_MIN_COLUMN_WIDTH));
+        EXPECT_GT(widths[1], widths[0] + 40);
+    }
 }
 
 TEST_F(FitWidthColumnsTest, DragWithOneVisibleColumnChangesNothing)

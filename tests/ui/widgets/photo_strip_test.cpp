@@ -2,6 +2,7 @@
 
 #include "db/repository/repo_fixture.h"
 #include "services/attachments.h"
+#include "support/log_capture.h"
 #include "ui/file_reveal.h"
 
 #include <QApplication>
@@ -262,13 +263,6 @@ TEST_F(PhotoStripTest, AThumbnailClickPreviewsThePhotoEnlargedToTheFullPreviewSi
     EXPECT_EQ(dialogs, 1) << "an empty photo opens nothing";
 }
 
-QStringList captured_warnings;
-void capture_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && qstrcmp(context.category, "ui.widgets.photo_strip") == 0)
-        captured_warnings << message;
-}
-
 TEST_F(PhotoStripTest, RotatingTurnsTheInboxCopyAndAFailureIsOnlyLogged)
 {
     PendingPhotoStrip strip;
@@ -282,17 +276,22 @@ TEST_F(PhotoStripTest, RotatingTurnsTheInboxCopyAndAFailureIsOnlyLogged)
     EXPECT_EQ(QImage(good).size(), QSize(32, 64));
     EXPECT_EQ(rows_of(&strip).size(), 2);
 
-    captured_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(capture_warnings);
-    button_in(rows_of(&strip)[1], QStringLiteral("向右旋轉 90 度"))->click();
-    qInstallMessageHandler(previous);
+    QStringList warnings;
+    {
+        LogCapture capture(LogCapture::Levels::WarningsAndWorse);
+        button_in(rows_of(&strip)[1], QStringLiteral("向右旋轉 90 度"))->click();
+    }
+    for (const LogRecord &record : LogCapture::records()) {
+        if (record.type == QtWarningMsg && record.category == QStringLiteral("ui.widgets.photo_strip"))
+            warnings << record.message;
+    }
     QFile file(bad);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
     EXPECT_EQ(strip.paths(), (QStringList{good, bad}));
-    ASSERT_EQ(captured_warnings.size(), 1);
-    EXPECT_TRUE(captured_warnings.first().startsWith(QStringLiteral("旋轉待附照片失敗：") + bad))
-        << captured_warnings.first().toStdString();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("旋轉待附照片失敗：") + bad))
+        << warnings.first().toStdString();
 }
 
 TEST_F(PhotoStripTest, TransactionPhotosOpenOnlyWhenThereAreAny)
