@@ -28,7 +28,7 @@ struct ItemPickerOptions {
 };
 
 // Turns what is scanned or typed into a screen's SKU field into an item. A
-// completer lists the active items whose name, specification or SKU holds
+// completer lists the active items whose name, spec text or SKU holds
 // the typed text; choosing one writes its bare SKU into the field. The field
 // resolves by exact SKU (case included, retired items too) and announces the
 // result; what follows is the screen's affair. While the list is open its

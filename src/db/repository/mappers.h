@@ -27,7 +27,7 @@ WorkOrder work_order_from_row(SQLite::Statement &row);
 Attachment attachment_from_row(SQLite::Statement &row);
 // From a row of a stock view (v_current_stock, v_low_stock) or a query with its columns.
 StockLevel stock_level_from_row(SQLite::Statement &row);
-// Checked again by the spec's own rule: a stored sheet that no longer fits throws.
+// Checked again by LabelSpec's own rule: a stored sheet that no longer fits throws.
 LabelSpec label_spec_from_row(SQLite::Statement &row);
 
 }  // namespace tolvane
