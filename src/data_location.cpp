@@ -62,8 +62,7 @@ void copy_file_replacing(const QString &source, const QString &target)
         fail(QStringLiteral("cannot keep the modification time of ") + part, reason);
     }
     out.close();
-    std::error_code ec;
-    std::filesystem::rename(fs_path(part), fs_path(target), ec);
+    const std::error_code ec = rename_replacing(part, target);
     if (ec) {
         QFile::remove(part);
         fail(QStringLiteral("cannot move ") + part + QStringLiteral(" to ") + target,
@@ -103,6 +102,13 @@ void ensure_dir(const QString &path)
         throw RuntimeError(QCoreApplication::translate("DataLocation", "無法建立資料夾「%1」：%2")
                                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())));
     }
+}
+
+std::error_code rename_replacing(const QString &from, const QString &to)
+{
+    std::error_code ec;
+    std::filesystem::rename(fs_path(from), fs_path(to), ec);
+    return ec;
 }
 
 void ensure_data_dirs()

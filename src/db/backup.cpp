@@ -1,5 +1,6 @@
 #include "db/backup.h"
 
+#include "data_location.h"
 #include "db/connection.h"
 #include "db/default_warehouse.h"
 #include "db/repository/unit_of_work.h"
@@ -16,7 +17,6 @@
 #include <QUrl>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
-#include <filesystem>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
@@ -50,15 +50,6 @@ constexpr const char *SQL_HAS_ITEMS_TABLE =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'items'";
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
-
-std::filesystem::path fs_path(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool is_backup_name(const QString &name)
 {
@@ -114,8 +105,7 @@ void discard_working_file(const QString &part) noexcept
 // Renames from onto to, replacing a file of that name in one step.
 void replace_file(const QString &from, const QString &to)
 {
-    std::error_code error;
-    std::filesystem::rename(fs_path(from), fs_path(to), error);
+    const std::error_code error = rename_replacing(from, to);
     if (error) {
         throw RuntimeError(QCoreApplication::translate("Backup", "無法寫入備份檔 %1：%2")
                                .arg(native(to), QString::fromLocal8Bit(error.message())));

@@ -75,6 +75,18 @@ InventoryTransaction new_row(qint64 item_id, TxnType type, int quantity)
     return row;
 }
 
+// The fields a purchase, sale, scrap and adjustment all take from their details.
+template <typename Details>
+InventoryTransaction new_row(qint64 item_id, TxnType type, int quantity, const Details &details, qint64 warehouse_id)
+{
+    InventoryTransaction row = new_row(item_id, type, quantity);
+    row.customer_id = details.customer_id;
+    row.reason = details.reason;
+    row.operator_ = details.operator_;
+    row.warehouse_id = warehouse_id;
+    return row;
+}
+
 }  // namespace
 
 qint64 TransactionRepository::warehouse_or_default(std::optional<qint64> warehouse_id) const
@@ -109,15 +121,12 @@ InventoryTransaction TransactionRepository::record_purchase(
     if (quantity <= 0)
         throw ValidationError(tr("進貨數量必須為正整數"));
     return in_write_scope(db_, [&] {
-        InventoryTransaction row = new_row(item_id, TxnType::PURCHASE, quantity);
+        InventoryTransaction row
+            = new_row(item_id, TxnType::PURCHASE, quantity, details, warehouse_or_default(details.warehouse_id));
         row.unit_cost = details.unit_cost;
         row.unit_sell_price = details.unit_sell_price;
         row.supplier_id = details.supplier_id;
         row.reference_no = details.reference_no;
-        row.customer_id = details.customer_id;
-        row.reason = details.reason;
-        row.operator_ = details.operator_;
-        row.warehouse_id = warehouse_or_default(details.warehouse_id);
         return insert_row(row);
     });
 }
@@ -128,15 +137,12 @@ InventoryTransaction TransactionRepository::record_sale(qint64 item_id, int quan
         throw ValidationError(tr("出貨數量必須為正整數"));
     // The snapshot and the insert share one transaction, so the cost read is the cost stored.
     return in_write_scope(db_, [&] {
-        InventoryTransaction row = new_row(item_id, TxnType::SALE, -quantity);
+        InventoryTransaction row
+            = new_row(item_id, TxnType::SALE, -quantity, details, warehouse_or_default(details.warehouse_id));
         row.cogs_unit = current_average_cost(item_id);
         row.unit_sell_price = details.unit_sell_price;
         row.reference_no = details.reference_no;
         row.work_order_id = details.work_order_id;
-        row.customer_id = details.customer_id;
-        row.reason = details.reason;
-        row.operator_ = details.operator_;
-        row.warehouse_id = warehouse_or_default(details.warehouse_id);
         return insert_row(row);
     });
 }
@@ -146,12 +152,9 @@ InventoryTransaction TransactionRepository::record_scrap(qint64 item_id, int qua
     if (quantity <= 0)
         throw ValidationError(tr("報廢數量必須為正整數"));
     return in_write_scope(db_, [&] {
-        InventoryTransaction row = new_row(item_id, TxnType::SCRAP, -quantity);
+        InventoryTransaction row
+            = new_row(item_id, TxnType::SCRAP, -quantity, details, warehouse_or_default(details.warehouse_id));
         row.cogs_unit = current_average_cost(item_id);
-        row.customer_id = details.customer_id;
-        row.reason = details.reason;
-        row.operator_ = details.operator_;
-        row.warehouse_id = warehouse_or_default(details.warehouse_id);
         return insert_row(row);
     });
 }
@@ -161,14 +164,11 @@ InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, in
     if (delta == 0)
         throw ValidationError(tr("盤點調整量不可為 0"));
     return in_write_scope(db_, [&] {
-        InventoryTransaction row = new_row(item_id, TxnType::ADJUST, delta);
+        InventoryTransaction row
+            = new_row(item_id, TxnType::ADJUST, delta, details, warehouse_or_default(details.warehouse_id));
         // A surplus comes in at the running average and carries no snapshot.
         if (delta < 0)
             row.cogs_unit = current_average_cost(item_id);
-        row.customer_id = details.customer_id;
-        row.reason = details.reason;
-        row.operator_ = details.operator_;
-        row.warehouse_id = warehouse_or_default(details.warehouse_id);
         return insert_row(row);
     });
 }
