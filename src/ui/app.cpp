@@ -70,14 +70,7 @@ int report_startup_failure(const std::exception_ptr &failure)
 
 void run_startup_backup(const QSettings &settings)
 {
-    const QString message = QStringLiteral("啟動自動備份失敗");
-    try {
-        run_backup_cycle(config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings));
-    } catch (const std::exception &error) {
-        log_exception(lcApp(), message, error);
-    } catch (...) {
-        qCCritical(lcApp).noquote() << message;
-    }
+    run_backup(settings, std::nullopt, QStringLiteral("啟動自動備份失敗"));
 }
 
 int run_app(int argc, char **argv)

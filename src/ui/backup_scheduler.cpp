@@ -34,9 +34,9 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings)
     return folder;
 }
 
-void run_backup(const QSettings &settings, std::optional<BackupTime> now)
+void run_backup(const QSettings &settings, std::optional<BackupTime> now, const QString &failure_message)
 {
-    const QString message = QStringLiteral("自動備份失敗");
+    const QString message = failure_message.isEmpty() ? QStringLiteral("自動備份失敗") : failure_message;
     try {
         run_backup_cycle(config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings),
                          BACKUPS_KEPT, now);

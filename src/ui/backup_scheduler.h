@@ -25,8 +25,10 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings);
 
 // One automatic cycle of the live database into the configured folders: at
 // most one new backup per calendar day. Never raises; a failure is only logged.
-// `now` pins the day, for tests.
-void run_backup(const QSettings &settings, std::optional<BackupTime> now = std::nullopt);
+// `now` pins the day, for tests; `failure_message` is logged instead of the
+// scheduled cycle's own message (the start-up cycle has its own).
+void run_backup(const QSettings &settings, std::optional<BackupTime> now = std::nullopt,
+                const QString &failure_message = QString());
 
 // Runs a backup cycle every interval while it lives (its parent, the main
 // window, decides how long). The settings are not owned and must outlive it.

@@ -61,6 +61,8 @@ void guarded(Body &&body)
         body();
     } catch (const std::exception &error) {
         qCWarning(lcBatchStaging) << "staging action failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcBatchStaging) << "staging action failed";
     }
 }
 

@@ -270,6 +270,9 @@ void PendingPhotoStrip::_rotate(int index)
     } catch (const std::exception &error) {
         qCWarning(lcPhotoStrip, "旋轉待附照片失敗：%s (%s)", qUtf8Printable(path), error.what());
         return;
+    } catch (...) {
+        qCWarning(lcPhotoStrip, "旋轉待附照片失敗：%s", qUtf8Printable(path));
+        return;
     }
     _rebuild();
 }
