@@ -1,6 +1,7 @@
 #include "ui/widgets/record_list.h"
 
 #include "ui/delegates.h"
+#include "ui/labels.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
@@ -21,9 +22,9 @@
 
 namespace tolvane {
 
-QString text_or_dash(const QString &value) { return value.isEmpty() ? QStringLiteral("—") : value; }
+QString text_or_dash(const QString &value) { return value.isEmpty() ? PLACEHOLDER_DASH : value; }
 
-QString text_or_dash(const std::optional<QString> &value) { return value ? text_or_dash(*value) : QStringLiteral("—"); }
+QString text_or_dash(const std::optional<QString> &value) { return value ? text_or_dash(*value) : PLACEHOLDER_DASH; }
 
 RecordTableModelBase::RecordTableModelBase(QStringList keys, QStringList labels, std::optional<int> status_column,
                                            QObject *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/labels.h"
+
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -59,7 +61,7 @@ struct StatTile {
     QWidget *tile;
     QLabel *number;  // the caller sets the text later
 };
-StatTile stat_tile(const QString &caption, const QString &value = QStringLiteral("—"));
+StatTile stat_tile(const QString &caption, const QString &value = PLACEHOLDER_DASH);
 
 // tone: success, warning, danger, accent or neutral. A later tone change sets
 // the property and calls repolish.
