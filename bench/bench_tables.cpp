@@ -33,7 +33,7 @@ std::vector<BenchRecord> records()
     out.reserve(ROWS);
     for (int i = 0; i < ROWS; ++i) {
         out.push_back({QStringLiteral("SKU-%1").arg((i * 7919) % ROWS, 5, 10, QChar('0')),
-                       QStringLiteral("零件 %1").arg(i), QStringLiteral("A-%1").arg(i % 40), i % 500, i % 5 != 0});
+            QStringLiteral("零件 %1").arg(i), QStringLiteral("A-%1").arg(i % 40), i % 500, i % 5 != 0});
     }
     return out;
 }
@@ -41,16 +41,30 @@ std::vector<BenchRecord> records()
 std::unique_ptr<RecordListPanel<BenchRecord>> make_panel(int rows_per_page)
 {
     QSettings().setValue(QStringLiteral("bench/rows_per_page"), rows_per_page);
-    std::vector<RecordColumn<BenchRecord>> columns{
-        {"sku", "SKU", [](const BenchRecord &r) { return r.sku; }},
-        {"name", "品名", [](const BenchRecord &r) { return r.name; }},
+    std::vector<RecordColumn<BenchRecord>> columns {
+        {"sku", "SKU",
+            [](const BenchRecord &r) {
+                return r.sku;
+            }},
+        {"name", "品名",
+            [](const BenchRecord &r) {
+                return r.name;
+            }},
         {"status", "狀態",
-         [](const BenchRecord &r) { return r.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
-        {"location", "位置", [](const BenchRecord &r) { return r.location; }},
-        {"quantity", "數量", [](const BenchRecord &r) { return QString::number(r.quantity); }},
+            [](const BenchRecord &r) {
+                return r.is_active ? QStringLiteral("啟用") : QStringLiteral("停用");
+            }},
+        {"location", "位置",
+            [](const BenchRecord &r) {
+                return r.location;
+            }},
+        {"quantity", "數量",
+            [](const BenchRecord &r) {
+                return QString::number(r.quantity);
+            }},
     };
     auto panel = std::make_unique<RecordListPanel<BenchRecord>>(
-        std::move(columns), RecordListOptions{.settings_key = "bench", .status_column = 2});
+        std::move(columns), RecordListOptions {.settings_key = "bench", .status_column = 2});
     panel->resize(1000, 700);
     panel->show();
     panel->set_rows(records());

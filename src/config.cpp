@@ -13,7 +13,10 @@ namespace tolvane::config {
 
 namespace {
 
-QString in_data_dir(const QString &name) { return data_dir() + u'/' + name; }
+QString in_data_dir(const QString &name)
+{
+    return data_dir() + u'/' + name;
+}
 
 QString executable_path()
 {
@@ -43,15 +46,30 @@ QString data_dir()
     return QDir::cleanPath(QDir::homePath() + QStringLiteral("/.tolvane"));
 }
 
-QString db_path() { return in_data_dir(QStringLiteral("inventory.db")); }
+QString db_path()
+{
+    return in_data_dir(QStringLiteral("inventory.db"));
+}
 
-QString backup_dir() { return in_data_dir(QStringLiteral("backups")); }
+QString backup_dir()
+{
+    return in_data_dir(QStringLiteral("backups"));
+}
 
-QString attachments_dir() { return in_data_dir(QStringLiteral("attachments")); }
+QString attachments_dir()
+{
+    return in_data_dir(QStringLiteral("attachments"));
+}
 
-QString logs_dir() { return in_data_dir(QStringLiteral("logs")); }
+QString logs_dir()
+{
+    return in_data_dir(QStringLiteral("logs"));
+}
 
-QString lock_path() { return in_data_dir(QStringLiteral("tolvane.lock")); }
+QString lock_path()
+{
+    return in_data_dir(QStringLiteral("tolvane.lock"));
+}
 
 QString project_root()
 {
@@ -59,7 +77,10 @@ QString project_root()
     return exe.isEmpty() ? QDir::currentPath() : QFileInfo(exe).absolutePath();
 }
 
-QString legacy_data_dir() { return project_root() + QStringLiteral("/data"); }
+QString legacy_data_dir()
+{
+    return project_root() + QStringLiteral("/data");
+}
 
 QString resolve_font_path(const QString &stored)
 {

@@ -22,11 +22,11 @@ namespace tolvane::config {
 // ~/.tolvane. The local (not roaming) folder, so no sync service copies the
 // live database.
 QString data_dir();
-QString db_path();          // data_dir()/inventory.db
-QString backup_dir();       // data_dir()/backups, default folder of automatic backups
+QString db_path();  // data_dir()/inventory.db
+QString backup_dir();  // data_dir()/backups, default folder of automatic backups
 QString attachments_dir();  // data_dir()/attachments, the photo store
-QString logs_dir();         // data_dir()/logs
-QString lock_path();        // data_dir()/tolvane.lock
+QString logs_dir();  // data_dir()/logs
+QString lock_path();  // data_dir()/tolvane.lock
 
 // Folder of the running program (Linux: the folder of /proc/self/exe). Read
 // only: user data never goes here. Legacy data and label PDF output hang off it.
@@ -35,20 +35,20 @@ QString legacy_data_dir();  // project_root()/data, data folder of earlier versi
 
 // Settings keys of the two backup folders; empty or unset means the default
 // folder (local) or none (external).
-inline constexpr QLatin1StringView LOCAL_BACKUP_DIR_KEY{"backup/local_dir"};
-inline constexpr QLatin1StringView EXTERNAL_BACKUP_DIR_KEY{"backup/external_dir"};
+inline constexpr QLatin1StringView LOCAL_BACKUP_DIR_KEY {"backup/local_dir"};
+inline constexpr QLatin1StringView EXTERNAL_BACKUP_DIR_KEY {"backup/external_dir"};
 
 // Stored default CJK font of labels and PDF files; pass it through
 // resolve_font_path() before opening it.
-inline constexpr QLatin1StringView LABEL_FONT_PATH{"C:/Windows/Fonts/msjh.ttc"};
+inline constexpr QLatin1StringView LABEL_FONT_PATH {"C:/Windows/Fonts/msjh.ttc"};
 // Family to pick from the collection resolve_font_path() may fall back to.
-inline constexpr QLatin1StringView CJK_FALLBACK_FAMILY{"Noto Sans CJK TC"};
+inline constexpr QLatin1StringView CJK_FALLBACK_FAMILY {"Noto Sans CJK TC"};
 
-inline constexpr QLatin1StringView PRODUCT_ID{"tolvane"};
-inline constexpr QLatin1StringView APP_VERSION{TOLVANE_APP_VERSION};
+inline constexpr QLatin1StringView PRODUCT_ID {"tolvane"};
+inline constexpr QLatin1StringView APP_VERSION {TOLVANE_APP_VERSION};
 // Build settings; empty keeps the update check and feedback off.
-inline constexpr QLatin1StringView BACKEND_API_BASE{TOLVANE_BACKEND_API_BASE};
-inline constexpr QLatin1StringView WEBSITE_URL{TOLVANE_WEBSITE_URL};
+inline constexpr QLatin1StringView BACKEND_API_BASE {TOLVANE_BACKEND_API_BASE};
+inline constexpr QLatin1StringView WEBSITE_URL {TOLVANE_WEBSITE_URL};
 
 // The stored font path when that file exists; otherwise an installed Noto Sans
 // CJK file (a .ttc collection holding several faces: register it and pick the

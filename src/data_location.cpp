@@ -66,7 +66,7 @@ void copy_file_replacing(const QString &source, const QString &target)
     if (ec) {
         QFile::remove(part);
         fail(QStringLiteral("cannot move ") + part + QStringLiteral(" to ") + target,
-             QString::fromLocal8Bit(ec.message()));
+            QString::fromLocal8Bit(ec.message()));
     }
 }
 
@@ -75,8 +75,8 @@ void copy_tree(const QString &source, const QString &target)
 {
     ensure_dir(target);
     const QDir root(source);
-    QDirIterator it(source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        source, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info(it.next());
         const QString destination = target + u'/' + root.relativeFilePath(info.filePath());
@@ -119,7 +119,10 @@ void ensure_data_dirs()
     ensure_dir(config::logs_dir());
 }
 
-bool migrate_legacy_data() { return migrate_legacy_data(config::legacy_data_dir(), config::data_dir()); }
+bool migrate_legacy_data()
+{
+    return migrate_legacy_data(config::legacy_data_dir(), config::data_dir());
+}
 
 bool migrate_legacy_data(const QString &legacy_dir, const QString &data_dir)
 {
@@ -159,9 +162,9 @@ bool migrate_legacy_data(const QString &legacy_dir, const QString &data_dir)
         log_exception(lcDataLocation(), QStringLiteral("舊資料遷移失敗，將以新位置全新啟動"), e);
         return false;
     }
-    qCInfo(lcDataLocation).noquote()
-        << QStringLiteral("已將舊資料從 %1 遷移到 %2")
-               .arg(QDir::toNativeSeparators(legacy_dir), QDir::toNativeSeparators(data_dir));
+    qCInfo(lcDataLocation).noquote() << QStringLiteral("已將舊資料從 %1 遷移到 %2")
+                                            .arg(QDir::toNativeSeparators(legacy_dir),
+                                                QDir::toNativeSeparators(data_dir));
     return true;
 }
 

@@ -14,8 +14,8 @@
 #include <typeinfo>
 
 #if defined(__GNUC__)
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #endif
 
 namespace tolvane {
@@ -77,8 +77,7 @@ QString type_name(const std::exception &error)
 QString describe(const std::exception &error)
 {
     const auto *own = dynamic_cast<const Error *>(&error);
-    QString text = type_name(error) + QStringLiteral(": ")
-                   + (own ? own->message() : QString::fromUtf8(error.what()));
+    QString text = type_name(error) + QStringLiteral(": ") + (own ? own->message() : QString::fromUtf8(error.what()));
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception &cause) {
@@ -95,11 +94,21 @@ QByteArray format_log_line(QtMsgType type, const char *category, const QString &
 {
     const char *level = "DEBUG";
     switch (type) {
-    case QtDebugMsg: level = "DEBUG"; break;
-    case QtInfoMsg: level = "INFO"; break;
-    case QtWarningMsg: level = "WARNING"; break;
-    case QtCriticalMsg: level = "ERROR"; break;
-    case QtFatalMsg: level = "CRITICAL"; break;
+    case QtDebugMsg:
+        level = "DEBUG";
+        break;
+    case QtInfoMsg:
+        level = "INFO";
+        break;
+    case QtWarningMsg:
+        level = "WARNING";
+        break;
+    case QtCriticalMsg:
+        level = "ERROR";
+        break;
+    case QtFatalMsg:
+        level = "CRITICAL";
+        break;
     }
     const char *name = (!category || std::strcmp(category, "default") == 0) ? "root" : category;
     QByteArray line = at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss,zzz")).toUtf8();
@@ -114,7 +123,10 @@ QByteArray format_log_line(QtMsgType type, const char *category, const QString &
 }
 
 RotatingLogFile::RotatingLogFile(QString path, qint64 max_bytes, int backup_count)
-    : path_(std::move(path)), max_bytes_(max_bytes), backup_count_(backup_count), file_(path_)
+    : path_(std::move(path))
+    , max_bytes_(max_bytes)
+    , backup_count_(backup_count)
+    , file_(path_)
 {
 }
 
@@ -142,7 +154,9 @@ void RotatingLogFile::write_line(const QByteArray &line)
 void RotatingLogFile::roll_over()
 {
     file_.close();
-    const auto numbered = [this](int n) -> QString { return path_ + u'.' + QString::number(n); };
+    const auto numbered = [this](int n) -> QString {
+        return path_ + u'.' + QString::number(n);
+    };
     for (int n = backup_count_ - 1; n >= 1; --n) {
         if (QFile::exists(numbered(n))) {
             QFile::remove(numbered(n + 1));
@@ -154,7 +168,10 @@ void RotatingLogFile::roll_over()
     QFile::rename(path_, numbered(1));
 }
 
-void configure_logging() { logging_internal::configure_logging_in(config::logs_dir(), LOG_MAX_BYTES); }
+void configure_logging()
+{
+    logging_internal::configure_logging_in(config::logs_dir(), LOG_MAX_BYTES);
+}
 
 namespace logging_internal {
 

@@ -1,3 +1,6 @@
 #include "ui/app.h"
 
-int main(int argc, char **argv) { return tolvane::run_app(argc, argv); }
+int main(int argc, char **argv)
+{
+    return tolvane::run_app(argc, argv);
+}

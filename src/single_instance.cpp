@@ -24,7 +24,10 @@ std::vector<std::unique_ptr<QLockFile>> &held_locks()
 
 }  // namespace
 
-bool acquire_single_instance_lock() { return acquire_single_instance_lock(config::lock_path()); }
+bool acquire_single_instance_lock()
+{
+    return acquire_single_instance_lock(config::lock_path());
+}
 
 bool acquire_single_instance_lock(const QString &path)
 {

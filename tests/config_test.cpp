@@ -17,15 +17,14 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char *name, std::optional<QByteArray> value)
-        : name_(name), saved_(qgetenv(name)), was_set_(qEnvironmentVariableIsSet(name))
+        : name_(name)
+        , saved_(qgetenv(name))
+        , was_set_(qEnvironmentVariableIsSet(name))
     {
         set(value);
     }
     ~ScopedEnv() { was_set_ ? set(saved_) : set(std::nullopt); }
-    void set(const std::optional<QByteArray> &value)
-    {
-        value ? qputenv(name_, *value) : qunsetenv(name_);
-    }
+    void set(const std::optional<QByteArray> &value) { value ? qputenv(name_, *value) : qunsetenv(name_); }
 
 private:
     const char *name_;

@@ -65,7 +65,8 @@ TEST_F(DataLocationTest, EnsureDataDirsCreatesTheFoldersAndKeepsWhatIsThere)
     write_file(path("backups/keep.db"), "kept");
     ensure_data_dirs();
     ensure_data_dirs();
-    for (const QString &folder : {config::data_dir(), config::backup_dir(), config::attachments_dir(), config::logs_dir()})
+    for (const QString &folder :
+        {config::data_dir(), config::backup_dir(), config::attachments_dir(), config::logs_dir()})
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     EXPECT_EQ(config::data_dir(), data_dir());
     EXPECT_EQ(read_file(path("backups/keep.db")), "kept");
@@ -78,7 +79,8 @@ TEST_F(DataLocationTest, EnsureDataDirsReportsTheSystemReason)
         ensure_data_dirs();
         FAIL() << "no error";
     } catch (const RuntimeError &e) {
-        const QString expected_start = QStringLiteral("無法建立資料夾「%1」：").arg(QDir::toNativeSeparators(data_dir()));
+        const QString expected_start
+            = QStringLiteral("無法建立資料夾「%1」：").arg(QDir::toNativeSeparators(data_dir()));
         EXPECT_THAT(e.message().toStdString(), StartsWith(expected_start.toStdString()));
         EXPECT_GT(e.message().size(), expected_start.size()) << "the OS reason follows";
     }
@@ -116,7 +118,7 @@ TEST_F(DataLocationTest, DatabaseAloneIsCopiedWithItsTime)
     EXPECT_FALSE(QFileInfo::exists(path("backups")));
     EXPECT_FALSE(QFileInfo::exists(path("attachments")));
     EXPECT_EQ(QDir(data_dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"inventory.db"});
+        QStringList {"inventory.db"});
 }
 
 TEST_F(DataLocationTest, CompanionsAndFoldersAreMergedIn)
@@ -151,8 +153,9 @@ TEST_F(DataLocationTest, CompanionsAndFoldersAreMergedIn)
     const test::LogRecord &line = LogCapture::records().front();
     EXPECT_EQ(line.type, QtInfoMsg);
     EXPECT_EQ(line.category, "data_location");
-    EXPECT_EQ(line.message, QStringLiteral("已將舊資料從 %1 遷移到 %2")
-                                .arg(QDir::toNativeSeparators(legacy()), QDir::toNativeSeparators(data_dir())));
+    EXPECT_EQ(line.message,
+        QStringLiteral("已將舊資料從 %1 遷移到 %2")
+            .arg(QDir::toNativeSeparators(legacy()), QDir::toNativeSeparators(data_dir())));
 }
 
 TEST_F(DataLocationTest, FailureIsLoggedAndLeavesNoHalfDatabase)
@@ -165,9 +168,8 @@ TEST_F(DataLocationTest, FailureIsLoggedAndLeavesNoHalfDatabase)
     const Case cases[] = {
         {"data folder cannot be made", [](const QString &data) { write_file(data, "a file"); }, false},
         {"companion cannot be replaced",
-         [](const QString &data) { write_file(data + "/inventory.db-shm/x", "a folder in the way"); }, false},
-        {"photo folder cannot be made", [](const QString &data) { write_file(data + "/attachments", "a file"); },
-         true},
+            [](const QString &data) { write_file(data + "/inventory.db-shm/x", "a folder in the way"); }, false},
+        {"photo folder cannot be made", [](const QString &data) { write_file(data + "/attachments", "a file"); }, true},
     };
     write_file(legacy("inventory.db"), "db");
     write_file(legacy("inventory.db-wal"), "wal");

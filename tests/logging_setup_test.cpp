@@ -62,7 +62,7 @@ TEST(LogLine, HasTheFixedFormat)
 {
     const QDateTime at(QDate(2024, 3, 5), QTime(7, 8, 9, 4));
     EXPECT_EQ(format_log_line(QtInfoMsg, "stock", QStringLiteral("入庫 3 個"), at),
-              QStringLiteral("2024-03-05 07:08:09,004 INFO stock: 入庫 3 個\n").toUtf8());
+        QStringLiteral("2024-03-05 07:08:09,004 INFO stock: 入庫 3 個\n").toUtf8());
     EXPECT_EQ(format_log_line(QtWarningMsg, "default", "w", at), "2024-03-05 07:08:09,004 WARNING root: w\n");
     EXPECT_EQ(format_log_line(QtCriticalMsg, nullptr, "e", at), "2024-03-05 07:08:09,004 ERROR root: e\n");
 }
@@ -130,7 +130,8 @@ TEST_F(LoggingSetupTest, ExceptionDescriptionFollowsTheMessage)
     }
     const QStringList lines = read_lines(log_path());
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
-    EXPECT_THAT(lines[0].toStdString(), ::testing::EndsWith(QStringLiteral(" ERROR stock: 自動備份失敗").toStdString()));
+    EXPECT_THAT(
+        lines[0].toStdString(), ::testing::EndsWith(QStringLiteral(" ERROR stock: 自動備份失敗").toStdString()));
     EXPECT_THAT(lines[1].toStdString(), ::testing::MatchesRegex(".*RuntimeError.*: 備份失敗"));
     EXPECT_EQ(lines[2], "caused by std::runtime_error: disk full");
 }
@@ -145,9 +146,9 @@ TEST(RotatingLogFile, RollsOverBeforeTheLineThatWouldReachTheLimit)
         std::array<std::pair<int, int>, 4> files;
     };
     const Case cases[] = {
-        {30, 5, {{{5, 5}, {3, 4}, {1, 2}, {0, 0}}}},         // 20 + 10 reaches 30
-        {31, 5, {{{4, 5}, {1, 3}, {0, 0}, {0, 0}}}},         // 30 + 10 is past 31 only after 3
-        {30, 12, {{{11, 12}, {9, 10}, {7, 8}, {5, 6}}}},     // 1-4 dropped with the old .3
+        {30, 5, {{{5, 5}, {3, 4}, {1, 2}, {0, 0}}}},  // 20 + 10 reaches 30
+        {31, 5, {{{4, 5}, {1, 3}, {0, 0}, {0, 0}}}},  // 30 + 10 is past 31 only after 3
+        {30, 12, {{{11, 12}, {9, 10}, {7, 8}, {5, 6}}}},  // 1-4 dropped with the old .3
         {LOG_MAX_BYTES, 50, {{{1, 50}, {0, 0}, {0, 0}, {0, 0}}}},
     };
     for (const Case &c : cases) {
@@ -210,7 +211,7 @@ TEST_F(LoggingSetupTest, LinesFromManyThreadsLandWhole)
             const auto match = LINE_RE.match(line);
             ASSERT_TRUE(match.hasMatch()) << line.toStdString();
             EXPECT_THAT(match.captured(4).toStdString(),
-                        ::testing::MatchesRegex("thread [0-9]+ line [0-9]+ padding-padding-padding"));
+                ::testing::MatchesRegex("thread [0-9]+ line [0-9]+ padding-padding-padding"));
             seen.insert(match.captured(4));
             ++total;
         }

@@ -35,8 +35,7 @@ constexpr char HOLDER_ENV[] = "TOLVANE_TEST_LOCK_HOLDER";
     std::fflush(stdout);
     if (locked) {
         char c;
-        while (std::fread(&c, 1, 1, stdin) == 1) {
-        }
+        while (std::fread(&c, 1, 1, stdin) == 1) { }
     }
     std::_Exit(locked ? 0 : 3);
 }();

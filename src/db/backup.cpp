@@ -27,9 +27,9 @@ Q_LOGGING_CATEGORY(lcBackup, "db.backup")
 
 namespace {
 
-constexpr QLatin1StringView BACKUP_PREFIX{"inventory-"};
-constexpr QLatin1StringView BACKUP_SUFFIX{".db"};
-constexpr QLatin1StringView PART_SUFFIX{".part"};
+constexpr QLatin1StringView BACKUP_PREFIX {"inventory-"};
+constexpr QLatin1StringView BACKUP_SUFFIX {".db"};
+constexpr QLatin1StringView PART_SUFFIX {".part"};
 
 // Emptied in this order, so each table goes before the rows it refers to.
 // Photo rows would follow their owners through the cascades; deleting them
@@ -46,10 +46,12 @@ constexpr const char *SQL_CLEAR[] = {
     "DELETE FROM warehouses",
 };
 
-constexpr const char *SQL_HAS_ITEMS_TABLE =
-    "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'items'";
+constexpr const char *SQL_HAS_ITEMS_TABLE = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'items'";
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 bool is_backup_name(const QString &name)
 {
@@ -135,11 +137,11 @@ std::unique_ptr<SQLite::Database> open_for_reading(const QString &path)
 {
     const bool companions = QFileInfo::exists(path + "-wal") || QFileInfo::exists(path + "-journal");
     QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                  + QStringLiteral("?mode=ro");
+        + QStringLiteral("?mode=ro");
     if (!companions)
         uri += QStringLiteral("&immutable=1");
-    return std::make_unique<SQLite::Database>(uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI,
-                                              BUSY_TIMEOUT_MS);
+    return std::make_unique<SQLite::Database>(
+        uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI, BUSY_TIMEOUT_MS);
 }
 
 // Deletes the folder's oldest automatic backups beyond `keep`; the file just
@@ -209,16 +211,15 @@ QString backup_file_name(BackupTime at)
     const QDate date = local.date();
     const QTime time = local.time();
     return BACKUP_PREFIX
-           + QString::asprintf("%04d%02d%02d-%02d%02d%02d-%06d", date.year(), date.month(), date.day(),
-                               time.hour(), time.minute(), time.second(), micro)
-           + BACKUP_SUFFIX;
+        + QString::asprintf("%04d%02d%02d-%02d%02d%02d-%06d", date.year(), date.month(), date.day(), time.hour(),
+            time.minute(), time.second(), micro)
+        + BACKUP_SUFFIX;
 }
 
 QString backup_database(const QString &source_db, const QString &dest)
 {
     if (!QFileInfo(source_db).isFile()) {
-        throw RuntimeError(
-            QCoreApplication::translate("Backup", "找不到資料庫檔案 %1").arg(native(source_db)));
+        throw RuntimeError(QCoreApplication::translate("Backup", "找不到資料庫檔案 %1").arg(native(source_db)));
     }
     // Renaming onto the live file would cut it away from its open connection.
     if (same_file(source_db, dest))
@@ -230,8 +231,7 @@ QString backup_database(const QString &source_db, const QString &dest)
     try {
         {
             SQLite::Database source(source_db.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
-            SQLite::Database copy(part.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                  BUSY_TIMEOUT_MS);
+            SQLite::Database copy(part.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
             copy_whole_database(source, copy);
             // The copy carries the source's WAL mark; as a rollback-journal
             // file it is complete on its own, with no companions.
@@ -260,8 +260,8 @@ QString auto_backup(const QString &source_db, const QString &backup_dir, int kee
     return dest;
 }
 
-std::optional<QString> daily_backup(const QString &source_db, const QString &backup_dir, int keep,
-                                    std::optional<BackupTime> now)
+std::optional<QString> daily_backup(
+    const QString &source_db, const QString &backup_dir, int keep, std::optional<BackupTime> now)
 {
     const BackupTime at = now.value_or(std::chrono::system_clock::now());
     const QString today = BACKUP_PREFIX + date_digits(at);
@@ -309,8 +309,7 @@ std::optional<QString> copy_backup_to_external(const QString &backup_file, const
 }
 
 std::optional<QString> run_backup_cycle(const QString &source_db, const QString &local_dir,
-                                        const std::optional<QString> &external_dir, int keep,
-                                        std::optional<BackupTime> now)
+    const std::optional<QString> &external_dir, int keep, std::optional<BackupTime> now)
 {
     const std::optional<QString> local = daily_backup(source_db, local_dir, keep, now);
     if (local && external_dir && !external_dir->isEmpty())
@@ -336,7 +335,10 @@ QStringList list_backups(const QString &backup_dir)
     return paths;
 }
 
-bool is_valid_database(const QString &path) { return check_backup(path).verdict == Verdict::Valid; }
+bool is_valid_database(const QString &path)
+{
+    return check_backup(path).verdict == Verdict::Valid;
+}
 
 QString invalid_backup_reason(const QString &path)
 {
@@ -349,8 +351,8 @@ QString invalid_backup_reason(const QString &path)
     case Verdict::NotDatabase:
         return QCoreApplication::translate("Backup", "選取的檔案不是有效的資料庫備份");
     case Verdict::Newer:
-        return QCoreApplication::translate("Backup",
-                                           "備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
+        return QCoreApplication::translate(
+            "Backup", "備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
             .arg(check.version)
             .arg(SCHEMA_VERSION);
     }
@@ -367,8 +369,7 @@ void restore_database(const QString &backup_file, SQLite::Database &target, cons
 
     QTemporaryDir work;
     if (!work.isValid()) {
-        throw RuntimeError(
-            QCoreApplication::translate("Backup", "無法建立暫存資料夾：%1").arg(work.errorString()));
+        throw RuntimeError(QCoreApplication::translate("Backup", "無法建立暫存資料夾：%1").arg(work.errorString()));
     }
     const QString staged = work.filePath(QStringLiteral("restore.db"));
     {

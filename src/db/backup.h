@@ -30,25 +30,25 @@ QString backup_database(const QString &source_db, const QString &dest);
 // A newly named automatic backup in backup_dir; the folder is then rotated to
 // `keep` files, never counting the new one out. Returns the new file.
 QString auto_backup(const QString &source_db, const QString &backup_dir, int keep = BACKUPS_KEPT,
-                    std::optional<BackupTime> now = std::nullopt);
+    std::optional<BackupTime> now = std::nullopt);
 
 // Nothing when backup_dir already holds an automatic backup dated today (the
 // local date of `now`); otherwise auto_backup.
-std::optional<QString> daily_backup(const QString &source_db, const QString &backup_dir,
-                                    int keep = BACKUPS_KEPT, std::optional<BackupTime> now = std::nullopt);
+std::optional<QString> daily_backup(const QString &source_db, const QString &backup_dir, int keep = BACKUPS_KEPT,
+    std::optional<BackupTime> now = std::nullopt);
 
 // Copies backup_file into external_dir under the same name, keeping its
 // modification time, and rotates that folder. Never raises: any failure is
 // logged and gives nothing.
-std::optional<QString> copy_backup_to_external(const QString &backup_file, const QString &external_dir,
-                                               int keep = BACKUPS_KEPT);
+std::optional<QString> copy_backup_to_external(
+    const QString &backup_file, const QString &external_dir, int keep = BACKUPS_KEPT);
 
 // daily_backup into local_dir and, when it made a file, a copy of it into
 // external_dir. Returns the local file or nothing; a failed external copy does
 // not change the result. Raises when the local backup fails.
 std::optional<QString> run_backup_cycle(const QString &source_db, const QString &local_dir,
-                                        const std::optional<QString> &external_dir = std::nullopt,
-                                        int keep = BACKUPS_KEPT, std::optional<BackupTime> now = std::nullopt);
+    const std::optional<QString> &external_dir = std::nullopt, int keep = BACKUPS_KEPT,
+    std::optional<BackupTime> now = std::nullopt);
 
 // The folder's automatic backups ("inventory-*.db"), newest (largest name)
 // first, as full paths; empty when the folder does not exist.
@@ -69,8 +69,8 @@ QString invalid_backup_reason(const QString &path);
 // ValidationError with the reason for an invalid file, RuntimeError while a
 // transaction is open on target, and the database error of a failed copy; in
 // every such case the live data is unchanged.
-void restore_database(const QString &backup_file, SQLite::Database &target,
-                      const QString &schema_path = default_schema_path());
+void restore_database(
+    const QString &backup_file, SQLite::Database &target, const QString &schema_path = default_schema_path());
 
 // Deletes every business row in one transaction on conn and re-creates the
 // default warehouse. Label sheets survive. Raises and keeps everything when a

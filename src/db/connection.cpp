@@ -8,9 +8,8 @@ Q_LOGGING_CATEGORY(lcConnection, "db.connection")
 
 std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
 {
-    auto db = std::make_unique<SQLite::Database>(db_path.toStdString(),
-                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
-                                                 BUSY_TIMEOUT_MS);
+    auto db = std::make_unique<SQLite::Database>(
+        db_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
     // SQLite leaves foreign keys off unless every connection turns them on.
     db->exec("PRAGMA foreign_keys = ON");
     // The updated_at triggers update their own table.

@@ -15,12 +15,10 @@ std::optional<std::int64_t> first_id(SQLite::Database &db, const char *sql)
     return query.getColumn(0).getInt64();
 }
 
-constexpr const char *SQL_LOWEST_FLAGGED =
-    "SELECT id FROM warehouses WHERE is_default = 1 ORDER BY id LIMIT 1";
+constexpr const char *SQL_LOWEST_FLAGGED = "SELECT id FROM warehouses WHERE is_default = 1 ORDER BY id LIMIT 1";
 constexpr const char *SQL_LOWEST_ANY = "SELECT id FROM warehouses ORDER BY id LIMIT 1";
 constexpr const char *SQL_FLAG = "UPDATE warehouses SET is_default = 1 WHERE id = ?";
-constexpr const char *SQL_INSERT_DEFAULT =
-    "INSERT INTO warehouses (name, is_active, is_default) VALUES (?, 1, 1)";
+constexpr const char *SQL_INSERT_DEFAULT = "INSERT INTO warehouses (name, is_active, is_default) VALUES (?, 1, 1)";
 
 }  // namespace
 

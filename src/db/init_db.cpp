@@ -60,13 +60,12 @@ void refuse_newer_file(const QString &db_path)
         version = probe.execAndGet("PRAGMA user_version").getInt();
     }
     if (version > SCHEMA_VERSION) {
-        throw RuntimeError(
-            QCoreApplication::translate("Database",
-                                        "資料庫 %1 由較新版本的程式建立（schema v%2），"
-                                        "本版本只能開啟到 schema v%3，請先更新程式。")
-                .arg(QDir::toNativeSeparators(db_path))
-                .arg(version)
-                .arg(SCHEMA_VERSION));
+        throw RuntimeError(QCoreApplication::translate("Database",
+            "資料庫 %1 由較新版本的程式建立（schema v%2），"
+            "本版本只能開啟到 schema v%3，請先更新程式。")
+                               .arg(QDir::toNativeSeparators(db_path))
+                               .arg(version)
+                               .arg(SCHEMA_VERSION));
     }
 }
 
@@ -82,8 +81,8 @@ void initialize_database(const QString &db_path, const QString &schema_path)
 {
     const QString folder = QFileInfo(db_path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        throw RuntimeError(QCoreApplication::translate("Database", "無法建立資料夾 %1")
-                               .arg(QDir::toNativeSeparators(folder)));
+        throw RuntimeError(
+            QCoreApplication::translate("Database", "無法建立資料夾 %1").arg(QDir::toNativeSeparators(folder)));
     }
     const QByteArray script = read_schema_script(schema_path);
     refuse_newer_file(db_path);

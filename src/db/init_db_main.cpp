@@ -46,9 +46,8 @@ int main(int argc, char **argv)
         const QString db_path = tolvane::config::db_path();
         tolvane::initialize_database(db_path);
         const int version = tolvane::get_schema_version(db_path);
-        const QString done = QStringLiteral("資料庫已初始化：%1（schema v%2）")
-                                 .arg(QDir::toNativeSeparators(db_path))
-                                 .arg(version);
+        const QString done
+            = QStringLiteral("資料庫已初始化：%1（schema v%2）").arg(QDir::toNativeSeparators(db_path)).arg(version);
         qCInfo(lcInitDbMain).noquote() << done;
         print_utf8(stdout, done);
         return 0;

@@ -76,8 +76,8 @@ CREATE TABLE attachments_new (
     CHECK ((work_order_id IS NULL) <> (inventory_transaction_id IS NULL))
 ))sql";
 
-constexpr char SQL_INDEX_ATTACHMENTS_WORK_ORDER[] =
-    "CREATE INDEX IF NOT EXISTS idx_attachments_work_order ON attachments(work_order_id)";
+constexpr char SQL_INDEX_ATTACHMENTS_WORK_ORDER[]
+    = "CREATE INDEX IF NOT EXISTS idx_attachments_work_order ON attachments(work_order_id)";
 
 // The customers register that free-text customer names move into, as the
 // versions with a separate customers table defined it.
@@ -117,12 +117,13 @@ void exec(SQLite::Database &db, const QString &sql)
 
 // Adds the column when the table lacks it; true when it was added.
 bool add_column(SQLite::Database &db, const QStringList &columns, const QString &table, const QString &column,
-                const char *definition)
+    const char *definition)
 {
     if (columns.contains(column))
         return false;
-    exec(db, "ALTER TABLE " + quote_identifier(table) + " ADD COLUMN " + quote_identifier(column) + ' '
-                 + QString::fromLatin1(definition));
+    exec(db,
+        "ALTER TABLE " + quote_identifier(table) + " ADD COLUMN " + quote_identifier(column) + ' '
+            + QString::fromLatin1(definition));
     qCInfo(lcMigrations).noquote() << "added" << table + '.' + column;
     return true;
 }
@@ -161,8 +162,9 @@ void backfill_cogs(SQLite::Database &db)
 {
     std::vector<QList<CostEvent>> items;
     {
-        SQLite::Statement rows(db, "SELECT item_id, id, txn_type, quantity, unit_cost FROM inventory_transactions"
-                                   " ORDER BY item_id, txn_at, id");
+        SQLite::Statement rows(db,
+            "SELECT item_id, id, txn_type, quantity, unit_cost FROM inventory_transactions"
+            " ORDER BY item_id, txn_at, id");
         std::optional<qint64> item;
         while (rows.executeStep()) {
             const qint64 item_id = rows.getColumn(0).getInt64();
@@ -171,7 +173,7 @@ void backfill_cogs(SQLite::Database &db)
                 item = item_id;
             }
             items.back().append({rows.getColumn(1).getInt64(), txn_type_from_text(column_text(rows.getColumn(2))),
-                                 rows.getColumn(3).getInt64(), column_optional_real(rows.getColumn(4))});
+                rows.getColumn(3).getInt64(), column_optional_real(rows.getColumn(4))});
         }
     }
     SQLite::Statement update(db, "UPDATE inventory_transactions SET cogs_unit = ? WHERE id = ?");
@@ -269,7 +271,7 @@ void run_column_upgrades(SQLite::Database &db, const QByteArray &schema_script)
     if (!has_column(db, attachments, QStringLiteral("item_id"))) {
         SchemaReference reference(schema_script);
         rebuild_attachments(db, reference.rebuild_of(attachments), "attachments v20 重建後 foreign_key_check 失敗：",
-                            "work order, ledger row, item");
+            "work order, ledger row, item");
     }
     db.exec(SQL_INDEX_ATTACHMENTS_TXN);
     db.exec(SQL_INDEX_ATTACHMENTS_ITEM);

@@ -28,11 +28,11 @@ INSERT INTO partners (id, name, is_supplier, is_customer, code, contact, phone, 
 SELECT id, name, 1, 0, code, contact, phone, note, is_active, created_at, created_at
 FROM suppliers ORDER BY id)sql";
 
-constexpr char SQL_CREATE_ID_MAP[] =
-    "CREATE TABLE _customer_id_map (old_id INTEGER PRIMARY KEY, new_id INTEGER NOT NULL)";
+constexpr char SQL_CREATE_ID_MAP[]
+    = "CREATE TABLE _customer_id_map (old_id INTEGER PRIMARY KEY, new_id INTEGER NOT NULL)";
 
-constexpr char SQL_SAME_NAME_PARTNER[] =
-    "SELECT p.id FROM partners AS p JOIN customers AS c ON p.name = c.name WHERE c.id = ? ORDER BY p.id LIMIT 1";
+constexpr char SQL_SAME_NAME_PARTNER[]
+    = "SELECT p.id FROM partners AS p JOIN customers AS c ON p.name = c.name WHERE c.id = ? ORDER BY p.id LIMIT 1";
 
 // A customer who is also a supplier: the partner's own details win; the
 // customer's fill only what the partner lacks. An empty text counts as
@@ -61,9 +61,9 @@ constexpr char SQL_MAP_CUSTOMER[] = "INSERT INTO _customer_id_map (old_id, new_i
 
 // The tables that may still reference the old registers, in rebuild order.
 const QStringList REFERRING_TABLES = {QStringLiteral("items"), QStringLiteral("inventory_transactions"),
-                                      QStringLiteral("work_orders"), QStringLiteral("serial_units")};
-const QStringList CUSTOMER_ID_TABLES = {QStringLiteral("inventory_transactions"), QStringLiteral("work_orders"),
-                                        QStringLiteral("serial_units")};
+    QStringLiteral("work_orders"), QStringLiteral("serial_units")};
+const QStringList CUSTOMER_ID_TABLES
+    = {QStringLiteral("inventory_transactions"), QStringLiteral("work_orders"), QStringLiteral("serial_units")};
 
 void exec(SQLite::Database &db, const QString &sql)
 {
@@ -118,8 +118,9 @@ void remap_customer_ids(SQLite::Database &db)
         const QString name = quote_identifier(table);
         // A new customer id is no edit of the row: keep its updated_at.
         SuspendedTriggers triggers(db, table);
-        exec(db, "UPDATE " + name + " SET customer_id = (SELECT m.new_id FROM _customer_id_map AS m WHERE m.old_id = "
-                     + name + ".customer_id) WHERE customer_id IS NOT NULL");
+        exec(db,
+            "UPDATE " + name + " SET customer_id = (SELECT m.new_id FROM _customer_id_map AS m WHERE m.old_id = " + name
+                + ".customer_id) WHERE customer_id IS NOT NULL");
         triggers.restore();
     }
 }

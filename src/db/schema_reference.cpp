@@ -30,9 +30,10 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
     const qsizetype body = sql.indexOf('(');
     plan.create_new = "CREATE TABLE " + quote_identifier(table + QStringLiteral("_new")) + ' ' + sql.mid(body);
 
-    SQLite::Statement dependents(memory_, "SELECT sql FROM sqlite_master"
-                                          " WHERE type IN ('index', 'trigger') AND tbl_name = ? AND sql IS NOT NULL"
-                                          " ORDER BY type, name");
+    SQLite::Statement dependents(memory_,
+        "SELECT sql FROM sqlite_master"
+        " WHERE type IN ('index', 'trigger') AND tbl_name = ? AND sql IS NOT NULL"
+        " ORDER BY type, name");
     bind_all(dependents, table);
     while (dependents.executeStep())
         plan.recreate << column_text(dependents.getColumn(0));

@@ -11,12 +11,12 @@ namespace tolvane {
 // The indexes on columns that older files gain only through the upgrade
 // steps, so the base script cannot create them; the steps do, once the
 // columns exist.
-inline constexpr char SQL_INDEX_TXN_WORK_ORDER[] =
-    "CREATE INDEX IF NOT EXISTS idx_txn_work_order ON inventory_transactions(work_order_id)";
-inline constexpr char SQL_INDEX_ATTACHMENTS_TXN[] =
-    "CREATE INDEX IF NOT EXISTS idx_attachments_txn ON attachments(inventory_transaction_id)";
-inline constexpr char SQL_INDEX_ATTACHMENTS_ITEM[] =
-    "CREATE INDEX IF NOT EXISTS idx_attachments_item ON attachments(item_id)";
+inline constexpr char SQL_INDEX_TXN_WORK_ORDER[]
+    = "CREATE INDEX IF NOT EXISTS idx_txn_work_order ON inventory_transactions(work_order_id)";
+inline constexpr char SQL_INDEX_ATTACHMENTS_TXN[]
+    = "CREATE INDEX IF NOT EXISTS idx_attachments_txn ON attachments(inventory_transaction_id)";
+inline constexpr char SQL_INDEX_ATTACHMENTS_ITEM[]
+    = "CREATE INDEX IF NOT EXISTS idx_attachments_item ON attachments(item_id)";
 
 // The current definitions, taken from the base script itself (run on an
 // empty database in memory), so a rebuilt table is exactly the table a new

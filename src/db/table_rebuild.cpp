@@ -26,7 +26,11 @@ void exec(SQLite::Database &db, const QString &sql)
 // one carries its name.
 class LegacyAlterTable {
 public:
-    explicit LegacyAlterTable(SQLite::Database &db) : db_(db) { db_.exec("PRAGMA legacy_alter_table = ON"); }
+    explicit LegacyAlterTable(SQLite::Database &db)
+        : db_(db)
+    {
+        db_.exec("PRAGMA legacy_alter_table = ON");
+    }
     ~LegacyAlterTable()
     {
         try {
@@ -109,8 +113,8 @@ void check_foreign_keys(SQLite::Database &db, const QString &message_prefix)
         const SQLite::Column rowid = query.getColumn(1);
         listed << QStringLiteral("(%1, %2, %3, %4)")
                       .arg(column_text(query.getColumn(0)),
-                           rowid.isNull() ? QStringLiteral("NULL") : QString::number(rowid.getInt64()),
-                           column_text(query.getColumn(2)))
+                          rowid.isNull() ? QStringLiteral("NULL") : QString::number(rowid.getInt64()),
+                          column_text(query.getColumn(2)))
                       .arg(query.getColumn(3).getInt());
     }
     if (count == 0)
@@ -146,9 +150,10 @@ void rebuild_table(SQLite::Database &db, const TableRebuild &plan)
         sources << QStringLiteral("?");
     }
     if (!targets.isEmpty()) {
-        SQLite::Statement copy(db, QString("INSERT INTO " + new_name + " (" + targets.join(", ") + ") SELECT "
-                                           + sources.join(", ") + " FROM " + old_name)
-                                       .toStdString());
+        SQLite::Statement copy(db,
+            QString("INSERT INTO " + new_name + " (" + targets.join(", ") + ") SELECT " + sources.join(", ") + " FROM "
+                + old_name)
+                .toStdString());
         if (plan.filled)
             bind_all(copy, plan.filled->second);
         copy.exec();
@@ -173,7 +178,8 @@ void rebuild_table(SQLite::Database &db, const TableRebuild &plan)
     }
 }
 
-ForeignKeysOff::ForeignKeysOff(SQLite::Database &db) : db_(db)
+ForeignKeysOff::ForeignKeysOff(SQLite::Database &db)
+    : db_(db)
 {
     if (sqlite3_get_autocommit(db_.getHandle()) == 0)
         throw RuntimeError(QStringLiteral("foreign_keys 無法在交易中關閉"));
@@ -195,12 +201,14 @@ ForeignKeysOff::~ForeignKeysOff()
     }
 }
 
-SuspendedTriggers::SuspendedTriggers(SQLite::Database &db, const QString &table) : db_(db)
+SuspendedTriggers::SuspendedTriggers(SQLite::Database &db, const QString &table)
+    : db_(db)
 {
     QStringList names;
     {
-        SQLite::Statement query(db_, "SELECT name, sql FROM sqlite_master"
-                                     " WHERE type = 'trigger' AND tbl_name = ? AND sql IS NOT NULL ORDER BY name");
+        SQLite::Statement query(db_,
+            "SELECT name, sql FROM sqlite_master"
+            " WHERE type = 'trigger' AND tbl_name = ? AND sql IS NOT NULL ORDER BY name");
         bind_all(query, table);
         while (query.executeStep()) {
             names << column_text(query.getColumn(0));

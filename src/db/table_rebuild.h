@@ -29,8 +29,8 @@ void check_foreign_keys(SQLite::Database &db, const QString &message_prefix);
 
 struct TableRebuild {
     QString table;
-    QString create_new;     // CREATE TABLE <table>_new (...), the new definition
-    QStringList recreate;   // the table's indexes and triggers, run after the rename
+    QString create_new;  // CREATE TABLE <table>_new (...), the new definition
+    QStringList recreate;  // the table's indexes and triggers, run after the rename
     bool legacy_rename = false;  // views and triggers name the table: rename without rewriting them
     // A column set to one value on every copied row instead of being copied.
     std::optional<std::pair<QString, qint64>> filled;

@@ -8,8 +8,7 @@ namespace tolvane {
 
 namespace {
 
-template <typename E, std::size_t N>
-QString text_of(const std::array<std::pair<E, const char *>, N> &table, E value)
+template <typename E, std::size_t N> QString text_of(const std::array<std::pair<E, const char *>, N> &table, E value)
 {
     for (const auto &[member, text] : table) {
         if (member == value)
@@ -29,7 +28,7 @@ E member_of(const std::array<std::pair<E, const char *>, N> &table, const QStrin
     throw ValidationError(QStringLiteral("unknown %1: '%2'").arg(QLatin1StringView(kind), text));
 }
 
-constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TEXTS{{
+constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TEXTS {{
     {TxnType::PURCHASE, "purchase"},
     {TxnType::SALE, "sale"},
     {TxnType::ADJUST, "adjust"},
@@ -37,13 +36,13 @@ constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TEXTS{{
     {TxnType::TRANSFER, "transfer"},
 }};
 
-constexpr std::array<std::pair<WorkOrderStatus, const char *>, 3> WORK_ORDER_STATUS_TEXTS{{
+constexpr std::array<std::pair<WorkOrderStatus, const char *>, 3> WORK_ORDER_STATUS_TEXTS {{
     {WorkOrderStatus::OPEN, "open"},
     {WorkOrderStatus::REPAIRING, "repairing"},
     {WorkOrderStatus::CLOSED, "closed"},
 }};
 
-constexpr std::array<std::pair<BarcodeType, const char *>, 2> BARCODE_TYPE_TEXTS{{
+constexpr std::array<std::pair<BarcodeType, const char *>, 2> BARCODE_TYPE_TEXTS {{
     {BarcodeType::CODE128, "code128"},
     {BarcodeType::QR, "qr"},
 }};

@@ -11,11 +11,11 @@ enum class TxnType { PURCHASE, SALE, ADJUST, SCRAP, TRANSFER };
 enum class WorkOrderStatus { OPEN, REPAIRING, CLOSED };
 enum class BarcodeType { CODE128, QR };
 
-inline constexpr std::array<TxnType, 5> TXN_TYPES{TxnType::PURCHASE, TxnType::SALE, TxnType::ADJUST,
-                                                  TxnType::SCRAP, TxnType::TRANSFER};
-inline constexpr std::array<WorkOrderStatus, 3> WORK_ORDER_STATUSES{
+inline constexpr std::array<TxnType, 5> TXN_TYPES {
+    TxnType::PURCHASE, TxnType::SALE, TxnType::ADJUST, TxnType::SCRAP, TxnType::TRANSFER};
+inline constexpr std::array<WorkOrderStatus, 3> WORK_ORDER_STATUSES {
     WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING, WorkOrderStatus::CLOSED};
-inline constexpr std::array<BarcodeType, 2> BARCODE_TYPES{BarcodeType::CODE128, BarcodeType::QR};
+inline constexpr std::array<BarcodeType, 2> BARCODE_TYPES {BarcodeType::CODE128, BarcodeType::QR};
 
 QString to_text(TxnType value);
 QString to_text(WorkOrderStatus value);

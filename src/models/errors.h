@@ -9,7 +9,11 @@ namespace tolvane {
 // Base of the two error kinds; the message is already translated for the user.
 class Error : public std::exception {
 public:
-    explicit Error(QString message) : message_(std::move(message)), utf8_(message_.toStdString()) {}
+    explicit Error(QString message)
+        : message_(std::move(message))
+        , utf8_(message_.toStdString())
+    {
+    }
     const QString &message() const noexcept { return message_; }
     const char *what() const noexcept override { return utf8_.c_str(); }
 

@@ -27,7 +27,8 @@ constexpr double FIT_TOLERANCE_MM = 1e-6;
 
 }  // namespace
 
-LabelSpec::LabelSpec(Fields fields) : _f(std::move(fields))
+LabelSpec::LabelSpec(Fields fields)
+    : _f(std::move(fields))
 {
     if (!all_positive({_f.page_width_mm, _f.page_height_mm, _f.label_width_mm, _f.label_height_mm}))
         throw ValidationError(QCoreApplication::translate("LabelSpec", "頁面與標籤尺寸必須為正數"));
@@ -36,17 +37,13 @@ LabelSpec::LabelSpec(Fields fields) : _f(std::move(fields))
     if (!all_non_negative({_f.margin_top_mm, _f.margin_left_mm, _f.gap_x_mm, _f.gap_y_mm}))
         throw ValidationError(QCoreApplication::translate("LabelSpec", "邊界與間距不可為負數"));
 
-    const double used_width =
-        _f.margin_left_mm + _f.columns * _f.label_width_mm + (_f.columns - 1) * _f.gap_x_mm;
+    const double used_width = _f.margin_left_mm + _f.columns * _f.label_width_mm + (_f.columns - 1) * _f.gap_x_mm;
     if (used_width > _f.page_width_mm + FIT_TOLERANCE_MM)
-        throw ValidationError(
-            QCoreApplication::translate("LabelSpec", "標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
+        throw ValidationError(QCoreApplication::translate("LabelSpec", "標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
 
-    const double used_height =
-        _f.margin_top_mm + _f.rows * _f.label_height_mm + (_f.rows - 1) * _f.gap_y_mm;
+    const double used_height = _f.margin_top_mm + _f.rows * _f.label_height_mm + (_f.rows - 1) * _f.gap_y_mm;
     if (used_height > _f.page_height_mm + FIT_TOLERANCE_MM)
-        throw ValidationError(
-            QCoreApplication::translate("LabelSpec", "標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界"));
+        throw ValidationError(QCoreApplication::translate("LabelSpec", "標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界"));
 }
 
 }  // namespace tolvane

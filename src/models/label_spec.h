@@ -13,19 +13,19 @@ namespace tolvane {
 class LabelSpec {
 public:
     struct Fields {
-        QString name{};
-        double page_width_mm{};
-        double page_height_mm{};
-        double label_width_mm{};
-        double label_height_mm{};
+        QString name {};
+        double page_width_mm {};
+        double page_height_mm {};
+        double label_width_mm {};
+        double label_height_mm {};
         int columns = 1;
         int rows = 1;
         double margin_top_mm = 0.0;
         double margin_left_mm = 0.0;
         double gap_x_mm = 0.0;  // horizontal gap between labels
         double gap_y_mm = 0.0;  // vertical gap between labels
-        std::optional<qint64> id{};
-        std::optional<QString> created_at{};
+        std::optional<qint64> id {};
+        std::optional<QString> created_at {};
 
         bool operator==(const Fields &) const = default;
     };

@@ -34,8 +34,7 @@ constexpr double BYTES_PER_MIB = 1'048'576.0;
 // photo already exceeds. The reader's limit is set per reader to what our own
 // pixel cap needs at 8 bytes a pixel (16-bit formats), so the pixel cap is the
 // one rule that decides.
-constexpr int READER_ALLOCATION_LIMIT_MB =
-    static_cast<int>((MAX_SOURCE_PIXELS * 8 + (1 << 20) - 1) / (1 << 20));
+constexpr int READER_ALLOCATION_LIMIT_MB = static_cast<int>((MAX_SOURCE_PIXELS * 8 + (1 << 20) - 1) / (1 << 20));
 
 RuntimeError file_error(const QString &path, const QString &reason)
 {
@@ -47,8 +46,8 @@ void check_pixel_count(QSize size)
     if (!size.isValid() || qint64(size.width()) * size.height() <= MAX_SOURCE_PIXELS)
         return;
     const QString text = QCoreApplication::translate("Attachments", "照片像素過多（{width} × {height}），無法處理");
-    throw ValidationError(fill_named(
-        text, {{u"width", QString::number(size.width())}, {u"height", QString::number(size.height())}}));
+    throw ValidationError(
+        fill_named(text, {{u"width", QString::number(size.width())}, {u"height", QString::number(size.height())}}));
 }
 
 // The source's bytes, at most MAX_SOURCE_BYTES of them: a file is measured
@@ -98,7 +97,7 @@ QImage oriented(QImage image, QImageIOHandler::Transformations orientation)
     if (orientation == QImageIOHandler::TransformationRotate270)
         return image.transformed(QTransform().rotate(270));
     image = std::move(image).mirrored(orientation.testFlag(QImageIOHandler::TransformationMirror),
-                                      orientation.testFlag(QImageIOHandler::TransformationFlip));
+        orientation.testFlag(QImageIOHandler::TransformationFlip));
     if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
         image = image.transformed(QTransform().rotate(90));
     return image;
@@ -129,8 +128,7 @@ QImage in_srgb(QImage image)
 // standing under the final name.
 void write_jpeg(const QImage &image, const QString &path)
 {
-    const QImage pixels_only(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
-                             image.format());
+    const QImage pixels_only(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw file_error(path, file.errorString());
@@ -174,8 +172,8 @@ QString ingest(const QString &owner_folder, const PhotoSource &source)
     image = oriented(in_srgb(std::move(image)), orientation);
     bytes.clear();
 
-    const QString relative =
-        owner_folder + u'/' + QUuid::createUuid().toString(QUuid::Id128).toLower() + QStringLiteral(".jpg");
+    const QString relative
+        = owner_folder + u'/' + QUuid::createUuid().toString(QUuid::Id128).toLower() + QStringLiteral(".jpg");
     const QString absolute = QDir(config::attachments_dir()).filePath(relative);
     ensure_folder(QFileInfo(absolute).path());
     write_jpeg(image, absolute);
@@ -184,8 +182,8 @@ QString ingest(const QString &owner_folder, const PhotoSource &source)
 
 bool names_store_file(const QString &file_path)
 {
-    if (file_path.isEmpty() || QDir::isAbsolutePath(file_path) || file_path.startsWith(u'/') ||
-        file_path.startsWith(u'\\'))
+    if (file_path.isEmpty() || QDir::isAbsolutePath(file_path) || file_path.startsWith(u'/')
+        || file_path.startsWith(u'\\'))
         return false;
 #ifdef Q_OS_WIN
     if (file_path.contains(u':'))  // drive-relative "C:name"
@@ -237,9 +235,8 @@ void check_source_size(qint64 size)
     if (size <= MAX_SOURCE_BYTES)
         return;
     // Not translated: this one text is shared with the phone inbox as is.
-    throw ValidationError(QStringLiteral("照片檔過大（") + QString::number(size / BYTES_PER_MIB, 'f', 1) +
-                          QStringLiteral("MB），上限 ") + QString::number(MAX_SOURCE_BYTES / (1 << 20)) +
-                          QStringLiteral("MB"));
+    throw ValidationError(QStringLiteral("照片檔過大（") + QString::number(size / BYTES_PER_MIB, 'f', 1)
+        + QStringLiteral("MB），上限 ") + QString::number(MAX_SOURCE_BYTES / (1 << 20)) + QStringLiteral("MB"));
 }
 
 QSize stored_image_size(QSize size)
@@ -324,8 +321,8 @@ int clear_all_attachment_files()
     if (!folder.exists())
         return 0;
     int removed = 0;
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &entry : entries) {
         try {
             remove_entry(entry);

@@ -15,7 +15,7 @@ struct CustomerStats {
     double parts_revenue = 0.0;
     double labor_revenue = 0.0;
     double total_spend = 0.0;
-    std::optional<QString> last_activity{};  // local timestamp text
+    std::optional<QString> last_activity {};  // local timestamp text
 
     bool operator==(const CustomerStats &) const = default;
 };

@@ -17,8 +17,8 @@ QString format_amount(double value, int decimals)
 
     // to_chars, unlike printf, ignores the C locale's decimal point.
     std::string digits(std::size_t(precision) + 320, '\0');
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                      std::chars_format::fixed, precision);
+    const auto result
+        = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed, precision);
     digits.resize(std::size_t(result.ptr - digits.data()));
 
     bool negative = false;

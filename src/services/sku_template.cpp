@@ -79,8 +79,8 @@ QList<Piece> parse(QStringView text)
                 }
                 if (close) {
                     if (!literal.isEmpty())
-                        pieces.append(Piece{false, std::exchange(literal, {}), std::nullopt});
-                    pieces.append(Piece{true, text.sliced(i + 1, j - i - 1).toString(), width});
+                        pieces.append(Piece {false, std::exchange(literal, {}), std::nullopt});
+                    pieces.append(Piece {true, text.sliced(i + 1, j - i - 1).toString(), width});
                     i = *close + 1;
                     continue;
                 }
@@ -90,7 +90,7 @@ QList<Piece> parse(QStringView text)
         ++i;
     }
     if (!literal.isEmpty())
-        pieces.append(Piece{false, literal, std::nullopt});
+        pieces.append(Piece {false, literal, std::nullopt});
     return pieces;
 }
 
@@ -105,8 +105,8 @@ QString canonical_name(const QString &name)
 
 bool is_known(const QString &name)
 {
-    return std::find(KNOWN_PLACEHOLDERS.begin(), KNOWN_PLACEHOLDERS.end(), QStringView(name)) !=
-           KNOWN_PLACEHOLDERS.end();
+    return std::find(KNOWN_PLACEHOLDERS.begin(), KNOWN_PLACEHOLDERS.end(), QStringView(name))
+        != KNOWN_PLACEHOLDERS.end();
 }
 
 // Width digits as a number; saturates at MAX_SKU_LENGTH, so "{seq:999999999}"
@@ -171,14 +171,14 @@ void validate_template(const QString &template_text)
             QStringList known;
             for (const QStringView k : KNOWN_PLACEHOLDERS)
                 known.append(braced(k));
-            throw ValidationError(fill_named(
-                QCoreApplication::translate("SkuTemplate", "未知的佔位符「{token}」——可用：{known}"),
-                {{u"token", braced(piece.text)}, {u"known", known.join(u"、")}}));
+            throw ValidationError(
+                fill_named(QCoreApplication::translate("SkuTemplate", "未知的佔位符「{token}」——可用：{known}"),
+                    {{u"token", braced(piece.text)}, {u"known", known.join(u"、")}}));
         }
     }
     if (sequences > 1) {
         throw ValidationError(fill_named(QCoreApplication::translate("SkuTemplate", "「{token}」佔位符只能有一個"),
-                                         {{u"token", braced(PLACEHOLDER_SEQ)}}));
+            {{u"token", braced(PLACEHOLDER_SEQ)}}));
     }
 }
 

@@ -21,12 +21,11 @@ inline constexpr QStringView PLACEHOLDER_YEAR_MONTH = u"year_month";
 inline constexpr QStringView PLACEHOLDER_SEQ = u"seq";
 
 // In the order the unknown-placeholder message lists them.
-inline constexpr std::array<QStringView, 5> KNOWN_PLACEHOLDERS{
-    PLACEHOLDER_SUPPLIER_CODE, PLACEHOLDER_CATEGORY_CODE, PLACEHOLDER_CATEGORY, PLACEHOLDER_YEAR_MONTH,
-    PLACEHOLDER_SEQ};
+inline constexpr std::array<QStringView, 5> KNOWN_PLACEHOLDERS {PLACEHOLDER_SUPPLIER_CODE, PLACEHOLDER_CATEGORY_CODE,
+    PLACEHOLDER_CATEGORY, PLACEHOLDER_YEAR_MONTH, PLACEHOLDER_SEQ};
 
 // Older names, still read everywhere and rewritten by migrate_template.
-inline constexpr std::array<std::pair<QStringView, QStringView>, 5> LEGACY_PLACEHOLDERS{{
+inline constexpr std::array<std::pair<QStringView, QStringView>, 5> LEGACY_PLACEHOLDERS {{
     {u"供應商代碼", PLACEHOLDER_SUPPLIER_CODE},
     {u"分類代碼", PLACEHOLDER_CATEGORY_CODE},
     {u"分類", PLACEHOLDER_CATEGORY},

@@ -42,8 +42,8 @@ QString fill_named(const QString &text, std::initializer_list<std::pair<QStringV
             const qsizetype close = text.indexOf(u'}', i + 1);
             if (close > i) {
                 const QStringView key = QStringView(text).sliced(i + 1, close - i - 1);
-                const auto found = std::find_if(values.begin(), values.end(),
-                                                [&](const auto &entry) { return entry.first == key; });
+                const auto found
+                    = std::find_if(values.begin(), values.end(), [&](const auto &entry) { return entry.first == key; });
                 if (found != values.end()) {
                     out += found->second;
                     i = close + 1;

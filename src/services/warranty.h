@@ -19,7 +19,7 @@ std::optional<QString> compute_warranty_expiry(const std::optional<QString> &war
 
 // "expired" after the expiry day, "soon" with soon_days or fewer left (the
 // expiry day itself included), else "active"; absent without a readable expiry.
-std::optional<QString> warranty_status(const std::optional<QString> &expiry, const QDate &today = QDate::currentDate(),
-                                       int soon_days = SOON_DAYS_DEFAULT);
+std::optional<QString> warranty_status(
+    const std::optional<QString> &expiry, const QDate &today = QDate::currentDate(), int soon_days = SOON_DAYS_DEFAULT);
 
 }  // namespace tolvane

@@ -60,7 +60,7 @@ int report_startup_failure(const std::exception_ptr &failure)
     log_failure(QStringLiteral("啟動失敗"), failure);
     const QString text = QCoreApplication::translate("App", "啟動時發生錯誤，程式即將結束。");
     QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("App", "Tolvane 無法啟動"),
-                    text + QStringLiteral("\n\n") + error_text(failure), QMessageBox::Ok);
+        text + QStringLiteral("\n\n") + error_text(failure), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
@@ -106,9 +106,9 @@ int run_app(int argc, char **argv)
 
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
-        QMessageBox::information(
-            nullptr, QCoreApplication::translate("App", "Tolvane 已在執行"),
-            QCoreApplication::translate("App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        QMessageBox::information(nullptr, QCoreApplication::translate("App", "Tolvane 已在執行"),
+            QCoreApplication::translate(
+                "App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 
@@ -129,13 +129,13 @@ int run_app(int argc, char **argv)
 }
 
 AppShell::AppShell(QApplication &application, Repositories &repositories, ThemeManager &theme, QSettings &settings,
-                   std::vector<NavEntry> entries, QObject *parent)
-    : QObject(parent),
-      _application(application),
-      _repositories(repositories),
-      _theme(theme),
-      _settings(settings),
-      _entries(std::move(entries))
+    std::vector<NavEntry> entries, QObject *parent)
+    : QObject(parent)
+    , _application(application)
+    , _repositories(repositories)
+    , _theme(theme)
+    , _settings(settings)
+    , _entries(std::move(entries))
 {
     connect(&language_bus(), &LanguageBus::changed, this, &AppShell::_on_language_changed);
 }
@@ -148,7 +148,10 @@ AppShell::~AppShell()
     delete _window.data();
 }
 
-MainWindow *AppShell::window() const { return _window; }
+MainWindow *AppShell::window() const
+{
+    return _window;
+}
 
 MainWindow *AppShell::start()
 {
@@ -173,8 +176,7 @@ void AppShell::_on_language_changed(const QString &)
         if (!_window) {
             // Without a window the process would hold the lock with nothing to show.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),
-                            QCoreApplication::translate("App", "切換語言時發生錯誤，程式即將結束。"),
-                            QMessageBox::Ok);
+                QCoreApplication::translate("App", "切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
             box.exec();
             _application.exit(1);
         }

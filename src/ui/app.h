@@ -33,7 +33,7 @@ class AppShell : public QObject {
 public:
     // entries: the sidebar registry of every window it builds.
     AppShell(QApplication &application, Repositories &repositories, ThemeManager &theme, QSettings &settings,
-             std::vector<NavEntry> entries = nav_entries(), QObject *parent = nullptr);
+        std::vector<NavEntry> entries = nav_entries(), QObject *parent = nullptr);
     ~AppShell() override;
 
     // Builds and shows the first main window.

@@ -38,8 +38,8 @@ void run_backup(const QSettings &settings, std::optional<BackupTime> now, const 
 {
     const QString message = failure_message.isEmpty() ? QStringLiteral("自動備份失敗") : failure_message;
     try {
-        run_backup_cycle(config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings),
-                         BACKUPS_KEPT, now);
+        run_backup_cycle(
+            config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings), BACKUPS_KEPT, now);
     } catch (const std::exception &error) {
         log_exception(lcBackupScheduler(), message, error);
     } catch (...) {
@@ -48,7 +48,10 @@ void run_backup(const QSettings &settings, std::optional<BackupTime> now, const 
 }
 
 BackupScheduler::BackupScheduler(QSettings *settings, QObject *parent, int interval_ms, Clock clock)
-    : QObject(parent), _settings(settings), _timer(new QTimer(this)), _clock(std::move(clock))
+    : QObject(parent)
+    , _settings(settings)
+    , _timer(new QTimer(this))
+    , _clock(std::move(clock))
 {
     _timer->setInterval(interval_ms);
     _timer->setSingleShot(false);
@@ -57,7 +60,10 @@ BackupScheduler::BackupScheduler(QSettings *settings, QObject *parent, int inter
     connect(_timer, &QTimer::timeout, this, &BackupScheduler::run_now);
 }
 
-void BackupScheduler::start() { _timer->start(); }
+void BackupScheduler::start()
+{
+    _timer->start();
+}
 
 void BackupScheduler::run_now()
 {

@@ -28,7 +28,7 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings);
 // `now` pins the day, for tests; `failure_message` is logged instead of the
 // scheduled cycle's own message (the start-up cycle has its own).
 void run_backup(const QSettings &settings, std::optional<BackupTime> now = std::nullopt,
-                const QString &failure_message = QString());
+    const QString &failure_message = QString());
 
 // Runs a backup cycle every interval while it lives (its parent, the main
 // window, decides how long). The settings are not owned and must outlive it.
@@ -39,8 +39,8 @@ class BackupScheduler : public QObject {
 public:
     using Clock = std::function<BackupTime()>;
 
-    explicit BackupScheduler(QSettings *settings, QObject *parent = nullptr, int interval_ms = BACKUP_INTERVAL_MS,
-                             Clock clock = {});
+    explicit BackupScheduler(
+        QSettings *settings, QObject *parent = nullptr, int interval_ms = BACKUP_INTERVAL_MS, Clock clock = {});
 
     // Starts the repeating timer; the first cycle comes one full interval later.
     void start();

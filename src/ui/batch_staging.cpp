@@ -30,13 +30,13 @@ QString error_text(const std::exception &error)
 
 QString submit_text(int count)
 {
-    return fill_named(QCoreApplication::translate("BatchStaging", "送出全部 ({count} 筆)"),
-                      {{u"count", QString::number(count)}});
+    return fill_named(
+        QCoreApplication::translate("BatchStaging", "送出全部 ({count} 筆)"), {{u"count", QString::number(count)}});
 }
 
 QStringList table_headers(const QList<BatchColumn> &columns)
 {
-    QStringList headers{QStringLiteral("#")};
+    QStringList headers {QStringLiteral("#")};
     for (const BatchColumn &column : columns)
         headers << column.label;
     headers << QCoreApplication::translate("BatchStaging", "操作");
@@ -54,8 +54,7 @@ std::optional<int> stretch_column(const QList<BatchColumn> &columns)
 
 // Qt carries no exception through the event loop: a failing screen callback
 // behind a button ends here, in the log.
-template <typename Body>
-void guarded(Body &&body)
+template <typename Body> void guarded(Body &&body)
 {
     try {
         body();
@@ -68,28 +67,30 @@ void guarded(Body &&body)
 
 }  // namespace
 
-BatchStagingBase::BatchStagingBase(QWidget *parent, const BatchStagingOptions &options,
-                                   std::function<void()> clear, Status status)
-    : QObject(parent),
-      table(new QTableWidget(0, int(options.columns.size()) + 2, parent)),
-      card(new Card(QCoreApplication::translate("BatchStaging", "批次暫存"),
-                    QCoreApplication::translate("BatchStaging", "已加入的料件會列在這裡。點某列可載回上方表單修改;"
-                                                                "「✕」刪除該筆;按「送出全部」一次送出整批。"),
-                    nullptr, parent)),
-      submit_button(primary_button(submit_text(0), QIcon(), parent)),
-      save_button(primary_button(QCoreApplication::translate("BatchStaging", "儲存"), QIcon(), parent)),
-      update_button(primary_button(QCoreApplication::translate("BatchStaging", "✓ 更新此筆"), QIcon(), parent)),
-      cancel_button(secondary_button(QCoreApplication::translate("BatchStaging", "取消編輯"), parent)),
-      _noun(options.noun),
-      _success_hint(options.success_hint),
-      _clear(std::move(clear)),
-      _status(std::move(status))
+BatchStagingBase::BatchStagingBase(
+    QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status)
+    : QObject(parent)
+    , table(new QTableWidget(0, int(options.columns.size()) + 2, parent))
+    , card(new Card(QCoreApplication::translate("BatchStaging", "批次暫存"),
+          QCoreApplication::translate("BatchStaging",
+              "已加入的料件會列在這裡。點某列可載回上方表單修改;"
+              "「✕」刪除該筆;按「送出全部」一次送出整批。"),
+          nullptr, parent))
+    , submit_button(primary_button(submit_text(0), QIcon(), parent))
+    , save_button(primary_button(QCoreApplication::translate("BatchStaging", "儲存"), QIcon(), parent))
+    , update_button(primary_button(QCoreApplication::translate("BatchStaging", "✓ 更新此筆"), QIcon(), parent))
+    , cancel_button(secondary_button(QCoreApplication::translate("BatchStaging", "取消編輯"), parent))
+    , _noun(options.noun)
+    , _success_hint(options.success_hint)
+    , _clear(std::move(clear))
+    , _status(std::move(status))
 {
     Q_ASSERT(parent);
     table->setHorizontalHeaderLabels(table_headers(options.columns));
-    configure_compact_table(table, {.max_visible_rows = options.max_visible_rows,
-                                    .stretch_column = stretch_column(options.columns),
-                                    .selectable = true});
+    configure_compact_table(table,
+        {.max_visible_rows = options.max_visible_rows,
+            .stretch_column = stretch_column(options.columns),
+            .selectable = true});
     card->add_widget(table);
     card->hide();
 
@@ -104,8 +105,8 @@ BatchStagingBase::BatchStagingBase(QWidget *parent, const BatchStagingOptions &o
     connect(update_button, &QPushButton::clicked, this, [this] { guarded([this] { update_current(); }); });
     connect(cancel_button, &QPushButton::clicked, this, [this] { guarded([this] { cancel_edit(); }); });
     connect(submit_button, &QPushButton::clicked, this, [this] { guarded([this] { submit(); }); });
-    connect(table, &QTableWidget::cellClicked, this,
-            [this](int row, int) { guarded([this, row] { row_clicked(row); }); });
+    connect(
+        table, &QTableWidget::cellClicked, this, [this](int row, int) { guarded([this, row] { row_clicked(row); }); });
 }
 
 void BatchStagingBase::add_to_layout(QBoxLayout *layout)
@@ -130,8 +131,8 @@ bool BatchStagingBase::add_current()
         collect_into(std::nullopt);
     } catch (const std::exception &error) {
         _status(fill_named(QCoreApplication::translate("BatchStaging", "加入{noun}失敗：{error}"),
-                           {{u"noun", _noun}, {u"error", error_text(error)}}),
-                false);
+                    {{u"noun", _noun}, {u"error", error_text(error)}}),
+            false);
         return false;
     }
     _redraw();
@@ -139,8 +140,8 @@ bool BatchStagingBase::add_current()
     // After clear, so it replaces whatever the screen reported while clearing.
     _status(fill_named(QCoreApplication::translate(
                            "BatchStaging", "已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。"),
-                       {{u"count", QString::number(entry_count())}}),
-            true);
+                {{u"count", QString::number(entry_count())}}),
+        true);
     return true;
 }
 
@@ -150,10 +151,10 @@ void BatchStagingBase::row_clicked(int row)
         return;
     _enter_edit(row);
     fill_at(row);
-    _status(fill_named(QCoreApplication::translate(
-                           "BatchStaging", "編輯中:第 {row} 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。"),
-                       {{u"row", QString::number(row + 1)}}),
-            true);
+    _status(fill_named(QCoreApplication::translate("BatchStaging",
+                           "編輯中:第 {row} 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。"),
+                {{u"row", QString::number(row + 1)}}),
+        true);
 }
 
 void BatchStagingBase::update_current()
@@ -163,9 +164,9 @@ void BatchStagingBase::update_current()
     try {
         collect_into(*_editing);
     } catch (const std::exception &error) {
-        _status(fill_named(QCoreApplication::translate("BatchStaging", "更新失敗：{error}"),
-                           {{u"error", error_text(error)}}),
-                false);
+        _status(fill_named(
+                    QCoreApplication::translate("BatchStaging", "更新失敗：{error}"), {{u"error", error_text(error)}}),
+            false);
         return;
     }
     _leave_edit();
@@ -196,8 +197,8 @@ void BatchStagingBase::remove(int row)
     }
     _redraw();
     _status(fill_named(QCoreApplication::translate("BatchStaging", "已刪除一筆,暫存剩 {count} 筆。"),
-                       {{u"count", QString::number(entry_count())}}),
-            true);
+                {{u"count", QString::number(entry_count())}}),
+        true);
 }
 
 void BatchStagingBase::submit()
@@ -236,21 +237,19 @@ void BatchStagingBase::submit()
     const QString total_text = QString::number(total);
     if (!first_error) {
         _status(fill_named(QCoreApplication::translate("BatchStaging", "已送出整批 {total} 筆{noun}。{hint}"),
-                           {{u"total", total_text}, {u"noun", _noun}, {u"hint", _success_hint}}),
-                true);
+                    {{u"total", total_text}, {u"noun", _noun}, {u"hint", _success_hint}}),
+            true);
     } else if (written > 0) {
-        _status(fill_named(QCoreApplication::translate(
-                               "BatchStaging", "已送出 {success}/{total} 筆;{failed} 筆失敗保留在暫存區。首筆錯誤:{error}"),
-                           {{u"success", QString::number(written)},
-                            {u"total", total_text},
-                            {u"failed", QString::number(kept.size())},
-                            {u"error", *first_error}}),
-                false);
+        _status(fill_named(QCoreApplication::translate("BatchStaging",
+                               "已送出 {success}/{total} 筆;{failed} 筆失敗保留在暫存區。首筆錯誤:{error}"),
+                    {{u"success", QString::number(written)}, {u"total", total_text},
+                        {u"failed", QString::number(kept.size())}, {u"error", *first_error}}),
+            false);
     } else {
-        _status(fill_named(QCoreApplication::translate(
-                               "BatchStaging", "批次送出失敗,{total} 筆全保留在暫存區。錯誤:{error}"),
-                           {{u"total", total_text}, {u"error", *first_error}}),
-                false);
+        _status(fill_named(
+                    QCoreApplication::translate("BatchStaging", "批次送出失敗,{total} 筆全保留在暫存區。錯誤:{error}"),
+                    {{u"total", total_text}, {u"error", *first_error}}),
+            false);
     }
 }
 
@@ -265,7 +264,7 @@ QString BatchStagingBase::_failure_text(int position, const std::exception &erro
     if (label.isEmpty())
         return error_text(error);
     return fill_named(QCoreApplication::translate("BatchStaging", "「{label}」: {error}"),
-                      {{u"label", label}, {u"error", error_text(error)}});
+        {{u"label", label}, {u"error", error_text(error)}});
 }
 
 void BatchStagingBase::_redraw()
@@ -274,14 +273,14 @@ void BatchStagingBase::_redraw()
     const int data_columns = table->columnCount() - 2;
     table->setRowCount(count);
     for (int position = 0; position < count; ++position) {
-        QStringList values{QString::number(position + 1)};
+        QStringList values {QString::number(position + 1)};
         values << cells_at(position).mid(0, data_columns);
         set_table_row(table, position, values);
-        QPushButton *remove_button = make_row_action_button(
-            {.tooltip = QCoreApplication::translate("BatchStaging", "刪除此筆"),
-             .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
+        QPushButton *remove_button
+            = make_row_action_button({.tooltip = QCoreApplication::translate("BatchStaging", "刪除此筆"),
+                .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
         connect(remove_button, &QPushButton::clicked, this,
-                [this, position] { guarded([this, position] { remove(position); }); });
+            [this, position] { guarded([this, position] { remove(position); }); });
         table->setCellWidget(position, table->columnCount() - 1, remove_button);
     }
     fit_compact_table_height(table);

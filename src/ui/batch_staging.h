@@ -27,9 +27,9 @@ struct BatchColumn {
 };
 
 struct BatchStagingOptions {
-    QList<BatchColumn> columns{};
-    QString noun{};          // one entry in the screen's words ("進貨"), translated
-    QString success_hint{};  // appended to the full-success message
+    QList<BatchColumn> columns {};
+    QString noun {};  // one entry in the screen's words ("進貨"), translated
+    QString success_hint {};  // appended to the full-success message
     int max_visible_rows = COMPACT_TABLE_MAX_ROWS;
 };
 
@@ -72,8 +72,7 @@ public:
 
 protected:
     // parent must not be null: every widget starts as its child until placed.
-    BatchStagingBase(QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear,
-                     Status status);
+    BatchStagingBase(QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status);
 
     virtual int entry_count() const = 0;
     // Collects the form (throws with the user-facing reason) into a new entry
@@ -107,22 +106,21 @@ private:
 // type. commit writes one entry all or nothing: it runs its writes inside
 // repos.unit_of_work() and commits at its end, so an entry that fails wrote
 // nothing and submitting it again cannot record it twice.
-template <typename Entry>
-struct BatchStagingHooks {
-    std::function<Entry()> collect{};                          // throws when the form is not valid
-    std::function<void(const Entry &)> commit{};               // throws when it cannot write
-    std::function<QStringList(const Entry &)> cells{};         // the data columns' texts
-    std::function<void(const Entry &)> fill{};                 // loads the entry into the form
-    std::function<void()> clear{};                             // resets the form, focus to the SKU field
-    BatchStagingBase::Status status{};                         // forwards to set_status
-    std::function<QString(const Entry &)> entry_label{};      // optional: names an entry in errors
+template <typename Entry> struct BatchStagingHooks {
+    std::function<Entry()> collect {};  // throws when the form is not valid
+    std::function<void(const Entry &)> commit {};  // throws when it cannot write
+    std::function<QStringList(const Entry &)> cells {};  // the data columns' texts
+    std::function<void(const Entry &)> fill {};  // loads the entry into the form
+    std::function<void()> clear {};  // resets the form, focus to the SKU field
+    BatchStagingBase::Status status {};  // forwards to set_status
+    std::function<QString(const Entry &)> entry_label {};  // optional: names an entry in errors
 };
 
-template <typename Entry>
-class BatchStaging final : public BatchStagingBase {
+template <typename Entry> class BatchStaging final : public BatchStagingBase {
 public:
     BatchStaging(QWidget *parent, const BatchStagingOptions &options, BatchStagingHooks<Entry> hooks)
-        : BatchStagingBase(parent, options, hooks.clear, hooks.status), _hooks(std::move(hooks))
+        : BatchStagingBase(parent, options, hooks.clear, hooks.status)
+        , _hooks(std::move(hooks))
     {
     }
 

@@ -89,8 +89,8 @@ void CenteredComboStyle::unpolish(QWidget *widget)
     QProxyStyle::unpolish(widget);
 }
 
-void CenteredComboStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                                     const QWidget *widget) const
+void CenteredComboStyle::drawControl(
+    ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
     const auto *combo_option = qstyleoption_cast<const QStyleOptionComboBox *>(option);
     if (element != CE_ComboBoxLabel || !combo_option || combo_option->editable) {
@@ -127,7 +127,9 @@ void CenteredPopupDelegate::initStyleOption(QStyleOptionViewItem *option, const 
     option->displayAlignment = Qt::AlignCenter;
 }
 
-CenterCompensator::CenterCompensator(QComboBox *combo) : QObject(combo), _combo(combo)
+CenterCompensator::CenterCompensator(QComboBox *combo)
+    : QObject(combo)
+    , _combo(combo)
 {
     if (QLineEdit *edit = combo->lineEdit())
         edit->installEventFilter(this);
@@ -141,7 +143,10 @@ bool CenterCompensator::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-bool is_compact_combo(const QComboBox *combo) { return combo && combo->property(COMPACT_PROPERTY).toBool(); }
+bool is_compact_combo(const QComboBox *combo)
+{
+    return combo && combo->property(COMPACT_PROPERTY).toBool();
+}
 
 void apply_center_compensation(QComboBox *combo)
 {

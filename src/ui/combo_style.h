@@ -29,7 +29,7 @@ public:
     using QProxyStyle::polish;
     using QProxyStyle::unpolish;
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
-                     const QWidget *widget = nullptr) const override;
+        const QWidget *widget = nullptr) const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

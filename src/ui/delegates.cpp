@@ -24,7 +24,10 @@ std::pair<QColor, QColor> pill_colors(const QString &tone)
     return {QColor(palette.surface_alt), QColor(palette.text_muted)};
 }
 
-StatusPillDelegate::StatusPillDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+StatusPillDelegate::StatusPillDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
 
 void StatusPillDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

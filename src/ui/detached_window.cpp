@@ -13,7 +13,9 @@ namespace tolvane {
 Q_LOGGING_CATEGORY(lcDetachedWindow, "ui.detached_window")
 
 DetachedWindow::DetachedWindow(QWidget *view, const QString &title)
-    : QMainWindow(nullptr), _view(view), _refreshable(dynamic_cast<Refreshable *>(view))
+    : QMainWindow(nullptr)
+    , _view(view)
+    , _refreshable(dynamic_cast<Refreshable *>(view))
 {
     setWindowTitle(title + QStringLiteral(" \u2014 Tolvane"));
     setCentralWidget(view);
@@ -22,7 +24,10 @@ DetachedWindow::DetachedWindow(QWidget *view, const QString &title)
         _bus_connection = connect(&data_bus(), &DataBus::changed, this, &DetachedWindow::_refresh);
 }
 
-DetachedWindow::~DetachedWindow() { _disconnect_bus(); }
+DetachedWindow::~DetachedWindow()
+{
+    _disconnect_bus();
+}
 
 bool DetachedWindow::event(QEvent *event)
 {

@@ -52,17 +52,17 @@ void default_show_item(const QString &path, const std::function<void()> &failed)
         return;
     }
     // Asynchronous, so a file manager that is slow to start never freezes the window.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(show_items_message(path), SHOW_ITEMS_TIMEOUT_MS),
-                                                QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [path, failed](QDBusPendingCallWatcher *call) {
-                         if (call->isError()) {
-                             qCWarning(lcFileReveal).noquote() << "檔案管理員 ShowItems 失敗，改開資料夾：" << path
-                                                               << call->error().message();
-                             failed();
-                         }
-                         call->deleteLater();
-                     });
+    auto *watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(show_items_message(path), SHOW_ITEMS_TIMEOUT_MS), QCoreApplication::instance());
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher, [path, failed](QDBusPendingCallWatcher *call) {
+            if (call->isError()) {
+                qCWarning(lcFileReveal).noquote()
+                    << "檔案管理員 ShowItems 失敗，改開資料夾：" << path << call->error().message();
+                failed();
+            }
+            call->deleteLater();
+        });
 }
 #endif
 
@@ -96,7 +96,9 @@ void reveal_in_explorer(const QString &path)
         return;
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
-    const auto fallback = [absolute] { open_containing_folder(absolute); };
+    const auto fallback = [absolute] {
+        open_containing_folder(absolute);
+    };
     if (!info.exists()) {
         fallback();
         return;
@@ -115,10 +117,10 @@ void open_folder(const QString &folder)
 
 QDBusMessage show_items_message(const QString &path)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(FILE_MANAGER_SERVICE, FILE_MANAGER_PATH,
-                                                          FILE_MANAGER_SERVICE, QStringLiteral("ShowItems"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        FILE_MANAGER_SERVICE, FILE_MANAGER_PATH, FILE_MANAGER_SERVICE, QStringLiteral("ShowItems"));
     const QString uri = QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
-    message << QStringList{uri} << QString();
+    message << QStringList {uri} << QString();
     return message;
 }
 

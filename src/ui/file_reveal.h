@@ -17,10 +17,10 @@ struct FileRevealHooks {
     // and calls `failed` (at once or later, on the GUI thread) when it cannot.
     // Default: explorer /select on Windows, the freedesktop FileManager1
     // ShowItems call over the session bus elsewhere.
-    std::function<void(const QString &path, const std::function<void()> &failed)> show_item{};
+    std::function<void(const QString &path, const std::function<void()> &failed)> show_item {};
     // Opens a local folder with the desktop's default handler; false when
     // that fails. Default: QDesktopServices::openUrl.
-    std::function<bool(const QUrl &url)> open_url{};
+    std::function<bool(const QUrl &url)> open_url {};
 };
 // Installs `hooks` (an empty member keeps the default) and returns the
 // previous set.

@@ -33,8 +33,7 @@ std::vector<QPointer<QTranslator>> &installed_translators()
 bool is_known(const QString &code)
 {
     const LanguageList &languages = LANGUAGES();
-    return std::any_of(languages.begin(), languages.end(),
-                       [&code](const auto &entry) { return entry.first == code; });
+    return std::any_of(languages.begin(), languages.end(), [&code](const auto &entry) { return entry.first == code; });
 }
 
 void remove_translators(QCoreApplication &application)
@@ -58,8 +57,8 @@ void install_qt_builtin(QCoreApplication &application, const QString &code)
         return;
     }
     delete translator;
-    qCInfo(lcI18n).noquote()
-        << QStringLiteral("無 Qt 內建翻譯 qtbase_%1（%2）—— 系統字串維持英文").arg(code, QDir::toNativeSeparators(folder));
+    qCInfo(lcI18n).noquote() << QStringLiteral("無 Qt 內建翻譯 qtbase_%1（%2）—— 系統字串維持英文")
+                                    .arg(code, QDir::toNativeSeparators(folder));
 }
 
 // Returns the code in effect: the program's file loads whole or nothing is
@@ -88,7 +87,7 @@ QString install_translators(QCoreApplication &application, const QString &code)
 
 const LanguageList &LANGUAGES()
 {
-    static const LanguageList languages{
+    static const LanguageList languages {
         {QStringLiteral("zh_TW"), QStringLiteral("中文（繁體）")},
         {QStringLiteral("en"), QStringLiteral("English")},
     };
@@ -103,7 +102,10 @@ QString translations_dir()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
 }
 
-void set_translations_dir(const QString &dir) { translations_dir_override() = dir; }
+void set_translations_dir(const QString &dir)
+{
+    translations_dir_override() = dir;
+}
 
 QString qm_path(const QString &code)
 {

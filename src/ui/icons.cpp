@@ -16,7 +16,10 @@
 Q_LOGGING_CATEGORY(lcIcons, "ui.icons")
 
 // The resource lives in a static library: its initialiser must be pulled in.
-static void init_icon_resources() { Q_INIT_RESOURCE(tolvane_icons); }
+static void init_icon_resources()
+{
+    Q_INIT_RESOURCE(tolvane_icons);
+}
 
 namespace tolvane {
 
@@ -27,8 +30,7 @@ const QLatin1StringView PREFIX("mdi6.");
 QString load_font_family()
 {
     init_icon_resources();
-    const int id = QFontDatabase::addApplicationFont(
-        QStringLiteral(":/tolvane/fonts/materialdesignicons-webfont.ttf"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/tolvane/fonts/materialdesignicons-webfont.ttf"));
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
         qCCritical(lcIcons) << "the icon font could not be loaded; icons stay blank";
@@ -48,7 +50,9 @@ const QString &font_family()
 class GlyphIconEngine final : public QIconEngine {
 public:
     GlyphIconEngine(QString glyph, QColor color, QColor disabled)
-        : _glyph(std::move(glyph)), _color(color), _disabled(disabled)
+        : _glyph(std::move(glyph))
+        , _color(color)
+        , _disabled(disabled)
     {
     }
 
@@ -129,9 +133,8 @@ std::optional<char32_t> icon_code_point(QStringView name)
     const QByteArray key = name.mid(PREFIX.size()).toUtf8();
     const mdi::IconEntry *begin = mdi::ICONS;
     const mdi::IconEntry *end = mdi::ICONS + mdi::ICON_COUNT;
-    const mdi::IconEntry *it = std::lower_bound(begin, end, key, [](const mdi::IconEntry &entry, const QByteArray &k) {
-        return std::strcmp(entry.name, k.constData()) < 0;
-    });
+    const mdi::IconEntry *it = std::lower_bound(begin, end, key,
+        [](const mdi::IconEntry &entry, const QByteArray &k) { return std::strcmp(entry.name, k.constData()) < 0; });
     if (it == end || key != it->name)
         return std::nullopt;
     return it->code;

@@ -43,12 +43,12 @@ bool is_enter(const QEvent *event)
 }  // namespace
 
 ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions options)
-    : QObject(edit),
-      _repos(repos),
-      _edit(edit),
-      _options(options),
-      _model(new QStandardItemModel(this)),
-      _completer(new QCompleter(this))
+    : QObject(edit)
+    , _repos(repos)
+    , _edit(edit)
+    , _options(options)
+    , _model(new QStandardItemModel(this))
+    , _completer(new QCompleter(this))
 {
     _completer->setModel(_model);
     _completer->setCompletionMode(QCompleter::PopupCompletion);

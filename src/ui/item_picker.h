@@ -20,7 +20,7 @@ inline constexpr int ITEM_PICKER_VISIBLE_ROWS = 12;
 struct ItemPickerOptions {
     enum class Trigger {
         editing_finished,  // Enter or leaving the field (the entry forms)
-        return_pressed,    // Enter only (scanning screens)
+        return_pressed,  // Enter only (scanning screens)
     };
     Trigger trigger = Trigger::editing_finished;
     // Select the whole text after each resolution, so the next scan replaces it.

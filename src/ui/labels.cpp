@@ -12,13 +12,13 @@ struct CodeLabel {
     const char *source;
 };
 
-constexpr std::array<CodeLabel, 3> WORK_ORDER_STATUS_LABELS{{
+constexpr std::array<CodeLabel, 3> WORK_ORDER_STATUS_LABELS {{
     {"open", QT_TRANSLATE_NOOP("Labels", "待修")},
     {"repairing", QT_TRANSLATE_NOOP("Labels", "維修中")},
     {"closed", QT_TRANSLATE_NOOP("Labels", "結案")},
 }};
 
-constexpr std::array<CodeLabel, 5> TXN_TYPE_LABELS{{
+constexpr std::array<CodeLabel, 5> TXN_TYPE_LABELS {{
     {"purchase", QT_TRANSLATE_NOOP("Labels", "進貨")},
     {"sale", QT_TRANSLATE_NOOP("Labels", "出貨")},
     {"adjust", QT_TRANSLATE_NOOP("Labels", "盤點調整")},
@@ -26,16 +26,18 @@ constexpr std::array<CodeLabel, 5> TXN_TYPE_LABELS{{
     {"transfer", QT_TRANSLATE_NOOP("Labels", "調撥")},
 }};
 
-constexpr std::array<CodeLabel, 3> WARRANTY_STATUS_LABELS{{
+constexpr std::array<CodeLabel, 3> WARRANTY_STATUS_LABELS {{
     {"active", QT_TRANSLATE_NOOP("Labels", "保固中")},
     {"soon", QT_TRANSLATE_NOOP("Labels", "即將到期")},
     {"expired", QT_TRANSLATE_NOOP("Labels", "已過保")},
 }};
 
-QString tr_labels(const char *source) { return QCoreApplication::translate("Labels", source); }
+QString tr_labels(const char *source)
+{
+    return QCoreApplication::translate("Labels", source);
+}
 
-template <std::size_t N>
-const char *source_of(const std::array<CodeLabel, N> &table, const QString &code)
+template <std::size_t N> const char *source_of(const std::array<CodeLabel, N> &table, const QString &code)
 {
     for (const CodeLabel &entry : table) {
         if (code == QLatin1StringView(entry.code))
@@ -52,7 +54,10 @@ QString work_order_status_label(const QString &status)
     return source ? tr_labels(source) : status;
 }
 
-QString work_order_status_label(WorkOrderStatus status) { return work_order_status_label(to_text(status)); }
+QString work_order_status_label(WorkOrderStatus status)
+{
+    return work_order_status_label(to_text(status));
+}
 
 QString txn_type_label(const QString &type)
 {
@@ -60,7 +65,10 @@ QString txn_type_label(const QString &type)
     return source ? tr_labels(source) : type;
 }
 
-QString txn_type_label(TxnType type) { return txn_type_label(to_text(type)); }
+QString txn_type_label(TxnType type)
+{
+    return txn_type_label(to_text(type));
+}
 
 QString active_status_label(bool is_active)
 {

@@ -29,7 +29,7 @@ QString warranty_status_label(const QString &status);
 QString partner_roles_label(bool is_supplier, bool is_customer);
 
 // Status-pill tone of each ledger type (tone names are not translated).
-inline constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TONES{{
+inline constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TONES {{
     {TxnType::PURCHASE, "success"},
     {TxnType::SALE, "accent"},
     {TxnType::ADJUST, "warning"},

@@ -29,10 +29,9 @@ Q_LOGGING_CATEGORY(lcMainWindow, "ui.main_window")
 
 namespace {
 
-constexpr QSize MINIMUM_SIZE{1000, 640};
-constexpr QSize DEFAULT_SIZE{1200, 780};
-constexpr QSize NAV_ICON_SIZE{18, 18};
-
+constexpr QSize MINIMUM_SIZE {1000, 640};
+constexpr QSize DEFAULT_SIZE {1200, 780};
+constexpr QSize NAV_ICON_SIZE {18, 18};
 
 QMetaMethod own_slot(const char *signature)
 {
@@ -42,8 +41,7 @@ QMetaMethod own_slot(const char *signature)
 
 // Runs a screen call at a slot boundary: a failing screen is logged and never
 // takes the window down with it.
-template <class Fn>
-void guarded(const QString &what, Fn &&fn)
+template <class Fn> void guarded(const QString &what, Fn &&fn)
 {
     try {
         fn();
@@ -57,14 +55,14 @@ void guarded(const QString &what, Fn &&fn)
 }  // namespace
 
 MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSettings &settings,
-                       std::vector<NavEntry> entries, QWidget *parent)
-    : QMainWindow(parent),
-      _repositories(repositories),
-      _theme(theme),
-      _settings(settings),
-      _entries(std::move(entries)),
-      _stack(new QStackedWidget(this)),
-      _nav_list(new QListWidget(this))
+    std::vector<NavEntry> entries, QWidget *parent)
+    : QMainWindow(parent)
+    , _repositories(repositories)
+    , _theme(theme)
+    , _settings(settings)
+    , _entries(std::move(entries))
+    , _stack(new QStackedWidget(this))
+    , _nav_list(new QListWidget(this))
 {
     setWindowTitle(QCoreApplication::translate("MainWindow", "Tolvane 庫存管理系統"));
     setMinimumSize(MINIMUM_SIZE);
@@ -85,7 +83,7 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     connect(_nav_list, &QListWidget::currentRowChanged, this, &MainWindow::_on_nav_row_changed);
     connect(_nav_list, &QListWidget::itemSelectionChanged, this, &MainWindow::_refresh_nav_icons);
     connect(_nav_list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { _detach_row(_nav_list->row(item)); });
+        [this](QListWidgetItem *item) { _detach_row(_nav_list->row(item)); });
 
     if (const int row = _initial_row(); row >= 0)
         _nav_list->setCurrentRow(row);
@@ -121,7 +119,10 @@ QString MainWindow::current_nav_key() const
     return entry ? entry->key : QString();
 }
 
-QWidget *MainWindow::current_screen() const { return _stack->currentWidget(); }
+QWidget *MainWindow::current_screen() const
+{
+    return _stack->currentWidget();
+}
 
 QList<DetachedWindow *> MainWindow::detached_windows() const
 {
@@ -349,9 +350,9 @@ void MainWindow::_update_theme_button()
     const bool dark = _theme.is_dark();
     _theme_button->setText(dark ? QCoreApplication::translate("MainWindow", "切換為日間模式")
                                 : QCoreApplication::translate("MainWindow", "切換為夜間模式"));
-    _theme_button->setIcon(glyph_icon(dark ? QStringLiteral("mdi6.white-balance-sunny")
-                                           : QStringLiteral("mdi6.weather-night"),
-                                      active_palette().color(u"sidebar_text")));
+    _theme_button->setIcon(
+        glyph_icon(dark ? QStringLiteral("mdi6.white-balance-sunny") : QStringLiteral("mdi6.weather-night"),
+            active_palette().color(u"sidebar_text")));
 }
 
 void MainWindow::_refresh_nav_icons()

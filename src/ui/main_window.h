@@ -25,8 +25,8 @@ class Repositories;
 class ThemeManager;
 
 inline constexpr int SIDEBAR_WIDTH = 196;
-inline constexpr QLatin1StringView WINDOW_GEOMETRY_KEY{"ui/window_geometry"};
-inline constexpr QLatin1StringView HAS_LAUNCHED_KEY{"app/has_launched"};
+inline constexpr QLatin1StringView WINDOW_GEOMETRY_KEY {"ui/window_geometry"};
+inline constexpr QLatin1StringView HAS_LAUNCHED_KEY {"app/has_launched"};
 
 // The one main window: a sidebar of route entries in groups and a content
 // column showing one screen at a time. Screens are built when first shown and
@@ -37,7 +37,7 @@ class MainWindow : public QMainWindow {
 public:
     // entries: the sidebar registry; tests hand in their own screens.
     MainWindow(Repositories &repositories, ThemeManager &theme, QSettings &settings,
-               std::vector<NavEntry> entries = nav_entries(), QWidget *parent = nullptr);
+        std::vector<NavEntry> entries = nav_entries(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Route key of the selected entry; empty when none is selected.

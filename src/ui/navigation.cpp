@@ -35,32 +35,30 @@ std::vector<NavEntry> build_entries()
         {NAV_PURCHASE, QT_TRANSLATE_NOOP("Nav", "進貨登錄"), "mdi6.tray-arrow-down", GROUP_ENTRY, NAV_PURCHASE},
         {NAV_OUTBOUND, QT_TRANSLATE_NOOP("Nav", "出庫登錄"), "mdi6.tray-arrow-up", GROUP_ENTRY, NAV_OUTBOUND},
         {NAV_STOCKTAKE, QT_TRANSLATE_NOOP("Nav", "盤點調整"), "mdi6.clipboard-check-outline", GROUP_ENTRY,
-         NAV_STOCKTAKE},
+            NAV_STOCKTAKE},
         {NAV_TRANSFER, QT_TRANSLATE_NOOP("Nav", "倉間調撥"), "mdi6.swap-horizontal", GROUP_ENTRY, NAV_TRANSFER},
         {NAV_LOOKUP, QT_TRANSLATE_NOOP("Nav", "掃碼查詢"), "mdi6.barcode-scan", GROUP_QUERY, NAV_LOOKUP},
         {NAV_STOCK, QT_TRANSLATE_NOOP("Nav", "庫存清單"), "mdi6.clipboard-list-outline", GROUP_QUERY, NAV_STOCK},
         {NAV_HISTORY, QT_TRANSLATE_NOOP("Nav", "出入庫紀錄"), "mdi6.history", GROUP_QUERY, NAV_HISTORY},
-        {NAV_LABEL_PRINT, QT_TRANSLATE_NOOP("Nav", "標籤列印"), "mdi6.printer-outline", GROUP_QUERY,
-         NAV_LABEL_PRINT},
-        {NAV_PARTNER, QT_TRANSLATE_NOOP("Nav", "往來對象"), "mdi6.account-multiple-outline", GROUP_DATA,
-         NAV_PARTNER},
+        {NAV_LABEL_PRINT, QT_TRANSLATE_NOOP("Nav", "標籤列印"), "mdi6.printer-outline", GROUP_QUERY, NAV_LABEL_PRINT},
+        {NAV_PARTNER, QT_TRANSLATE_NOOP("Nav", "往來對象"), "mdi6.account-multiple-outline", GROUP_DATA, NAV_PARTNER},
         {NAV_WORK_ORDER, QT_TRANSLATE_NOOP("Nav", "維修工單"), "mdi6.wrench-outline", GROUP_DATA, NAV_WORK_ORDER},
         {NAV_PHOTO_INBOX, QT_TRANSLATE_NOOP("Nav", "手機上傳"), "mdi6.cellphone-arrow-down", GROUP_DATA,
-         NAV_PHOTO_INBOX},
+            NAV_PHOTO_INBOX},
         {NAV_ANALYTICS, QT_TRANSLATE_NOOP("Nav", "分析看板"), "mdi6.view-dashboard-outline", GROUP_ANALYTICS,
-         NAV_ANALYTICS},
+            NAV_ANALYTICS},
         {NAV_SETTINGS, QT_TRANSLATE_NOOP("Nav", "設定"), "mdi6.cog-outline", {}, NAV_SETTINGS},
     };
     std::vector<NavEntry> entries;
     entries.reserve(std::size(rows));
     for (const Row &row : rows) {
-        entries.push_back(NavEntry{QString(row.key), row.label, QString::fromLatin1(row.icon), QString(row.group),
-                                   placeholder(row.label), QString(row.help_key)});
+        entries.push_back(NavEntry {QString(row.key), row.label, QString::fromLatin1(row.icon), QString(row.group),
+            placeholder(row.label), QString(row.help_key)});
     }
     return entries;
 }
 
-const std::array<std::pair<QLatin1StringView, const char *>, 4> GROUP_LABELS{{
+const std::array<std::pair<QLatin1StringView, const char *>, 4> GROUP_LABELS {{
     {GROUP_ENTRY, QT_TRANSLATE_NOOP("Nav", "出入庫作業")},
     {GROUP_QUERY, QT_TRANSLATE_NOOP("Nav", "查詢與列印")},
     {GROUP_DATA, QT_TRANSLATE_NOOP("Nav", "資料管理")},
@@ -75,7 +73,10 @@ const std::vector<NavEntry> &nav_entries()
     return entries;
 }
 
-QString nav_label(const NavEntry &entry) { return QCoreApplication::translate(NAV_CONTEXT, entry.label); }
+QString nav_label(const NavEntry &entry)
+{
+    return QCoreApplication::translate(NAV_CONTEXT, entry.label);
+}
 
 QString group_label(const QString &key)
 {

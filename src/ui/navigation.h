@@ -10,12 +10,12 @@ namespace tolvane {
 
 // One sidebar entry.
 struct NavEntry {
-    QString key;                // route key (ui/nav_keys.h)
-    const char *label;          // source text under the context "Nav"; shown through nav_label
-    QString icon;               // "mdi6.<name>"
-    QString group;              // group key; empty for an ungrouped entry
-    ScreenFactory view_factory; // builds one screen instance
-    QString help_key;           // help text key; empty for none
+    QString key;  // route key (ui/nav_keys.h)
+    const char *label;  // source text under the context "Nav"; shown through nav_label
+    QString icon;  // "mdi6.<name>"
+    QString group;  // group key; empty for an ungrouped entry
+    ScreenFactory view_factory;  // builds one screen instance
+    QString help_key;  // help text key; empty for none
 };
 
 // The 15 entries in sidebar order. Built before any translator is installed,

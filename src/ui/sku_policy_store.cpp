@@ -24,8 +24,8 @@ SkuPolicy load_sku_policy(const QSettings &settings)
     SkuPolicy policy;
     policy.prefix = text_value(settings, SKU_PREFIX_KEY, defaults.prefix);
     const QString mode = text_value(settings, SKU_MODE_KEY, defaults.mode);
-    const bool known = mode == SkuPolicy::SEQUENTIAL || mode == SkuPolicy::RANDOM || mode == SkuPolicy::NONE ||
-                       mode == SkuPolicy::TEMPLATE;
+    const bool known = mode == SkuPolicy::SEQUENTIAL || mode == SkuPolicy::RANDOM || mode == SkuPolicy::NONE
+        || mode == SkuPolicy::TEMPLATE;
     policy.mode = known ? mode : QString(SkuPolicy::SEQUENTIAL);
     policy.template_ = migrate_template(text_value(settings, SKU_TEMPLATE_KEY, defaults.template_));
     return policy;

@@ -12,10 +12,10 @@ namespace tolvane {
 // computer, kept in the settings store (not the database).
 struct SkuPolicy {
     // The mode values, as stored under sku/mode.
-    static constexpr QLatin1StringView SEQUENTIAL{"sequence"};  // prefix + next running number
-    static constexpr QLatin1StringView RANDOM{"random"};        // prefix + 5 random letters or digits
-    static constexpr QLatin1StringView NONE{"none"};            // left empty for typing or scanning
-    static constexpr QLatin1StringView TEMPLATE{"template"};    // template_ rendered for the form
+    static constexpr QLatin1StringView SEQUENTIAL {"sequence"};  // prefix + next running number
+    static constexpr QLatin1StringView RANDOM {"random"};  // prefix + 5 random letters or digits
+    static constexpr QLatin1StringView NONE {"none"};  // left empty for typing or scanning
+    static constexpr QLatin1StringView TEMPLATE {"template"};  // template_ rendered for the form
 
     QString prefix = QStringLiteral("PRT-");
     QString mode = QString(SEQUENTIAL);
@@ -28,9 +28,9 @@ struct SkuPolicy {
     bool operator==(const SkuPolicy &) const = default;
 };
 
-inline constexpr QLatin1StringView SKU_PREFIX_KEY{"sku/prefix"};
-inline constexpr QLatin1StringView SKU_MODE_KEY{"sku/mode"};
-inline constexpr QLatin1StringView SKU_TEMPLATE_KEY{"sku/template"};
+inline constexpr QLatin1StringView SKU_PREFIX_KEY {"sku/prefix"};
+inline constexpr QLatin1StringView SKU_MODE_KEY {"sku/mode"};
+inline constexpr QLatin1StringView SKU_TEMPLATE_KEY {"sku/template"};
 
 // Reads without writing: a missing key gives its default, an empty or unknown
 // mode reads as SEQUENTIAL, and legacy template placeholders are renamed in

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcTheme, "ui.theme")
 
 namespace tolvane {
 
-const Palette LIGHT{
+const Palette LIGHT {
     .name = QStringLiteral("light"),
     .window_bg = QStringLiteral("#f1f3f7"),
     .surface = QStringLiteral("#ffffff"),
@@ -43,7 +43,7 @@ const Palette LIGHT{
     .danger_soft = QStringLiteral("#fbe7e7"),
 };
 
-const Palette DARK{
+const Palette DARK {
     .name = QStringLiteral("dark"),
     .window_bg = QStringLiteral("#13151b"),
     .surface = QStringLiteral("#1e222b"),
@@ -76,7 +76,7 @@ struct TokenField {
     QString Palette::*field;
 };
 
-const std::array<TokenField, 22> TOKEN_FIELDS{{
+const std::array<TokenField, 22> TOKEN_FIELDS {{
     {QLatin1StringView("window_bg"), &Palette::window_bg},
     {QLatin1StringView("surface"), &Palette::surface},
     {QLatin1StringView("surface_alt"), &Palette::surface_alt},
@@ -106,7 +106,7 @@ struct ScaleEntry {
     QLatin1StringView value;
 };
 
-const std::array<ScaleEntry, 11> SCALE{{
+const std::array<ScaleEntry, 11> SCALE {{
     {QLatin1StringView("text_xs"), QLatin1StringView("9pt")},
     {QLatin1StringView("text_sm"), QLatin1StringView("10pt")},
     {QLatin1StringView("text_md"), QLatin1StringView("11pt")},
@@ -897,7 +897,10 @@ QString build_stylesheet(const Palette &palette)
     return out;
 }
 
-const Palette &active_palette() { return *g_active; }
+const Palette &active_palette()
+{
+    return *g_active;
+}
 
 QColor icon_role_color(const QString &role, const Palette &palette)
 {
@@ -940,10 +943,15 @@ void apply_themed_icon(QAbstractButton *button, const QString &name, const QStri
     registry.push_back({QPointer<QAbstractButton>(button), name, role});
 }
 
-int themed_icon_registry_size() { return static_cast<int>(themed_buttons().size()); }
+int themed_icon_registry_size()
+{
+    return static_cast<int>(themed_buttons().size());
+}
 
 ThemeManager::ThemeManager(QApplication *application, QSettings *settings, QObject *parent)
-    : QObject(parent), _application(application), _settings(settings)
+    : QObject(parent)
+    , _application(application)
+    , _settings(settings)
 {
     const QString stored = _settings ? _settings->value(THEME_KEY).toString() : QString();
     _apply(palette_by_name(stored));
@@ -953,11 +961,20 @@ ThemeManager::ThemeManager(QApplication *application, QSettings *settings, QObje
 
 ThemeManager::~ThemeManager() = default;
 
-const Palette &ThemeManager::palette() const { return active_palette(); }
+const Palette &ThemeManager::palette() const
+{
+    return active_palette();
+}
 
-bool ThemeManager::is_dark() const { return active_palette().name == DARK.name; }
+bool ThemeManager::is_dark() const
+{
+    return active_palette().name == DARK.name;
+}
 
-void ThemeManager::toggle() { set_theme(is_dark() ? LIGHT.name : DARK.name); }
+void ThemeManager::toggle()
+{
+    set_theme(is_dark() ? LIGHT.name : DARK.name);
+}
 
 void ThemeManager::set_theme(const QString &name)
 {

@@ -68,13 +68,11 @@ QColor icon_role_color(const QString &role, const Palette &palette = active_pale
 // A glyph of the icon font ("mdi6.<name>") tinted with the role's colour of the
 // palette in effect. With dim_when_disabled the disabled state shows the same
 // colour at low alpha. Not renewed on a theme switch: for short-lived widgets.
-QIcon themed_icon(const QString &name, const QString &role = QStringLiteral("text"),
-                  bool dim_when_disabled = false);
+QIcon themed_icon(const QString &name, const QString &role = QStringLiteral("text"), bool dim_when_disabled = false);
 
 // Sets themed_icon(name, role) on a long-lived button and keeps it renewed on
 // every theme switch. The registry holds no ownership.
-void apply_themed_icon(QAbstractButton *button, const QString &name,
-                       const QString &role = QStringLiteral("text"));
+void apply_themed_icon(QAbstractButton *button, const QString &name, const QString &role = QStringLiteral("text"));
 
 // Applies the stored theme to the application, switches and stores it
 // (settings key "ui/theme"), and repairs the combo popup frame.

@@ -65,7 +65,10 @@ QStringList data_of(const QString &path)
     return test::data_snapshot(db);
 }
 
-int scalar(SQLite::Database &db, const char *sql) { return db.execAndGet(sql).getInt(); }
+int scalar(SQLite::Database &db, const char *sql)
+{
+    return db.execAndGet(sql).getInt();
+}
 
 void set_user_version(const QString &path, int version)
 {
@@ -126,7 +129,7 @@ TEST_F(BackupTest, FileNamesCarryLocalTimeToTheMicrosecondAndSortInTimeOrder)
 {
     EXPECT_EQ(backup_file_name(local_time(2025, 3, 7, 9, 5, 2, 42)), "inventory-20250307-090502-000042.db");
     EXPECT_LT(backup_file_name(local_time(2025, 3, 7, 9, 5, 2, 999999)),
-              backup_file_name(local_time(2025, 3, 7, 9, 5, 3, 0)));
+        backup_file_name(local_time(2025, 3, 7, 9, 5, 3, 0)));
     EXPECT_LT(backup_file_name(local_time(2025, 9, 30, 23, 59, 59)), backup_file_name(local_time(2025, 10, 1, 0)));
 }
 
@@ -154,9 +157,9 @@ TEST_F(BackupTest, CopyIsCompleteSelfContainedAndReplacesTheTarget)
 
 TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsConsistent)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<int> committed{0};
-    std::atomic<bool> failed{false};
+    std::atomic<bool> stop {false};
+    std::atomic<int> committed {0};
+    std::atomic<bool> failed {false};
     std::string writer_error;  // read only after the join
     // Each transaction stores a pair of rows; a torn copy would hold one of a pair.
     std::thread writer([&] {
@@ -189,7 +192,7 @@ TEST_F(BackupTest, BackupTakenWhileAnotherConnectionWritesIsConsistent)
                 stop = true;
                 thread.join();
             }
-        } joiner{stop, writer};
+        } joiner {stop, writer};
         while (committed < 5 && !failed)
             std::this_thread::yield();
 
@@ -241,14 +244,14 @@ TEST_F(BackupTest, ListingHoldsOnlyAutomaticBackupsNewestFirst)
 {
     EXPECT_TRUE(list_backups(path("missing")).isEmpty());
     for (const char *name : {"inventory-20250101-000000-000000.db", "inventory-backup-20250102.db",
-                             "inventory-20250103-000000-000000.db", "inventory-20250104-000000-000000.db.part",
-                             "inventory-20250105.db.bak", "other.db", "Inventory-20250106-000000-000000.db"})
+             "inventory-20250103-000000-000000.db", "inventory-20250104-000000-000000.db.part",
+             "inventory-20250105.db.bak", "other.db", "Inventory-20250106-000000-000000.db"})
         write_file(backups() + "/" + name);
     QDir().mkpath(backups() + "/inventory-folder.db");
 
     EXPECT_THAT(file_names(list_backups(backups())),
-                ElementsAre("inventory-backup-20250102.db", "inventory-20250103-000000-000000.db",
-                            "inventory-20250101-000000-000000.db"));
+        ElementsAre("inventory-backup-20250102.db", "inventory-20250103-000000-000000.db",
+            "inventory-20250101-000000-000000.db"));
 }
 
 TEST_F(BackupTest, RotationKeepsTwentyAndNeverTheNewFileOut)
@@ -260,12 +263,11 @@ TEST_F(BackupTest, RotationKeepsTwentyAndNeverTheNewFileOut)
     };
     const std::vector<Case> cases = {
         {"older automatic backups",
-         [](int i) { return QString("inventory-20240101-0000%1-000000.db").arg(i, 2, 10, QChar('0')); },
-         "inventory-20240101-000000-000000.db"},
+            [](int i) { return QString("inventory-20240101-0000%1-000000.db").arg(i, 2, 10, QChar('0')); },
+            "inventory-20240101-000000-000000.db"},
         // Manual names sort after the dated ones and would push a new backup out.
-        {"manual backups",
-         [](int i) { return QString("inventory-backup-202401%1.db").arg(i + 1, 2, 10, QChar('0')); },
-         "inventory-backup-20240101.db"},
+        {"manual backups", [](int i) { return QString("inventory-backup-202401%1.db").arg(i + 1, 2, 10, QChar('0')); },
+            "inventory-backup-20240101.db"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,8 +294,7 @@ TEST_F(BackupTest, DailyBackupMakesOneFilePerCalendarDay)
     const auto next_day = daily_backup(db_path(), backups(), BACKUPS_KEPT, local_time(2025, 3, 2, 0, 0, 1));
     ASSERT_TRUE(next_day.has_value());
     EXPECT_THAT(file_names(list_backups(backups())),
-                ElementsAre("inventory-backup-20250301.db", QFileInfo(*next_day).fileName(),
-                            QFileInfo(*morning).fileName()));
+        ElementsAre("inventory-backup-20250301.db", QFileInfo(*next_day).fileName(), QFileInfo(*morning).fileName()));
 }
 
 TEST_F(BackupTest, ExternalCopyKeepsNameAndModificationTimeAndRotates)
@@ -341,7 +342,7 @@ TEST_F(BackupTest, BackupCycleCopiesOnlyANewBackupAndSurvivesABadExternalFolder)
     ASSERT_EQ(LogCapture::records().size(), 1u);
     EXPECT_EQ(LogCapture::records()[0].type, QtCriticalMsg);
     EXPECT_THAT(LogCapture::records()[0].message.toStdString(),
-                HasSubstr(QString("複製備份到外部資料夾失敗：" + QDir::toNativeSeparators(bad)).toStdString()));
+        HasSubstr(QString("複製備份到外部資料夾失敗：" + QDir::toNativeSeparators(bad)).toStdString()));
 }
 
 TEST_F(BackupTest, ValidityAndReasons)

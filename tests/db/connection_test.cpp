@@ -7,7 +7,7 @@
 namespace tolvane {
 namespace {
 
-class ConnectionTest : public test::DataDirTest {};
+class ConnectionTest : public test::DataDirTest { };
 
 TEST_F(ConnectionTest, OpensACreatedFileWithTheSharedSettings)
 {

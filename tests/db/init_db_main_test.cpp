@@ -34,8 +34,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home_.isValid());
-        ASSERT_TRUE(QFileInfo::exists(program_path())) << "build the tolvane-init-db target first: "
-                                                       << program_path().toStdString();
+        ASSERT_TRUE(QFileInfo::exists(program_path()))
+            << "build the tolvane-init-db target first: " << program_path().toStdString();
     }
 
     // Runs the program with a home folder of its own and no LOCALAPPDATA.
@@ -78,8 +78,8 @@ TEST_F(InitDbMainTest, CreatesTheDataFolderAndSaysWhichVersion)
         auto db = get_connection(db_file());
         EXPECT_EQ(db->execAndGet("PRAGMA user_version").getInt(), 20);
         EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "wal");
-        EXPECT_EQ(db->execAndGet("SELECT group_concat(name || ':' || is_default) FROM warehouses").getString(),
-                  "店面:1");
+        EXPECT_EQ(
+            db->execAndGet("SELECT group_concat(name || ':' || is_default) FROM warehouses").getString(), "店面:1");
         schema_before = test::schema_snapshot(*db);
         data_before = test::data_snapshot(*db);
     }

@@ -5,20 +5,23 @@
 #include "support/db_fixture.h"
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
-#include <QCoreApplication>
 #include <cstdint>
-#include <tuple>
-#include <vector>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <vector>
 
 // Readable failure output for QString values.
-static void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace tolvane {
 namespace {
@@ -60,7 +63,7 @@ std::vector<WarehouseRow> warehouses(SQLite::Database &db)
     SQLite::Statement query(db, "SELECT id, name, is_active, is_default FROM warehouses ORDER BY id");
     while (query.executeStep()) {
         rows.emplace_back(query.getColumn(0).getInt64(), QString::fromUtf8(query.getColumn(1).getText()),
-                          query.getColumn(2).getInt(), query.getColumn(3).getInt());
+            query.getColumn(2).getInt(), query.getColumn(3).getInt());
     }
     return rows;
 }
@@ -85,14 +88,14 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
     EXPECT_EQ(get_schema_version(db_file()), 20);
     auto db = get_connection(db_file());
     EXPECT_EQ(names_of(*db, "table"),
-              (QSet<QString>{"categories", "partners", "warehouses", "items", "inventory_transactions",
-                             "work_orders", "serial_units", "attachments", "label_specs", "field_options"}));
-    EXPECT_EQ(names_of(*db, "view"), (QSet<QString>{"v_current_stock", "v_low_stock", "v_stock_by_warehouse"}));
-    EXPECT_EQ(names_of(*db, "trigger"), (QSet<QString>{"trg_items_updated_at", "trg_work_orders_updated_at"}));
+        (QSet<QString> {"categories", "partners", "warehouses", "items", "inventory_transactions", "work_orders",
+            "serial_units", "attachments", "label_specs", "field_options"}));
+    EXPECT_EQ(names_of(*db, "view"), (QSet<QString> {"v_current_stock", "v_low_stock", "v_stock_by_warehouse"}));
+    EXPECT_EQ(names_of(*db, "trigger"), (QSet<QString> {"trg_items_updated_at", "trg_work_orders_updated_at"}));
     EXPECT_EQ(names_of(*db, "index"),
-              (QSet<QString>{"idx_items_category", "idx_txn_item", "idx_txn_item_type", "idx_txn_at", "idx_txn_type",
-                             "idx_txn_warehouse", "idx_txn_item_stock", "idx_txn_work_order", "idx_serial_item",
-                             "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
+        (QSet<QString> {"idx_items_category", "idx_txn_item", "idx_txn_item_type", "idx_txn_at", "idx_txn_type",
+            "idx_txn_warehouse", "idx_txn_item_stock", "idx_txn_work_order", "idx_serial_item",
+            "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
 
     const QStringList rows = data_snapshot(*db);
     ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
@@ -113,7 +116,7 @@ TEST_F(InitDbTest, MissingScriptIsAClearErrorAndCreatesNoDatabase)
         FAIL() << "a missing script was accepted";
     } catch (const RuntimeError &error) {
         EXPECT_THAT(error.message().toStdString(),
-                    StartsWith(QString("無法讀取資料庫結構檔 " + QDir::toNativeSeparators(missing) + "：").toStdString()));
+            StartsWith(QString("無法讀取資料庫結構檔 " + QDir::toNativeSeparators(missing) + "：").toStdString()));
     }
     EXPECT_FALSE(QFile::exists(db_file()));
 }
@@ -131,8 +134,9 @@ TEST_F(InitDbTest, FileOfANewerVersionIsRefusedAndLeftUntouched)
         initialize_database(db_file(), schema_path());
         FAIL() << "a version 21 file was accepted";
     } catch (const RuntimeError &error) {
-        EXPECT_EQ(error.message(), "資料庫 " + QDir::toNativeSeparators(db_file())
-                                       + " 由較新版本的程式建立（schema v21），本版本只能開啟到 schema v20，請先更新程式。");
+        EXPECT_EQ(error.message(),
+            "資料庫 " + QDir::toNativeSeparators(db_file())
+                + " 由較新版本的程式建立（schema v21），本版本只能開啟到 schema v20，請先更新程式。");
     }
 
     EXPECT_EQ(file_bytes(db_file()), before);
@@ -151,9 +155,10 @@ TEST_F(InitDbTest, FailureInAnyStructuralStepLeavesTheFileAsItWas)
     const Case cases[] = {
         {"new file, script breaks half-way", false, good_script + "\nCREATE TABLE broken (;"},
         {"existing file, script breaks after writing", true,
-         "CREATE TABLE extra (id INTEGER); INSERT INTO warehouses (name) VALUES ('倉二'); SELECT * FROM no_such;"},
+            "CREATE TABLE extra (id INTEGER); INSERT INTO warehouses (name) VALUES ('倉二'); SELECT * FROM no_such;"},
         // The script itself succeeds; the column upgrades then fail on the missing table.
-        {"existing file, step after the script fails", true, "CREATE TABLE extra (id INTEGER); DROP TABLE attachments;"},
+        {"existing file, step after the script fails", true,
+            "CREATE TABLE extra (id INTEGER); DROP TABLE attachments;"},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -183,7 +188,7 @@ TEST_F(InitDbTest, FailureInAnyStructuralStepLeavesTheFileAsItWas)
     }
 }
 
-class InitDbAgainTest : public test::DbTest {};
+class InitDbAgainTest : public test::DbTest { };
 
 TEST_F(InitDbAgainTest, SecondRunChangesNeitherSchemaNorData)
 {
@@ -220,7 +225,7 @@ TEST_F(InitDbAgainTest, TwoFlaggedDefaultsSurviveARestartAndTheLowerIdCounts)
     initialize_database(db_path(), schema_path());
 
     reopen_db();
-    EXPECT_EQ(warehouses(db()), (std::vector<WarehouseRow>{{1, "店面", 1, 1}, {2, "倉二", 1, 1}}));
+    EXPECT_EQ(warehouses(db()), (std::vector<WarehouseRow> {{1, "店面", 1, 1}, {2, "倉二", 1, 1}}));
     EXPECT_EQ(ensure_default_warehouse(db()), 1);
 }
 
@@ -236,11 +241,11 @@ TEST_F(InitDbAgainTest, DefaultWarehouseRule)
     const Case cases[] = {
         {"no warehouse at all: the shop front is made", "", 1, {{1, "店面", 1, 1}}},
         {"none flagged: the lowest id is flagged",
-         "INSERT INTO warehouses (id, name, is_active) VALUES (7, '倉七', 1), (3, '倉三', 0), (5, '店面', 1)", 3,
-         {{3, "倉三", 0, 1}, {5, "店面", 1, 0}, {7, "倉七", 1, 0}}},
+            "INSERT INTO warehouses (id, name, is_active) VALUES (7, '倉七', 1), (3, '倉三', 0), (5, '店面', 1)", 3,
+            {{3, "倉三", 0, 1}, {5, "店面", 1, 0}, {7, "倉七", 1, 0}}},
         {"flagged ones win over lower ids, and extra flags stay",
-         "INSERT INTO warehouses (id, name, is_default) VALUES (2, '倉二', 0), (4, '倉四', 1), (6, '倉六', 1)", 4,
-         {{2, "倉二", 1, 0}, {4, "倉四", 1, 1}, {6, "倉六", 1, 1}}},
+            "INSERT INTO warehouses (id, name, is_default) VALUES (2, '倉二', 0), (4, '倉四', 1), (6, '倉六', 1)", 4,
+            {{2, "倉二", 1, 0}, {4, "倉四", 1, 1}, {6, "倉六", 1, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

@@ -13,7 +13,10 @@
 namespace tolvane {
 namespace {
 
-std::int64_t count(SQLite::Database &db, const char *sql) { return db.execAndGet(sql).getInt64(); }
+std::int64_t count(SQLite::Database &db, const char *sql)
+{
+    return db.execAndGet(sql).getInt64();
+}
 
 // Item 1 with a purchase row 1, a supplier 1, a category 1 and work order 1,
 // on top of the shop front warehouse 1.
@@ -43,76 +46,79 @@ TEST_F(SchemaTest, TableRulesRefuseBadRows)
     };
     const Case cases[] = {
         {"ledger quantity 0",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'sale', -1, 1)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'sale', 0, 1)",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'sale', -1, 1)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'sale', 0, 1)",
+            SQLITE_CONSTRAINT_CHECK},
         {"ledger type unknown",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'transfer', 1)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'gift', 1)",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'transfer', 1)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'gift', 1)",
+            SQLITE_CONSTRAINT_CHECK},
         {"ledger negative cost",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost) VALUES (1, 'purchase', 1, 0)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost) VALUES (1, 'purchase', 1, -0.01)",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost) VALUES (1, 'purchase', 1, 0)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost) VALUES (1, 'purchase', 1, "
+            "-0.01)",
+            SQLITE_CONSTRAINT_CHECK},
         {"ledger negative sell price",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_sell_price) VALUES (1, 'sale', -1, 0)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_sell_price) VALUES (1, 'sale', -1, -5)",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_sell_price) VALUES (1, 'sale', -1, "
+            "0)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_sell_price) VALUES (1, 'sale', -1, "
+            "-5)",
+            SQLITE_CONSTRAINT_CHECK},
         {"ledger negative cost of goods",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, cogs_unit) VALUES (1, 'sale', -1, 3.5)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, cogs_unit) VALUES (1, 'sale', -1, -3.5)",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, cogs_unit) VALUES (1, 'sale', -1, 3.5)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, cogs_unit) VALUES (1, 'sale', -1, -3.5)",
+            SQLITE_CONSTRAINT_CHECK},
         {"ledger unknown item",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'adjust', 2)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (99, 'adjust', 2)",
-         SQLITE_CONSTRAINT_FOREIGNKEY},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (1, 'adjust', 2)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (99, 'adjust', 2)",
+            SQLITE_CONSTRAINT_FOREIGNKEY},
         {"ledger unknown warehouse",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'adjust', 2, 1)",
-         "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'adjust', 2, 9)",
-         SQLITE_CONSTRAINT_FOREIGNKEY},
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'adjust', 2, 1)",
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity, warehouse_id) VALUES (1, 'adjust', 2, 9)",
+            SQLITE_CONSTRAINT_FOREIGNKEY},
         {"item flag 2", "INSERT INTO items (sku, name, track_serial) VALUES ('B', 'b', 1)",
-         "INSERT INTO items (sku, name, track_serial) VALUES ('C', 'c', 2)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO items (sku, name, track_serial) VALUES ('C', 'c', 2)", SQLITE_CONSTRAINT_CHECK},
         {"item active flag 2", "INSERT INTO items (sku, name, is_active) VALUES ('B', 'b', 0)",
-         "INSERT INTO items (sku, name, is_active) VALUES ('C', 'c', 2)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO items (sku, name, is_active) VALUES ('C', 'c', 2)", SQLITE_CONSTRAINT_CHECK},
         {"item negative reorder point", "INSERT INTO items (sku, name, reorder_point) VALUES ('B', 'b', 0)",
-         "INSERT INTO items (sku, name, reorder_point) VALUES ('C', 'c', -1)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO items (sku, name, reorder_point) VALUES ('C', 'c', -1)", SQLITE_CONSTRAINT_CHECK},
         {"item negative warranty", "INSERT INTO items (sku, name, sale_warranty_days) VALUES ('B', 'b', 0)",
-         "INSERT INTO items (sku, name, sale_warranty_days) VALUES ('C', 'c', -1)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO items (sku, name, sale_warranty_days) VALUES ('C', 'c', -1)", SQLITE_CONSTRAINT_CHECK},
         {"item sku taken", "INSERT INTO items (sku, name) VALUES ('B', 'b')",
-         "INSERT INTO items (sku, name) VALUES ('A', 'a')", SQLITE_CONSTRAINT_UNIQUE},
+            "INSERT INTO items (sku, name) VALUES ('A', 'a')", SQLITE_CONSTRAINT_UNIQUE},
         {"partner without a role", "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('p', 0, 1)",
-         "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('q', 0, 0)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('q', 0, 0)", SQLITE_CONSTRAINT_CHECK},
         {"partner flag 2", "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('p', 1, 1)",
-         "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('q', 2, 1)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('q', 2, 1)", SQLITE_CONSTRAINT_CHECK},
         {"warehouse default flag 2", "INSERT INTO warehouses (name, is_default) VALUES ('倉二', 0)",
-         "INSERT INTO warehouses (name, is_default) VALUES ('倉三', 2)", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO warehouses (name, is_default) VALUES ('倉三', 2)", SQLITE_CONSTRAINT_CHECK},
         {"warehouse name taken", "INSERT INTO warehouses (name) VALUES ('倉二')",
-         "INSERT INTO warehouses (name) VALUES ('店面')", SQLITE_CONSTRAINT_UNIQUE},
+            "INSERT INTO warehouses (name) VALUES ('店面')", SQLITE_CONSTRAINT_UNIQUE},
         {"work order status unknown", "INSERT INTO work_orders (order_no, status) VALUES ('WO-2', 'repairing')",
-         "INSERT INTO work_orders (order_no, status) VALUES ('WO-3', 'done')", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO work_orders (order_no, status) VALUES ('WO-3', 'done')", SQLITE_CONSTRAINT_CHECK},
         {"work order number taken", "INSERT INTO work_orders (order_no) VALUES ('WO-2')",
-         "INSERT INTO work_orders (order_no) VALUES ('WO-1')", SQLITE_CONSTRAINT_UNIQUE},
+            "INSERT INTO work_orders (order_no) VALUES ('WO-1')", SQLITE_CONSTRAINT_UNIQUE},
         {"serial status unknown", "INSERT INTO serial_units (item_id, serial_no, status) VALUES (1, 'S1', 'sold')",
-         "INSERT INTO serial_units (item_id, serial_no, status) VALUES (1, 'S2', 'lost')", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO serial_units (item_id, serial_no, status) VALUES (1, 'S2', 'lost')", SQLITE_CONSTRAINT_CHECK},
         {"serial number taken on another item",
-         "INSERT INTO items (sku, name) VALUES ('B', 'b'); "
-         "INSERT INTO serial_units (item_id, serial_no) VALUES (1, 'S1')",
-         "INSERT INTO serial_units (item_id, serial_no) VALUES (2, 'S1')", SQLITE_CONSTRAINT_UNIQUE},
+            "INSERT INTO items (sku, name) VALUES ('B', 'b'); "
+            "INSERT INTO serial_units (item_id, serial_no) VALUES (1, 'S1')",
+            "INSERT INTO serial_units (item_id, serial_no) VALUES (2, 'S1')", SQLITE_CONSTRAINT_UNIQUE},
         {"attachment with two owners", "INSERT INTO attachments (work_order_id, file_path) VALUES (1, 'a.jpg')",
-         "INSERT INTO attachments (work_order_id, item_id, file_path) VALUES (1, 1, 'b.jpg')",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO attachments (work_order_id, item_id, file_path) VALUES (1, 1, 'b.jpg')",
+            SQLITE_CONSTRAINT_CHECK},
         {"attachment with three owners",
-         "INSERT INTO attachments (inventory_transaction_id, file_path) VALUES (1, 'a.jpg')",
-         "INSERT INTO attachments (work_order_id, inventory_transaction_id, item_id, file_path)"
-         " VALUES (1, 1, 1, 'b.jpg')",
-         SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO attachments (inventory_transaction_id, file_path) VALUES (1, 'a.jpg')",
+            "INSERT INTO attachments (work_order_id, inventory_transaction_id, item_id, file_path)"
+            " VALUES (1, 1, 1, 'b.jpg')",
+            SQLITE_CONSTRAINT_CHECK},
         {"attachment without owner", "INSERT INTO attachments (item_id, file_path) VALUES (1, 'a.jpg')",
-         "INSERT INTO attachments (file_path) VALUES ('b.jpg')", SQLITE_CONSTRAINT_CHECK},
+            "INSERT INTO attachments (file_path) VALUES ('b.jpg')", SQLITE_CONSTRAINT_CHECK},
         {"attachment of an unknown work order",
-         "INSERT INTO attachments (work_order_id, file_path) VALUES (1, 'a.jpg')",
-         "INSERT INTO attachments (work_order_id, file_path) VALUES (9, 'b.jpg')", SQLITE_CONSTRAINT_FOREIGNKEY},
+            "INSERT INTO attachments (work_order_id, file_path) VALUES (1, 'a.jpg')",
+            "INSERT INTO attachments (work_order_id, file_path) VALUES (9, 'b.jpg')", SQLITE_CONSTRAINT_FOREIGNKEY},
         {"field option stored twice", "INSERT INTO field_options (field, value) VALUES ('unit', '片')",
-         "INSERT INTO field_options (field, value) VALUES ('unit', '片')", SQLITE_CONSTRAINT_UNIQUE},
+            "INSERT INTO field_options (field, value) VALUES ('unit', '片')", SQLITE_CONSTRAINT_UNIQUE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -147,10 +153,11 @@ TEST_F(SchemaTest, DeletingAnOwnerDeletesItsAttachments)
         const char *delete_sql;
         const char *remaining_sql;
     } cases[] = {
-        {"work order", "DELETE FROM work_orders WHERE id = 2", "SELECT COUNT(*) FROM attachments WHERE work_order_id = 2"},
+        {"work order", "DELETE FROM work_orders WHERE id = 2",
+            "SELECT COUNT(*) FROM attachments WHERE work_order_id = 2"},
         {"item", "DELETE FROM items WHERE id = 2", "SELECT COUNT(*) FROM attachments WHERE item_id = 2"},
         {"ledger row", "DELETE FROM inventory_transactions WHERE id = 2",
-         "SELECT COUNT(*) FROM attachments WHERE inventory_transaction_id = 2"},
+            "SELECT COUNT(*) FROM attachments WHERE inventory_transaction_id = 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.owner);
@@ -159,7 +166,7 @@ TEST_F(SchemaTest, DeletingAnOwnerDeletesItsAttachments)
         EXPECT_EQ(count(db(), c.remaining_sql), 0);
     }
     EXPECT_EQ(QString::fromUtf8(db().execAndGet("SELECT group_concat(file_path) FROM attachments").getText()),
-              "wo/1/keep.jpg");
+        "wo/1/keep.jpg");
 }
 
 TEST_F(SchemaTest, RowsOthersReferToCannotBeDeleted)
@@ -210,9 +217,9 @@ TEST_F(SchemaTest, UpdatesStampUpdatedAtWithLocalNow)
         const char *update_sql;
     } cases[] = {
         {"items", "INSERT INTO items (id, sku, name, updated_at) VALUES (50, 'T', 't', '2000-01-01 00:00:00')",
-         "UPDATE items SET name = '新名稱' WHERE id = 50"},
+            "UPDATE items SET name = '新名稱' WHERE id = 50"},
         {"work_orders", "INSERT INTO work_orders (id, order_no, updated_at) VALUES (50, 'WO-T', '2000-01-01 00:00:00')",
-         "UPDATE work_orders SET status = 'repairing' WHERE id = 50"},
+            "UPDATE work_orders SET status = 'repairing' WHERE id = 50"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
@@ -258,7 +265,7 @@ protected:
         SQLite::Statement query(db(), sql);
         while (query.executeStep()) {
             QString row = QString::fromUtf8(query.getColumn("sku").getText()) + "="
-                          + QString::number(query.getColumn("stock_qty").getInt64());
+                + QString::number(query.getColumn("stock_qty").getInt64());
             if (query.getColumn("stock_qty").getType() != SQLITE_INTEGER)
                 row += " (not an integer)";
             out << row;
@@ -269,10 +276,11 @@ protected:
 
 TEST_F(StockViewTest, CurrentStockListsEveryActiveItemWithItsTotal)
 {
-    EXPECT_EQ(rows("SELECT * FROM v_current_stock ORDER BY item_id"), (QStringList{"A=3", "B=0", "D=5"}));
+    EXPECT_EQ(rows("SELECT * FROM v_current_stock ORDER BY item_id"), (QStringList {"A=3", "B=0", "D=5"}));
 
-    SQLite::Statement b(db(), "SELECT item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty"
-                              " FROM v_current_stock WHERE sku = 'B'");
+    SQLite::Statement b(db(),
+        "SELECT item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty"
+        " FROM v_current_stock WHERE sku = 'B'");
     ASSERT_TRUE(b.executeStep());
     EXPECT_EQ(b.getColumn("item_id").getInt64(), 2);
     EXPECT_STREQ(b.getColumn("unit").getText(), "顆");
@@ -283,21 +291,22 @@ TEST_F(StockViewTest, CurrentStockListsEveryActiveItemWithItsTotal)
 TEST_F(StockViewTest, LowStockIsAtOrBelowTheReorderPointEvenWhenThatIsZero)
 {
     // B has reorder point 0 and stock 0: the view keeps it, its reader drops it.
-    EXPECT_EQ(rows("SELECT * FROM v_low_stock ORDER BY item_id"), (QStringList{"A=3", "B=0"}));
+    EXPECT_EQ(rows("SELECT * FROM v_low_stock ORDER BY item_id"), (QStringList {"A=3", "B=0"}));
 }
 
 TEST_F(StockViewTest, StockByWarehouseHasOneRowPerWarehouseAndActiveItemWithRows)
 {
     QStringList out;
-    SQLite::Statement query(db(), "SELECT warehouse_id, item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
-                                  " ORDER BY warehouse_id, item_id");
+    SQLite::Statement query(db(),
+        "SELECT warehouse_id, item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
+        " ORDER BY warehouse_id, item_id");
     while (query.executeStep()) {
         out << QString("%1/%2=%3")
                    .arg(query.getColumn("warehouse_id").getInt64())
                    .arg(QString::fromUtf8(query.getColumn("sku").getText()))
                    .arg(query.getColumn("stock_qty").getInt64());
     }
-    EXPECT_EQ(out, (QStringList{"1/A=5", "1/D=5", "2/A=-2"}));
+    EXPECT_EQ(out, (QStringList {"1/A=5", "1/D=5", "2/A=-2"}));
 }
 
 TEST_F(StockViewTest, ReadingOneItemsStockSeeksTheLedgerByItem)
@@ -305,14 +314,15 @@ TEST_F(StockViewTest, ReadingOneItemsStockSeeksTheLedgerByItem)
     // A read by id or SKU must not sum the whole ledger: it seeks an index led
     // by item_id (the covering one when SQLite prefers it).
     for (const char *sql : {"SELECT stock_qty FROM v_current_stock WHERE item_id = ?",
-                            "SELECT stock_qty FROM v_current_stock WHERE sku = ?"}) {
+             "SELECT stock_qty FROM v_current_stock WHERE sku = ?"}) {
         SCOPED_TRACE(sql);
         SQLite::Statement plan(db(), std::string("EXPLAIN QUERY PLAN ") + sql);
         QStringList details;
         while (plan.executeStep())
             details << QString::fromUtf8(plan.getColumn("detail").getText());
         const QString joined = details.join('\n');
-        EXPECT_TRUE(joined.contains(QRegularExpression("SEARCH t USING (COVERING )?INDEX idx_txn_item(_stock)? \\(item_id=\\?\\)")))
+        EXPECT_TRUE(joined.contains(
+            QRegularExpression("SEARCH t USING (COVERING )?INDEX idx_txn_item(_stock)? \\(item_id=\\?\\)")))
             << joined.toStdString();
         EXPECT_FALSE(joined.contains("SCAN t")) << joined.toStdString();
     }

@@ -22,16 +22,16 @@ const QString HEIGHT_MSG = QStringLiteral("標籤格高度超出頁面，請調�
 LabelSpec::Fields a4_sheet()
 {
     return {.name = "A4 4x8",
-            .page_width_mm = 210.0,
-            .page_height_mm = 297.0,
-            .label_width_mm = 45.2,
-            .label_height_mm = 33.9,
-            .columns = 4,
-            .rows = 8,
-            .margin_top_mm = 25.8,
-            .margin_left_mm = 19.9,
-            .gap_x_mm = 3.1,
-            .gap_y_mm = 0.0};
+        .page_width_mm = 210.0,
+        .page_height_mm = 297.0,
+        .label_width_mm = 45.2,
+        .label_height_mm = 33.9,
+        .columns = 4,
+        .rows = 8,
+        .margin_top_mm = 25.8,
+        .margin_left_mm = 19.9,
+        .gap_x_mm = 3.1,
+        .gap_y_mm = 0.0};
 }
 
 QString failure_of(const LabelSpec::Fields &fields)
@@ -48,8 +48,8 @@ QString failure_of(const LabelSpec::Fields &fields)
 
 TEST(LabelSpec, ThermalRollLabelEqualToPageIsValid)
 {
-    const LabelSpec roll({.name = "50x30", .page_width_mm = 50, .page_height_mm = 30, .label_width_mm = 50,
-                          .label_height_mm = 30});
+    const LabelSpec roll(
+        {.name = "50x30", .page_width_mm = 50, .page_height_mm = 30, .label_width_mm = 50, .label_height_mm = 30});
     EXPECT_EQ(roll.columns(), 1);
     EXPECT_EQ(roll.rows(), 1);
     EXPECT_EQ(roll.labels_per_page(), 1);
@@ -93,15 +93,35 @@ TEST(LabelSpec, ChecksRunInOrderAndStopAtTheFirstFailure)
         const QString *message;
     };
     const Case cases[] = {
-        {"zero label width and zero columns", [](auto &f) { f.label_width_mm = 0; f.columns = 0; }, &SIZE_MSG},
+        {"zero label width and zero columns",
+            [](auto &f) {
+                f.label_width_mm = 0;
+                f.columns = 0;
+            },
+            &SIZE_MSG},
         {"negative page height", [](auto &f) { f.page_height_mm = -1; }, &SIZE_MSG},
         {"NaN label height", [](auto &f) { f.label_height_mm = std::nan(""); }, &SIZE_MSG},
         {"infinite page", [](auto &f) { f.page_width_mm = std::numeric_limits<double>::infinity(); }, &SIZE_MSG},
-        {"zero rows and negative gap", [](auto &f) { f.rows = 0; f.gap_x_mm = -1; }, &GRID_MSG},
+        {"zero rows and negative gap",
+            [](auto &f) {
+                f.rows = 0;
+                f.gap_x_mm = -1;
+            },
+            &GRID_MSG},
         {"negative columns", [](auto &f) { f.columns = -3; }, &GRID_MSG},
-        {"negative gap and too wide", [](auto &f) { f.gap_x_mm = -0.5; f.columns = 9; }, &MARGIN_MSG},
+        {"negative gap and too wide",
+            [](auto &f) {
+                f.gap_x_mm = -0.5;
+                f.columns = 9;
+            },
+            &MARGIN_MSG},
         {"NaN margin", [](auto &f) { f.margin_left_mm = std::nan(""); }, &MARGIN_MSG},
-        {"too wide and too high", [](auto &f) { f.columns = 5; f.rows = 9; }, &WIDTH_MSG},
+        {"too wide and too high",
+            [](auto &f) {
+                f.columns = 5;
+                f.rows = 9;
+            },
+            &WIDTH_MSG},
         {"too high", [](auto &f) { f.rows = 9; }, &HEIGHT_MSG},
     };
     for (const auto &c : cases) {

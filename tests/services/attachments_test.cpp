@@ -65,20 +65,20 @@ QByteArray be16(int value)
 QByteArray with_exif_orientation(const QByteArray &jpeg, int orientation)
 {
     QByteArray tiff = QByteArray("MM\0\x2a\0\0\0\x08", 8);
-    tiff += be16(1);                                  // one entry
-    tiff += be16(0x0112) + be16(3);                   // Orientation, SHORT
-    tiff += QByteArray("\0\0\0\x01", 4);              // count 1
-    tiff += be16(orientation) + be16(0);              // value, padded
-    tiff += QByteArray(4, '\0');                      // no next IFD
+    tiff += be16(1);  // one entry
+    tiff += be16(0x0112) + be16(3);  // Orientation, SHORT
+    tiff += QByteArray("\0\0\0\x01", 4);  // count 1
+    tiff += be16(orientation) + be16(0);  // value, padded
+    tiff += QByteArray(4, '\0');  // no next IFD
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     const QByteArray comment("camera serial 1234, GPS 25.03N 121.56E");
-    return jpeg.left(2) + "\xff\xe1" + be16(exif.size() + 2) + exif + "\xff\xfe" + be16(comment.size() + 2) +
-           comment + jpeg.mid(2);
+    return jpeg.left(2) + "\xff\xe1" + be16(exif.size() + 2) + exif + "\xff\xfe" + be16(comment.size() + 2) + comment
+        + jpeg.mid(2);
 }
 
 struct JpegInfo {
-    QList<int> markers;             // up to SOS
-    QMap<int, int> first_quant;     // table id -> first (DC) entry
+    QList<int> markers;  // up to SOS
+    QMap<int, int> first_quant;  // table id -> first (DC) entry
     int components = 0;
 };
 
@@ -127,7 +127,7 @@ QList<QRgb> corners(const QImage &image)
     const int w = image.width();
     const int h = image.height();
     return {image.pixel(w / 4, h / 4), image.pixel(3 * w / 4, h / 4), image.pixel(w / 4, 3 * h / 4),
-            image.pixel(3 * w / 4, 3 * h / 4)};
+        image.pixel(3 * w / 4, 3 * h / 4)};
 }
 
 void expect_corners(const QImage &image, const QList<QRgb> &expected, int line)
@@ -164,7 +164,7 @@ protected:
     {
         QStringList entries;
         QDirIterator it(store(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
+            QDirIterator::Subdirectories);
         while (it.hasNext())
             entries << QDir(store()).relativeFilePath(it.next());
         entries.sort();
@@ -212,7 +212,7 @@ TEST_F(AttachmentsTest, StoresShrunkBaselineJpegAtQualityEightyInTheOwnersFolder
         QSize source;
         QSize stored;
     };
-    for (const Case &c : {Case{{4000, 3000}, {2048, 1536}}, Case{{1000, 800}, {1000, 800}}}) {
+    for (const Case &c : {Case {{4000, 3000}, {2048, 1536}}, Case {{1000, 800}, {1000, 800}}}) {
         const QString relative = save_transaction_attachment_file(7, encode(quadrants(c.source)));
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^txn/7/[0-9a-f]{32}\\.jpg$")).match(relative).hasMatch())
             << relative.toStdString();
@@ -258,10 +258,14 @@ TEST_F(AttachmentsTest, AppliesEveryExifOrientationAndDropsTheTag)
         QList<QRgb> upright;
     };
     const Case cases[] = {
-        {1, false, {RED, GREEN, BLUE, WHITE}}, {2, false, {GREEN, RED, WHITE, BLUE}},
-        {3, false, {WHITE, BLUE, GREEN, RED}}, {4, false, {BLUE, WHITE, RED, GREEN}},
-        {5, true, {RED, BLUE, GREEN, WHITE}},  {6, true, {BLUE, RED, WHITE, GREEN}},
-        {7, true, {WHITE, GREEN, BLUE, RED}},  {8, true, {GREEN, WHITE, RED, BLUE}},
+        {1, false, {RED, GREEN, BLUE, WHITE}},
+        {2, false, {GREEN, RED, WHITE, BLUE}},
+        {3, false, {WHITE, BLUE, GREEN, RED}},
+        {4, false, {BLUE, WHITE, RED, GREEN}},
+        {5, true, {RED, BLUE, GREEN, WHITE}},
+        {6, true, {BLUE, RED, WHITE, GREEN}},
+        {7, true, {WHITE, GREEN, BLUE, RED}},
+        {8, true, {GREEN, WHITE, RED, BLUE}},
     };
     const QByteArray landscape = encode(quadrants({400, 300}));
     for (const Case &c : cases) {
@@ -305,8 +309,8 @@ TEST_F(AttachmentsTest, ConvertsAnyModeToThreeChannelRgb)
         QImage source;
         QRgb colour;
     };
-    for (const Case &c : {Case{transparent, qRgb(200, 20, 20)}, Case{grey, qRgb(128, 128, 128)},
-                          Case{palette, qRgb(20, 20, 200)}}) {
+    for (const Case &c :
+        {Case {transparent, qRgb(200, 20, 20)}, Case {grey, qRgb(128, 128, 128)}, Case {palette, qRgb(20, 20, 200)}}) {
         const QString source = write_source(QStringLiteral("source.png"), encode(c.source, "png"));
         const QString relative = save_item_attachment_file(2, source);
         EXPECT_TRUE(relative.endsWith(QStringLiteral(".jpg")));
@@ -359,7 +363,7 @@ TEST_F(AttachmentsTest, HugeFileIsRefusedFromItsSizeWithoutBeingRead)
     const QString huge = write_source(QStringLiteral("huge.jpg"), encode(quadrants({16, 16})));
     ASSERT_TRUE(QFile::resize(huge, qint64(8) << 30));
     EXPECT_EQ(validation_message([&] { save_transaction_attachment_file(1, huge); }),
-              QStringLiteral("照片檔過大（8192.0MB），上限 10MB"));
+        QStringLiteral("照片檔過大（8192.0MB），上限 10MB"));
     EXPECT_FALSE(QFileInfo::exists(store()));
 }
 
@@ -372,7 +376,7 @@ TEST_F(AttachmentsTest, RefusesAGiganticCanvasBeforeDecodingIt)
     qToBigEndian<quint16>(11000, bytes.data() + sof + 5);
     qToBigEndian<quint16>(11000, bytes.data() + sof + 7);
     EXPECT_EQ(validation_message([&] { save_item_attachment_file(1, bytes); }),
-              QStringLiteral("照片像素過多（11000 × 11000），無法處理"));
+        QStringLiteral("照片像素過多（11000 × 11000），無法處理"));
     EXPECT_FALSE(QFileInfo::exists(store()));
 }
 
@@ -436,8 +440,8 @@ TEST_F(AttachmentsTest, FourQuarterTurnsGiveTheFirstImageBack)
 TEST_F(AttachmentsTest, RotationAppliesTheOrientationTagFirst)
 {
     // Tagged "turn 90 clockwise to view": one manual turn more is a half turn of the pixels.
-    const QString file = write_source(QStringLiteral("inbox.jpg"),
-                                      with_exif_orientation(encode(quadrants({400, 300})), 6));
+    const QString file
+        = write_source(QStringLiteral("inbox.jpg"), with_exif_orientation(encode(quadrants({400, 300})), 6));
     rotate_image_file(file);
     const QByteArray bytes = read_file(file);
     EXPECT_FALSE(inspect(bytes).markers.contains(0xe1));

@@ -34,16 +34,17 @@ void write_file(const QString &path, const QByteArray &bytes)
 
 TEST(CsvBytes, QuotesOnlyWhereNeededAndEndsEveryRecordWithCrLf)
 {
-    const QStringList headers{"品名", QString(), "備註"};
-    const QList<QStringList> rows{
+    const QStringList headers {"品名", QString(), "備註"};
+    const QList<QStringList> rows {
         {"螢幕, 原廠", "12\" 平板", QString()},
         {" 前導空白", "line1\nline2", "a\rb"},
         {"", "plain", "\"\""},
     };
-    const QByteArray expected = QByteArray("\xEF\xBB\xBF") + "品名,,備註\r\n"
-                                                             "\"螢幕, 原廠\",\"12\"\" 平板\",\r\n"
-                                                             " 前導空白,\"line1\nline2\",\"a\rb\"\r\n"
-                                                             ",plain,\"\"\"\"\"\"\r\n";
+    const QByteArray expected = QByteArray("\xEF\xBB\xBF")
+        + "品名,,備註\r\n"
+          "\"螢幕, 原廠\",\"12\"\" 平板\",\r\n"
+          " 前導空白,\"line1\nline2\",\"a\rb\"\r\n"
+          ",plain,\"\"\"\"\"\"\r\n";
     EXPECT_EQ(csv_bytes(headers, rows), expected);
 }
 
@@ -52,8 +53,9 @@ TEST(ExportToCsv, TableWithoutRowsHoldsOnlyBomAndHeader)
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.csv");
     EXPECT_EQ(export_to_csv(path, {"SKU", "數量"}, {}), 0);
-    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF"
-                                          "SKU,數量\r\n"));
+    EXPECT_EQ(read_file(path),
+        QByteArray("\xEF\xBB\xBF"
+                   "SKU,數量\r\n"));
 }
 
 TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
@@ -62,9 +64,10 @@ TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
     const QString path = dir.filePath("stock.csv");
     write_file(path, QByteArray(4096, 'x'));
     EXPECT_EQ(export_to_csv(path, {"a"}, {{"1"}, {"2"}, {"3"}}), 3);
-    EXPECT_EQ(read_file(path), QByteArray("\xEF\xBB\xBF"
-                                          "a\r\n1\r\n2\r\n3\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stock.csv"});
+    EXPECT_EQ(read_file(path),
+        QByteArray("\xEF\xBB\xBF"
+                   "a\r\n1\r\n2\r\n3\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"stock.csv"});
 }
 
 #ifdef Q_OS_LINUX
@@ -72,7 +75,8 @@ TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
 // lets the test see the refusal a normal user gets.
 class AsUnprivilegedUser {
 public:
-    AsUnprivilegedUser() : was_root_(geteuid() == 0)
+    AsUnprivilegedUser()
+        : was_root_(geteuid() == 0)
     {
         if (was_root_)
             setfsuid(65534);
@@ -122,7 +126,7 @@ TEST(ExportToCsv, WriteFailingHalfWayKeepsTheEarlierFileAndLeavesNoTemporaryFile
         rows.append({QString::number(i), "一段夠長的文字讓檔案超過限制"});
 
     // A file-size limit stands in for a full disk.
-    rlimit saved{};
+    rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto saved_handler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -139,7 +143,7 @@ TEST(ExportToCsv, WriteFailingHalfWayKeepsTheEarlierFileAndLeavesNoTemporaryFile
 
     EXPECT_TRUE(threw);
     EXPECT_EQ(read_file(path), QByteArray("old export"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"history.csv"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"history.csv"});
 }
 
 }  // namespace

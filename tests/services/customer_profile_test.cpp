@@ -6,7 +6,7 @@ namespace tolvane {
 namespace {
 
 Partner customer(std::optional<QString> phone, std::optional<QString> tax_id, std::optional<QString> email,
-                 std::optional<QString> address)
+    std::optional<QString> address)
 {
     Partner p;
     p.name = QStringLiteral("王先生");
@@ -27,16 +27,16 @@ TEST(CustomerProfileTest, ContactDetailJoinsThePartsThatHoldText)
     };
     const Case cases[] = {
         {customer(QStringLiteral("0912-345-678"), QStringLiteral("12345678"), QStringLiteral("a@b.tw"),
-                  QStringLiteral("台北市中山路 1 號")),
-         QStringLiteral("電話 0912-345-678 ・ 統編 12345678 ・ Email a@b.tw ・ 台北市中山路 1 號")},
+             QStringLiteral("台北市中山路 1 號")),
+            QStringLiteral("電話 0912-345-678 ・ 統編 12345678 ・ Email a@b.tw ・ 台北市中山路 1 號")},
         {customer(none, none, none, QStringLiteral("台中市")), QStringLiteral("台中市")},
         {customer(QStringLiteral("02-1234"), none, QStringLiteral("x@y.tw"), none),
-         QStringLiteral("電話 02-1234 ・ Email x@y.tw")},
+            QStringLiteral("電話 02-1234 ・ Email x@y.tw")},
         {customer(QString(), QStringLiteral("  "), none, QString()), QString()},
         {customer(none, none, none, none), QString()},
         // Values print as typed, a "{value}" in them included.
         {customer(QStringLiteral("{value}"), none, none, QStringLiteral(" 巷口 ")),
-         QStringLiteral("電話 {value} ・  巷口 ")},
+            QStringLiteral("電話 {value} ・  巷口 ")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(contact_detail(c.partner), c.expected);
@@ -63,8 +63,8 @@ InventoryTransaction sale(int quantity, std::optional<double> price, std::option
     return t;
 }
 
-WorkOrder work_order(double labor, std::optional<QString> created_at = std::nullopt,
-                     WorkOrderStatus status = WorkOrderStatus::OPEN)
+WorkOrder work_order(
+    double labor, std::optional<QString> created_at = std::nullopt, WorkOrderStatus status = WorkOrderStatus::OPEN)
 {
     WorkOrder o;
     o.order_no = QStringLiteral("RO-0001");
@@ -84,15 +84,14 @@ TEST(CustomerProfileTest, SummaryAddsPartsAndLabour)
     EXPECT_DOUBLE_EQ(stats.total_spend, 700.0);
     EXPECT_EQ(stats.last_activity, std::nullopt);
 
-    const CustomerStats mixed = summarize_customer(
-        {sale(-3, 0.0), sale(-1, 49.5)},
+    const CustomerStats mixed = summarize_customer({sale(-3, 0.0), sale(-1, 49.5)},
         {work_order(300, std::nullopt, WorkOrderStatus::CLOSED),
-         work_order(200, std::nullopt, WorkOrderStatus::REPAIRING)});
+            work_order(200, std::nullopt, WorkOrderStatus::REPAIRING)});
     EXPECT_DOUBLE_EQ(mixed.parts_revenue, 49.5);
     EXPECT_DOUBLE_EQ(mixed.labor_revenue, 500.0);
     EXPECT_DOUBLE_EQ(mixed.total_spend, 549.5);
 
-    EXPECT_EQ(summarize_customer({}, {}), CustomerStats{});
+    EXPECT_EQ(summarize_customer({}, {}), CustomerStats {});
 }
 
 TEST(CustomerProfileTest, LastActivityIsTheLatestOfSalesAndWorkOrders)
@@ -103,7 +102,7 @@ TEST(CustomerProfileTest, LastActivityIsTheLatestOfSalesAndWorkOrders)
     EXPECT_EQ(stats.last_activity, QStringLiteral("2026-03-09 18:30:00"));
 
     EXPECT_EQ(summarize_customer({}, {work_order(0, QStringLiteral("2025-12-31 23:00:00"))}).last_activity,
-              QStringLiteral("2025-12-31 23:00:00"));
+        QStringLiteral("2025-12-31 23:00:00"));
 }
 
 }  // namespace

@@ -17,8 +17,7 @@ QString validation_message(const QString &template_text)
     return {};
 }
 
-const SkuContext SAMPLE{QStringLiteral("SUP"), QStringLiteral("CAT"), QStringLiteral("電池"),
-                        QStringLiteral("2607")};
+const SkuContext SAMPLE {QStringLiteral("SUP"), QStringLiteral("CAT"), QStringLiteral("電池"), QStringLiteral("2607")};
 
 TEST(SkuTemplateTest, RenderAndResolve)
 {
@@ -30,8 +29,9 @@ TEST(SkuTemplateTest, RenderAndResolve)
     } cases[] = {
         {QStringLiteral("PRT-{seq}"), 1, QStringLiteral("PRT-0001"), {QStringLiteral("PRT-"), {}, 4, true}},
         {QStringLiteral("{supplier_code}-{category_code}-{seq:3}"), 7, QStringLiteral("SUP-CAT-007"),
-         {QStringLiteral("SUP-CAT-"), {}, 3, true}},
-        {QStringLiteral("{category}{year_month}"), 1, QStringLiteral("電池2607"), {QStringLiteral("電池2607"), {}, 0, false}},
+            {QStringLiteral("SUP-CAT-"), {}, 3, true}},
+        {QStringLiteral("{category}{year_month}"), 1, QStringLiteral("電池2607"),
+            {QStringLiteral("電池2607"), {}, 0, false}},
         {QStringLiteral("{seq}-{year_month}"), 3, QStringLiteral("0003-2607"), {{}, QStringLiteral("-2607"), 4, true}},
         {QStringLiteral("{seq:0}"), 1, QStringLiteral("1"), {{}, {}, 0, true}},
         {QStringLiteral("{seq:12}"), 1, QStringLiteral("000000000001"), {{}, {}, 12, true}},
@@ -39,26 +39,29 @@ TEST(SkuTemplateTest, RenderAndResolve)
         // Braces that form no placeholder stay literal; the regex finds "{seq}" inside "{{seq}}".
         {QStringLiteral("{{seq}}"), 1, QStringLiteral("{0001}"), {QStringLiteral("{"), QStringLiteral("}"), 4, true}},
         {QStringLiteral("{}{a:b}{seq:}{:3}}"), 1, QStringLiteral("{}{a:b}{seq:}{:3}}"),
-         {QStringLiteral("{}{a:b}{seq:}{:3}}"), {}, 0, false}},
+            {QStringLiteral("{}{a:b}{seq:}{:3}}"), {}, 0, false}},
         // Unknown names and later sequences add nothing.
-        {QStringLiteral("A{foo}{seq:2}B{seq:9}C"), 5, QStringLiteral("A05BC"), {QStringLiteral("A"), QStringLiteral("BC"), 2, true}},
-        {QStringLiteral("{流水號:5}/{供應商代碼}"), 1, QStringLiteral("00001/SUP"), {{}, QStringLiteral("/SUP"), 5, true}},
+        {QStringLiteral("A{foo}{seq:2}B{seq:9}C"), 5, QStringLiteral("A05BC"),
+            {QStringLiteral("A"), QStringLiteral("BC"), 2, true}},
+        {QStringLiteral("{流水號:5}/{供應商代碼}"), 1, QStringLiteral("00001/SUP"),
+            {{}, QStringLiteral("/SUP"), 5, true}},
         // Digits of any script; names are not trimmed or case-folded.
         {QStringLiteral("{seq:\uff15}"), 1, QStringLiteral("00001"), {{}, {}, 5, true}},
         {QStringLiteral("{seq:\u0663}"), 1, QStringLiteral("001"), {{}, {}, 3, true}},
-        {QStringLiteral("{seq:\u00b2}"), 1, QStringLiteral("{seq:\u00b2}"), {QStringLiteral("{seq:\u00b2}"), {}, 0, false}},
+        {QStringLiteral("{seq:\u00b2}"), 1, QStringLiteral("{seq:\u00b2}"),
+            {QStringLiteral("{seq:\u00b2}"), {}, 0, false}},
         {QStringLiteral("{ seq}{SEQ}"), 1, QString(), {{}, {}, 0, false}},
         {QString(), 1, QString(), {{}, {}, 0, false}},
         // A width beyond the longest SKU is capped, not allocated.
         {QStringLiteral("{seq:999999999999999999999}"), 1, QString(MAX_SKU_LENGTH - 1, u'0') + u'1',
-         {{}, {}, MAX_SKU_LENGTH, true}},
+            {{}, {}, MAX_SKU_LENGTH, true}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.template_text.toStdString());
         EXPECT_EQ(resolve(c.template_text, SAMPLE), c.resolved);
         EXPECT_EQ(render(c.template_text, SAMPLE, c.sequence), c.rendered);
     }
-    EXPECT_EQ(render(QStringLiteral("{supplier_code}-{seq:4}"), SkuContext{}, 1), QStringLiteral("-0001"));
+    EXPECT_EQ(render(QStringLiteral("{supplier_code}-{seq:4}"), SkuContext {}, 1), QStringLiteral("-0001"));
 }
 
 TEST(SkuTemplateTest, MigrateRewritesLegacyNamesOnly)
@@ -98,10 +101,12 @@ TEST(SkuTemplateTest, Validation)
         {QStringLiteral("{foo:3}-{seq}{seq}"), unknown_foo},
         {QStringLiteral("{seq}{seq}{foo}"), unknown_foo},
         {QStringLiteral("{Seq}"),
-         QStringLiteral("未知的佔位符「{Seq}」——可用：{supplier_code}、{category_code}、{category}、{year_month}、{seq}")},
+            QStringLiteral(
+                "未知的佔位符「{Seq}」——可用：{supplier_code}、{category_code}、{category}、{year_month}、{seq}")},
         // A name holding a field of the message is shown as written.
         {QStringLiteral("{known}"),
-         QStringLiteral("未知的佔位符「{known}」——可用：{supplier_code}、{category_code}、{category}、{year_month}、{seq}")},
+            QStringLiteral(
+                "未知的佔位符「{known}」——可用：{supplier_code}、{category_code}、{category}、{year_month}、{seq}")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(validation_message(c.template_text), c.message) << c.template_text.toStdString();

@@ -9,7 +9,10 @@ TEST(TextRulesTest, TrimsUnicodeSpaceAndScannerSeparators)
 {
     EXPECT_EQ(trimmed_text(u"\x1c\x1d\x1e\x1f 個 \t\r\n"), QStringLiteral("個"));
     EXPECT_EQ(trimmed_text(u"\u3000\u00a0A B\u2003"), QStringLiteral("A B"));
-    EXPECT_EQ(trimmed_text(u"\x1b" u"A"), QStringLiteral("\x1b" "A"));  // other controls stay
+    EXPECT_EQ(trimmed_text(u"\x1b"
+                           u"A"),
+        QStringLiteral("\x1b"
+                       "A"));  // other controls stay
     EXPECT_TRUE(is_blank(u"\x1f \u3000"));
     EXPECT_TRUE(is_blank(u""));
     EXPECT_FALSE(is_blank(u" x "));
@@ -25,10 +28,10 @@ TEST(TextRulesTest, CountsCodePoints)
 TEST(TextRulesTest, FillsNamedFieldsOnce)
 {
     EXPECT_EQ(fill_named(QStringLiteral("SKU 不可超過 {limit} 個字元（目前 {length} 個）"),
-                         {{u"limit", QStringLiteral("32")}, {u"length", QStringLiteral("40")}}),
-              QStringLiteral("SKU 不可超過 32 個字元（目前 40 個）"));
+                  {{u"limit", QStringLiteral("32")}, {u"length", QStringLiteral("40")}}),
+        QStringLiteral("SKU 不可超過 32 個字元（目前 40 個）"));
     EXPECT_EQ(fill_named(QStringLiteral("{a}-{b}-{c}"), {{u"a", QStringLiteral("{b}")}, {u"b", QStringLiteral("x")}}),
-              QStringLiteral("{b}-x-{c}"));
+        QStringLiteral("{b}-x-{c}"));
     EXPECT_EQ(fill_named(QStringLiteral("{ {a}"), {{u"a", QStringLiteral("1")}}), QStringLiteral("{ 1"));
 }
 

@@ -37,9 +37,8 @@ TEST(WarrantyTest, NoExpiryWithoutAReadableStartOrWithoutDays)
     EXPECT_EQ(compute_warranty_expiry(text(""), 90), std::nullopt);
     EXPECT_EQ(compute_warranty_expiry(text("2026-01-01"), 0), std::nullopt);
     EXPECT_EQ(compute_warranty_expiry(text("2026-01-01"), -5), std::nullopt);
-    for (const char *start : {"2026-01-01 10:00:00", "2026-01-01T10:00", " 2026-01-01", "2026-01-01 ",
-                              "2026-02-30", "2026-13-01", "2026-00-10", "0000-01-01", "26-01-01", "2026/01/01",
-                              "2026-001-01", "20260101", "abc"}) {
+    for (const char *start : {"2026-01-01 10:00:00", "2026-01-01T10:00", " 2026-01-01", "2026-01-01 ", "2026-02-30",
+             "2026-13-01", "2026-00-10", "0000-01-01", "26-01-01", "2026/01/01", "2026-001-01", "20260101", "abc"}) {
         SCOPED_TRACE(start);
         EXPECT_EQ(compute_warranty_expiry(text(start), 90), std::nullopt);
     }
@@ -60,8 +59,8 @@ TEST(WarrantyTest, StatusAroundTheThirtyDayEdge)
     const Case cases[] = {
         {QDate(2026, 1, 1), "active"},
         {QDate(2026, 3, 1), "active"},  // 31 days left
-        {QDate(2026, 3, 2), "soon"},    // 30 days left
-        {QDate(2026, 4, 1), "soon"},    // the expiry day itself
+        {QDate(2026, 3, 2), "soon"},  // 30 days left
+        {QDate(2026, 4, 1), "soon"},  // the expiry day itself
         {QDate(2026, 4, 2), "expired"},
         {QDate(2027, 1, 1), "expired"},
     };

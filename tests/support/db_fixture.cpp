@@ -36,8 +36,8 @@ QStringList schema_snapshot(SQLite::Database &db)
     SQLite::Statement query(db, "SELECT type, name, sql FROM sqlite_master");
     while (query.executeStep()) {
         objects << QString::fromUtf8(query.getColumn(0).getText()) + " "
-                       + QString::fromUtf8(query.getColumn(1).getText()) + ": "
-                       + QString::fromUtf8(query.getColumn(2).getText());
+                + QString::fromUtf8(query.getColumn(1).getText()) + ": "
+                + QString::fromUtf8(query.getColumn(2).getText());
     }
     objects.sort();
     return objects;

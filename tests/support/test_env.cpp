@@ -25,9 +25,15 @@ void isolate_process_environment()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString schema_path() { return QStringLiteral(TOLVANE_SCHEMA_PATH); }
+QString schema_path()
+{
+    return QStringLiteral(TOLVANE_SCHEMA_PATH);
+}
 
-QString fixture_dir() { return QStringLiteral(TOLVANE_TEST_DATA_DIR); }
+QString fixture_dir()
+{
+    return QStringLiteral(TOLVANE_TEST_DATA_DIR);
+}
 
 void DataDirTest::SetUp()
 {
@@ -43,8 +49,14 @@ void DataDirTest::TearDown()
     qputenv("LOCALAPPDATA", saved_local_app_data_);
 }
 
-QString DataDirTest::data_dir() const { return dir_.path() + "/Tolvane"; }
+QString DataDirTest::data_dir() const
+{
+    return dir_.path() + "/Tolvane";
+}
 
-QString DataDirTest::path(const QString &relative) const { return data_dir() + "/" + relative; }
+QString DataDirTest::path(const QString &relative) const
+{
+    return data_dir() + "/" + relative;
+}
 
 }  // namespace tolvane::test

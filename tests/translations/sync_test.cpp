@@ -32,7 +32,7 @@ QList<Entry> read_entries(const QString &path)
         } else if (xml.name() == u"name" && context.isEmpty()) {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            entry = Entry{context, {}, false};
+            entry = Entry {context, {}, false};
         } else if (xml.name() == u"source") {
             entry.source = xml.readElementText();
         } else if (xml.name() == u"translation") {
@@ -69,8 +69,8 @@ TEST(Translations, EnglishFileMatchesTheTextsInTheCode)
     QProcess lupdate;
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(TOLVANE_LUPDATE),
-                  {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
-                   QStringLiteral("none"), QStringLiteral(TOLVANE_SOURCE_DIR), QStringLiteral("-ts"), scratch});
+        {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+            QStringLiteral("none"), QStringLiteral(TOLVANE_SOURCE_DIR), QStringLiteral("-ts"), scratch});
     ASSERT_TRUE(lupdate.waitForFinished(120000)) << lupdate.errorString().toStdString();
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
 

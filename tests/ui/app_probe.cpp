@@ -31,11 +31,11 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         if (auto *box = qobject_cast<QMessageBox *>(watched)) {
-            const QString icon = box->icon() == QMessageBox::Critical      ? QStringLiteral("critical")
-                                 : box->icon() == QMessageBox::Information ? QStringLiteral("information")
-                                                                           : QStringLiteral("other");
+            const QString icon = box->icon() == QMessageBox::Critical ? QStringLiteral("critical")
+                : box->icon() == QMessageBox::Information             ? QStringLiteral("information")
+                                                                      : QStringLiteral("other");
             print_line(QStringLiteral("box ") + icon + u' ' + box->windowTitle() + u'|'
-                       + QString(box->text()).replace(u'\n', QStringLiteral("\\n")));
+                + QString(box->text()).replace(u'\n', QStringLiteral("\\n")));
             QTimer::singleShot(0, box, [box] { box->done(0); });
         } else if (auto *window = qobject_cast<tolvane::MainWindow *>(watched)) {
             print_line(QStringLiteral("window ") + window->current_nav_key());
@@ -46,7 +46,10 @@ protected:
 };
 
 // Runs inside the QApplication constructor of run_app.
-void install_answerer() { QCoreApplication::instance()->installEventFilter(new Answerer(QCoreApplication::instance())); }
+void install_answerer()
+{
+    QCoreApplication::instance()->installEventFilter(new Answerer(QCoreApplication::instance()));
+}
 
 }  // namespace
 

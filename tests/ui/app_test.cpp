@@ -70,7 +70,7 @@ QStringList backups_in(const QString &folder)
     return QDir(folder).entryList({QStringLiteral("inventory-*.db")}, QDir::Files);
 }
 
-class StartupTest : public test::DataDirTest {};
+class StartupTest : public test::DataDirTest { };
 
 }  // namespace
 
@@ -79,7 +79,7 @@ TEST_F(StartupTest, FirstStartCreatesEverythingAndLandsOnTheGuideLaterStartsOnTh
     const QDate day = QDate::currentDate();
     const ProbeRun first = run_probe(local_app_data());
     EXPECT_EQ(first.exit_code, 0);
-    EXPECT_EQ(first.lines, QStringList{QStringLiteral("window guide")});
+    EXPECT_EQ(first.lines, QStringList {QStringLiteral("window guide")});
     EXPECT_EQ(get_schema_version(path("inventory.db")), SCHEMA_VERSION);
     for (const char *folder : {"backups", "attachments", "logs"})
         EXPECT_TRUE(QDir(path(QString::fromLatin1(folder))).exists()) << folder;
@@ -91,7 +91,7 @@ TEST_F(StartupTest, FirstStartCreatesEverythingAndLandsOnTheGuideLaterStartsOnTh
 
     const ProbeRun second = run_probe(local_app_data());
     EXPECT_EQ(second.exit_code, 0);
-    EXPECT_EQ(second.lines, QStringList{QStringLiteral("window dashboard")});
+    EXPECT_EQ(second.lines, QStringList {QStringLiteral("window dashboard")});
     if (QDate::currentDate() == day) {
         EXPECT_EQ(backups_in(path("backups")).size(), 1) << "one automatic backup per day";
     }
@@ -109,8 +109,9 @@ TEST_F(StartupTest, SecondInstanceShowsTheBoxAndExitsZeroWithoutTouchingTheDatab
 
     const ProbeRun run = run_probe(held.path());
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.lines, QStringList{QStringLiteral("box information Tolvane 已在執行|Tolvane 已經開啟了。\\n"
-                                                    "請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。")});
+    EXPECT_EQ(run.lines,
+        QStringList {QStringLiteral("box information Tolvane 已在執行|Tolvane 已經開啟了。\\n"
+                                    "請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。")});
     EXPECT_FALSE(QFile::exists(data + QStringLiteral("/inventory.db")));
     EXPECT_TRUE(backups_in(data + QStringLiteral("/backups")).isEmpty());
 }
@@ -127,7 +128,8 @@ TEST_F(StartupTest, FailureAfterTheWindowSystemExistsIsShownLoggedAndEndsNonZero
     EXPECT_NE(run.exit_code, 0);
     EXPECT_NE(run.exit_code, -1) << "the child did not end";
     ASSERT_EQ(run.lines.size(), 1);
-    EXPECT_TRUE(run.lines[0].startsWith(QStringLiteral("box critical Tolvane 無法啟動|"))) << run.lines[0].toStdString();
+    EXPECT_TRUE(run.lines[0].startsWith(QStringLiteral("box critical Tolvane 無法啟動|")))
+        << run.lines[0].toStdString();
     QFile log(path("logs/tolvane.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_THAT(QString::fromUtf8(log.readAll()).toStdString(), HasSubstr("啟動失敗"));
@@ -136,7 +138,7 @@ TEST_F(StartupTest, FailureAfterTheWindowSystemExistsIsShownLoggedAndEndsNonZero
 
 namespace {
 
-class StartupBackupTest : public test::DbTest {};
+class StartupBackupTest : public test::DbTest { };
 
 }  // namespace
 
@@ -152,7 +154,7 @@ TEST_F(StartupBackupTest, WritesTheDaysBackupAndOnlyLogsAFailure)
     EXPECT_NO_THROW(run_startup_backup(settings));
     const auto &records = LogCapture::records();
     EXPECT_TRUE(std::any_of(records.begin(), records.end(),
-                            [](const LogRecord &r) { return r.message.contains(QStringLiteral("啟動自動備份失敗")); }));
+        [](const LogRecord &r) { return r.message.contains(QStringLiteral("啟動自動備份失敗")); }));
 }
 
 namespace {

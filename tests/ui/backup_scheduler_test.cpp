@@ -77,7 +77,7 @@ TEST_F(BackupSchedulerTest, CycleWithBlankSettingsBacksUpOncePerDayIntoTheDataFo
     EXPECT_EQ(list_backups(config::backup_dir()).size(), 2);
     // Only the database, the backup folder and the backups: no external copy anywhere.
     EXPECT_THAT(QDir(data_dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                ::testing::IsSubsetOf({"backups", "inventory.db", "inventory.db-wal", "inventory.db-shm"}));
+        ::testing::IsSubsetOf({"backups", "inventory.db", "inventory.db-wal", "inventory.db-shm"}));
 }
 
 TEST_F(BackupSchedulerTest, CycleCopiesANewBackupToTheExternalFolder)
@@ -90,7 +90,7 @@ TEST_F(BackupSchedulerTest, CycleCopiesANewBackupToTheExternalFolder)
     run_backup(settings, local_day(2025, 7, 1));
     const QStringList made = list_backups(local);
     ASSERT_EQ(made.size(), 1);
-    EXPECT_EQ(QDir(external).entryList(QDir::Files), QStringList{QFileInfo(made[0]).fileName()});
+    EXPECT_EQ(QDir(external).entryList(QDir::Files), QStringList {QFileInfo(made[0]).fileName()});
     EXPECT_FALSE(QFileInfo::exists(config::backup_dir()));
 }
 
@@ -104,8 +104,14 @@ TEST_F(BackupSchedulerTest, FailuresAreOnlyLogged)
         std::function<void()> arrange;
     };
     const std::vector<Case> cases = {
-        {"unwritable local folder", [&] { settings.setValue(config::LOCAL_BACKUP_DIR_KEY, path("blocker/backups")); }},
-        {"no database", [&] { ASSERT_TRUE(QFile::remove(config::db_path())); }},
+        {"unwritable local folder",
+            [&] {
+                settings.setValue(config::LOCAL_BACKUP_DIR_KEY, path("blocker/backups"));
+            }},
+        {"no database",
+            [&] {
+                ASSERT_TRUE(QFile::remove(config::db_path()));
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -30,30 +30,34 @@ protected:
     {
         RepoTest::SetUp();
         screen_ = std::make_unique<QWidget>();
-        staging_ = new BatchStaging<Entry>(
-            screen_.get(),
+        staging_ = new BatchStaging<Entry>(screen_.get(),
             {.columns = {{QStringLiteral("SKU")}, {QStringLiteral("品名"), true}},
-             .noun = QStringLiteral("進貨"),
-             .success_hint = QStringLiteral("需要條碼標籤請到「標籤列印」。")},
+                .noun = QStringLiteral("進貨"),
+                .success_hint = QStringLiteral("需要條碼標籤請到「標籤列印」。")},
             {.collect =
-                 [this] {
-                     if (form_.sku.isEmpty())
-                         throw ValidationError(QStringLiteral("請輸入 SKU"));
-                     return form_;
-                 },
-             .commit = [this](const Entry &entry) { commit(entry); },
-             .cells = [](const Entry &entry) { return QStringList{entry.sku, entry.name}; },
-             .fill = [this](const Entry &entry) { log_ << QStringLiteral("fill ") + entry.sku; },
-             .clear =
-                 [this] {
-                     form_ = {};
-                     log_ << QStringLiteral("clear");
-                     staging_->count();  // the controller is usable while clearing
-                 },
-             .status = [this](const QString &message, bool ok) {
-                 log_ << (ok ? QStringLiteral("ok: ") : QStringLiteral("error: ")) + message;
-             },
-             .entry_label = [](const Entry &entry) { return entry.name; }});
+                    [this] {
+                        if (form_.sku.isEmpty())
+                            throw ValidationError(QStringLiteral("請輸入 SKU"));
+                        return form_;
+                    },
+                .commit = [this](const Entry &entry) { commit(entry); },
+                .cells =
+                    [](const Entry &entry) {
+                        return QStringList {entry.sku, entry.name};
+                    },
+                .fill = [this](const Entry &entry) { log_ << QStringLiteral("fill ") + entry.sku; },
+                .clear =
+                    [this] {
+                        form_ = {};
+                        log_ << QStringLiteral("clear");
+                        staging_->count();  // the controller is usable while clearing
+                    },
+                .status = [this](const QString &message,
+                              bool ok) { log_ << (ok ? QStringLiteral("ok: ") : QStringLiteral("error: ")) + message; },
+                .entry_label =
+                    [](const Entry &entry) {
+                        return entry.name;
+                    }});
         auto *layout = new QVBoxLayout(screen_.get());
         staging_->add_to_layout(layout);
     }
@@ -67,7 +71,7 @@ protected:
     void commit(const Entry &entry)
     {
         UnitOfWork unit = repos().unit_of_work();
-        repos().category.add(Category{QStringLiteral("分類 ") + entry.sku});
+        repos().category.add(Category {QStringLiteral("分類 ") + entry.sku});
         if (failing_.contains(entry.sku))
             throw ValidationError(QStringLiteral("庫存不足"));
         repos().item.add(item(entry.sku, entry.name));
@@ -126,7 +130,7 @@ TEST_F(BatchStagingTest, ShowsTheCardAndSubmitButtonOnlyWhileSomethingIsStaged)
     };
     expect_empty();
     EXPECT_EQ(staging_->edit_buttons(),
-              (QList<QPushButton *>{staging_->save_button, staging_->update_button, staging_->cancel_button}));
+        (QList<QPushButton *> {staging_->save_button, staging_->update_button, staging_->cancel_button}));
     EXPECT_FALSE(staging_->save_button->isHidden());
     EXPECT_TRUE(staging_->update_button->isHidden());
     EXPECT_TRUE(staging_->cancel_button->isHidden());
@@ -138,7 +142,7 @@ TEST_F(BatchStagingTest, ShowsTheCardAndSubmitButtonOnlyWhileSomethingIsStaged)
     EXPECT_TRUE(staging_->submit_button->isEnabled());
     EXPECT_EQ(staging_->submit_button->text(), QStringLiteral("送出全部 (2 筆)"));
     ASSERT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(table_row(1), (QStringList{QStringLiteral("2"), QStringLiteral("B-2"), QStringLiteral("螢幕")}));
+    EXPECT_EQ(table_row(1), (QStringList {QStringLiteral("2"), QStringLiteral("B-2"), QStringLiteral("螢幕")}));
     EXPECT_EQ(table->item(1, 2)->textAlignment(), int(Qt::AlignCenter));
     EXPECT_EQ(remove_button(1)->toolTip(), QStringLiteral("刪除此筆"));
 
@@ -153,19 +157,20 @@ TEST_F(BatchStagingTest, AddReportsAFailedFormAndClearsBeforeItsSuccessMessage)
 {
     form_ = {QString(), QStringLiteral("電池")};
     EXPECT_FALSE(staging_->add_current());
-    EXPECT_EQ(log_, QStringList{QStringLiteral("error: 加入進貨失敗：請輸入 SKU")});
+    EXPECT_EQ(log_, QStringList {QStringLiteral("error: 加入進貨失敗：請輸入 SKU")});
     EXPECT_EQ(staging_->count(), 0);
     EXPECT_EQ(form_.name, QStringLiteral("電池")) << "the form keeps the input";
 
     log_.clear();
     stage(QStringLiteral("A-1"), QStringLiteral("電池"));
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("clear"),
-                                 QStringLiteral("ok: 已加入批次,共 1 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。")}));
+    EXPECT_EQ(log_,
+        (QStringList {QStringLiteral("clear"),
+            QStringLiteral("ok: 已加入批次,共 1 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。")}));
 
     // The save button is wired to it.
     form_ = {QStringLiteral("B-2"), QStringLiteral("螢幕")};
     staging_->save_button->click();
-    EXPECT_EQ(staged_skus(), (QStringList{QStringLiteral("A-1"), QStringLiteral("B-2")}));
+    EXPECT_EQ(staged_skus(), (QStringList {QStringLiteral("A-1"), QStringLiteral("B-2")}));
 }
 
 TEST_F(BatchStagingTest, EditingReplacesTheEntryInPlaceAndCancelKeepsIt)
@@ -177,8 +182,9 @@ TEST_F(BatchStagingTest, EditingReplacesTheEntryInPlaceAndCancelKeepsIt)
 
     staging_->table->cellClicked(1, 2);
     EXPECT_EQ(staging_->editing_index(), 1);
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("fill B-2"),
-                                 QStringLiteral("ok: 編輯中:第 2 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。")}));
+    EXPECT_EQ(log_,
+        (QStringList {QStringLiteral("fill B-2"),
+            QStringLiteral("ok: 編輯中:第 2 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。")}));
     EXPECT_TRUE(staging_->save_button->isHidden());
     EXPECT_FALSE(staging_->update_button->isHidden());
     EXPECT_FALSE(staging_->cancel_button->isHidden());
@@ -194,9 +200,9 @@ TEST_F(BatchStagingTest, EditingReplacesTheEntryInPlaceAndCancelKeepsIt)
     form_ = {QStringLiteral("B-9"), QStringLiteral("螢幕總成")};
     log_.clear();
     staging_->update_current();
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("clear"), QStringLiteral("ok: 已更新該筆暫存。")}));
-    EXPECT_EQ(staged_skus(), (QStringList{QStringLiteral("A-1"), QStringLiteral("B-9"), QStringLiteral("C-3")}));
-    EXPECT_EQ(table_row(1), (QStringList{QStringLiteral("2"), QStringLiteral("B-9"), QStringLiteral("螢幕總成")}));
+    EXPECT_EQ(log_, (QStringList {QStringLiteral("clear"), QStringLiteral("ok: 已更新該筆暫存。")}));
+    EXPECT_EQ(staged_skus(), (QStringList {QStringLiteral("A-1"), QStringLiteral("B-9"), QStringLiteral("C-3")}));
+    EXPECT_EQ(table_row(1), (QStringList {QStringLiteral("2"), QStringLiteral("B-9"), QStringLiteral("螢幕總成")}));
     EXPECT_EQ(staging_->editing_index(), std::nullopt);
     EXPECT_FALSE(staging_->save_button->isHidden());
     EXPECT_TRUE(staging_->update_button->isHidden());
@@ -205,7 +211,7 @@ TEST_F(BatchStagingTest, EditingReplacesTheEntryInPlaceAndCancelKeepsIt)
     form_ = {QStringLiteral("X"), QStringLiteral("X")};
     log_.clear();
     staging_->cancel_button->click();
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("clear"), QStringLiteral("ok: 已取消編輯。")}));
+    EXPECT_EQ(log_, (QStringList {QStringLiteral("clear"), QStringLiteral("ok: 已取消編輯。")}));
     EXPECT_EQ(staged_skus().first(), QStringLiteral("A-1"));
     EXPECT_EQ(staging_->editing_index(), std::nullopt);
 }
@@ -219,9 +225,9 @@ TEST_F(BatchStagingTest, RemovingKeepsEditingTheSameEntry)
     log_.clear();
 
     remove_button(0)->click();
-    EXPECT_EQ(staged_skus(), (QStringList{QStringLiteral("B-2"), QStringLiteral("C-3")}));
+    EXPECT_EQ(staged_skus(), (QStringList {QStringLiteral("B-2"), QStringLiteral("C-3")}));
     EXPECT_EQ(staging_->editing_index(), 1) << "still C-3, now at row 2";
-    EXPECT_EQ(log_, QStringList{QStringLiteral("ok: 已刪除一筆,暫存剩 2 筆。")}) << "the form is not cleared";
+    EXPECT_EQ(log_, QStringList {QStringLiteral("ok: 已刪除一筆,暫存剩 2 筆。")}) << "the form is not cleared";
     EXPECT_EQ(table_row(1).first(), QStringLiteral("2"));
 
     staging_->remove(0);  // before the edited one again
@@ -229,7 +235,7 @@ TEST_F(BatchStagingTest, RemovingKeepsEditingTheSameEntry)
     log_.clear();
     remove_button(0)->click();  // the edited entry itself
     EXPECT_EQ(staging_->editing_index(), std::nullopt);
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("clear"), QStringLiteral("ok: 已刪除一筆,暫存剩 0 筆。")}));
+    EXPECT_EQ(log_, (QStringList {QStringLiteral("clear"), QStringLiteral("ok: 已刪除一筆,暫存剩 0 筆。")}));
     EXPECT_FALSE(staging_->save_button->isHidden());
 }
 
@@ -246,10 +252,11 @@ TEST_F(BatchStagingTest, ASubmitWritesTheGoodEntriesOnceAndKeepsTheFailedOne)
 
     staging_->submit_button->click();
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(log_, (QStringList{QStringLiteral("reload"),
-                                 QStringLiteral("error: 已送出 2/3 筆;1 筆失敗保留在暫存區。首筆錯誤:「螢幕」: 庫存不足")}))
+    EXPECT_EQ(log_,
+        (QStringList {QStringLiteral("reload"),
+            QStringLiteral("error: 已送出 2/3 筆;1 筆失敗保留在暫存區。首筆錯誤:「螢幕」: 庫存不足")}))
         << "screens reload before the message; the form is not cleared";
-    EXPECT_EQ(staged_skus(), QStringList{QStringLiteral("B-2")});
+    EXPECT_EQ(staged_skus(), QStringList {QStringLiteral("B-2")});
     EXPECT_EQ(staging_->editing_index(), std::nullopt);
     EXPECT_EQ(staging_->submit_button->text(), QStringLiteral("送出全部 (1 筆)"));
     EXPECT_EQ(rows("items"), 2);
@@ -279,7 +286,8 @@ TEST_F(BatchStagingTest, EachCommitChecksAgainstWhatTheEarlierOnesWrote)
     EXPECT_EQ(rows("items"), 1);
     EXPECT_EQ(staging_->entries().size(), 1);
     EXPECT_EQ(staging_->entries().first().name, QStringLiteral("電池 二"));
-    EXPECT_TRUE(last_log().startsWith(QStringLiteral("error: 已送出 1/2 筆;1 筆失敗保留在暫存區。首筆錯誤:「電池 二」: ")));
+    EXPECT_TRUE(
+        last_log().startsWith(QStringLiteral("error: 已送出 1/2 筆;1 筆失敗保留在暫存區。首筆錯誤:「電池 二」: ")));
 }
 
 TEST_F(BatchStagingTest, ASubmitWhereEverythingFailsBroadcastsNothing)
@@ -293,7 +301,7 @@ TEST_F(BatchStagingTest, ASubmitWhereEverythingFailsBroadcastsNothing)
     staging_->submit();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(last_log(), QStringLiteral("error: 批次送出失敗,3 筆全保留在暫存區。錯誤:庫存不足"));
-    EXPECT_EQ(staged_skus(), (QStringList{QStringLiteral("A-1"), QStringLiteral("B-2"), QStringLiteral("C-3")}));
+    EXPECT_EQ(staged_skus(), (QStringList {QStringLiteral("A-1"), QStringLiteral("B-2"), QStringLiteral("C-3")}));
     EXPECT_EQ(rows("categories"), 0);
     EXPECT_EQ(rows("items"), 0);
 }
@@ -304,17 +312,19 @@ TEST_F(BatchStagingTest, ASecondSubmitFromInsideACommitIsIgnored)
     int commits = 0;
     BatchStaging<Entry> *reentrant = nullptr;
     reentrant = new BatchStaging<Entry>(screen_.get(), {.noun = QStringLiteral("出庫")},
-                                        {.collect = [this] { return form_; },
-                                         .commit =
-                                             [&](const Entry &) {
-                                                 ++commits;
-                                                 reentrant->submit();
-                                                 reentrant->remove(0);
-                                             },
-                                         .cells = [](const Entry &) { return QStringList(); },
-                                         .fill = [](const Entry &) {},
-                                         .clear = [] {},
-                                         .status = [](const QString &, bool) {}});
+        {.collect = [this] { return form_; },
+            .commit =
+                [&](const Entry &) {
+                    ++commits;
+                    reentrant->submit();
+                    reentrant->remove(0);
+                },
+            .cells = [](const Entry &) { return QStringList(); },
+            .fill = [](const Entry &) {},
+            .clear = [] {},
+            .status =
+                [](const QString &, bool) {
+                }});
     form_ = {QStringLiteral("A-1"), QString()};
     reentrant->add_current();
     reentrant->add_current();

@@ -65,7 +65,8 @@ TEST_F(ComboStyleTest, NonEditableLabelIsDrawnCentredUnderTheStylesheet)
     QStyleOptionComboBox option;
     option.initFrom(&combo);
     option.editable = false;
-    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    const QRect field
+        = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
     const auto center = ink_center_x(&combo, 4, combo.width() - ARROW_AREA);
     ASSERT_TRUE(center.has_value());
     EXPECT_NEAR(*center, field.center().x(), 3.0);

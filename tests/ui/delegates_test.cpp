@@ -28,8 +28,8 @@ protected:
     {
         const QFontMetrics metrics(QApplication::font());
         const int height = std::min(metrics.height() + 2 * PILL_PADDING_Y, cell.height() - 2 * PILL_MARGIN);
-        const int width = std::min(metrics.horizontalAdvance(QStringLiteral("啟用")) + 2 * PILL_PADDING_X,
-                                   cell.width() - 2 * PILL_MARGIN);
+        const int width = std::min(
+            metrics.horizontalAdvance(QStringLiteral("啟用")) + 2 * PILL_PADDING_X, cell.width() - 2 * PILL_MARGIN);
         QRect pill(0, 0, width, height);
         pill.moveCenter(QRect(QPoint(0, 0), cell).center());
         return pill;

@@ -21,18 +21,17 @@ protected:
         QFile file(file_);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
-        previous_ = set_file_reveal_hooks(
-            {.show_item =
-                 [this](const QString &path, const std::function<void()> &failed) {
-                     shown_ << path;
-                     if (file_manager_fails_)
-                         failed();
-                 },
-             .open_url =
-                 [this](const QUrl &url) {
-                     opened_ << url;
-                     return true;
-                 }});
+        previous_ = set_file_reveal_hooks({.show_item =
+                                               [this](const QString &path, const std::function<void()> &failed) {
+                                                   shown_ << path;
+                                                   if (file_manager_fails_)
+                                                       failed();
+                                               },
+            .open_url =
+                [this](const QUrl &url) {
+                    opened_ << url;
+                    return true;
+                }});
     }
 
     void TearDown() override { set_file_reveal_hooks(previous_); }
@@ -48,7 +47,7 @@ protected:
 TEST_F(FileRevealTest, AnExistingFileIsShownSelectedAndOpensNothingElse)
 {
     reveal_in_explorer(file_);
-    EXPECT_EQ(shown_, QStringList{file_});
+    EXPECT_EQ(shown_, QStringList {file_});
     EXPECT_TRUE(opened_.isEmpty());
 }
 
@@ -56,20 +55,20 @@ TEST_F(FileRevealTest, WithoutAFileManagerTheFolderOpens)
 {
     file_manager_fails_ = true;
     reveal_in_explorer(file_);
-    EXPECT_EQ(shown_, QStringList{file_});
-    EXPECT_EQ(opened_, QList<QUrl>{QUrl::fromLocalFile(dir_.path())});
+    EXPECT_EQ(shown_, QStringList {file_});
+    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.path())});
 
     // A folder opens itself rather than its parent.
     opened_.clear();
     reveal_in_explorer(dir_.path());
-    EXPECT_EQ(opened_, QList<QUrl>{QUrl::fromLocalFile(dir_.path())});
+    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.path())});
 }
 
 TEST_F(FileRevealTest, AMissingFileOpensTheFolderWhereItShouldBe)
 {
     reveal_in_explorer(dir_.filePath(QStringLiteral("txn/7/gone.jpg")));
     EXPECT_TRUE(shown_.isEmpty());
-    EXPECT_EQ(opened_, QList<QUrl>{QUrl::fromLocalFile(dir_.filePath(QStringLiteral("txn/7")))});
+    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.filePath(QStringLiteral("txn/7")))});
 
     opened_.clear();
     reveal_in_explorer(QString());  // nothing to lead to

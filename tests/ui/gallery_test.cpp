@@ -19,7 +19,7 @@
 namespace tolvane {
 namespace {
 
-class GalleryTest : public test::DataDirTest {};
+class GalleryTest : public test::DataDirTest { };
 
 // Grabs the gallery in both themes into PNG files beside the test program, so
 // anyone can look at the kit without the main window.

@@ -84,11 +84,12 @@ TEST(HelpContent, HtmlHasOneParagraphPerLineWithHangingBullets)
 {
     const QString text = QStringLiteral("  Lead line.  \n\n• first <b>bold</b> item\n•   second item\n");
     const QString html = format_help_html(text);
-    EXPECT_EQ(html, QStringLiteral("<p style=\"margin-top:0px; margin-bottom:12px; line-height:150%;\">Lead line.</p>"
-                                   "<p style=\"margin-top:2px; margin-bottom:9px; margin-left:18px; text-indent:-18px; "
-                                   "line-height:150%;\">•&nbsp;first <b>bold</b> item</p>"
-                                   "<p style=\"margin-top:2px; margin-bottom:9px; margin-left:18px; text-indent:-18px; "
-                                   "line-height:150%;\">•&nbsp;second item</p>"));
+    EXPECT_EQ(html,
+        QStringLiteral("<p style=\"margin-top:0px; margin-bottom:12px; line-height:150%;\">Lead line.</p>"
+                       "<p style=\"margin-top:2px; margin-bottom:9px; margin-left:18px; text-indent:-18px; "
+                       "line-height:150%;\">•&nbsp;first <b>bold</b> item</p>"
+                       "<p style=\"margin-top:2px; margin-bottom:9px; margin-left:18px; text-indent:-18px; "
+                       "line-height:150%;\">•&nbsp;second item</p>"));
 
     // As the help panel renders it: three blocks, the items hung, bold kept.
     QTextDocument document;

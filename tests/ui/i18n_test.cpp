@@ -25,9 +25,15 @@ QString built_english_qm()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/translations/tolvane_en.qm"));
 }
 
-QString source_dir() { return QFileInfo(test::schema_path()).absoluteDir().filePath(QStringLiteral("..")); }
+QString source_dir()
+{
+    return QFileInfo(test::schema_path()).absoluteDir().filePath(QStringLiteral(".."));
+}
 
-QString labels_purchase() { return QCoreApplication::translate("Labels", "進貨"); }
+QString labels_purchase()
+{
+    return QCoreApplication::translate("Labels", "進貨");
+}
 
 class I18nTest : public test::DataDirTest {
 protected:
@@ -94,12 +100,12 @@ TEST_F(I18nTest, TranslationFilesSitBesideTheProgram)
 
 TEST_F(I18nTest, OnlyLanguagesWithAFileAreOffered)
 {
-    const LanguageList source_only{{QStringLiteral("zh_TW"), QStringLiteral("中文（繁體）")}};
+    const LanguageList source_only {{QStringLiteral("zh_TW"), QStringLiteral("中文（繁體）")}};
     EXPECT_EQ(available_languages(), source_only);
 
     add_english_file();
-    const LanguageList both{{QStringLiteral("zh_TW"), QStringLiteral("中文（繁體）")},
-                            {QStringLiteral("en"), QStringLiteral("English")}};
+    const LanguageList both {
+        {QStringLiteral("zh_TW"), QStringLiteral("中文（繁體）")}, {QStringLiteral("en"), QStringLiteral("English")}};
     EXPECT_EQ(available_languages(), both);
 }
 

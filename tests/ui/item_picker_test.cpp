@@ -83,10 +83,12 @@ TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
         std::optional<QString> sku;
     } cases[] = {
         {QStringLiteral("  BAT-IP12 \t"), QStringLiteral("BAT-IP12")},
-        {QStringLiteral("\x1d" "LCD-01\x1c\r\n"), QStringLiteral("LCD-01")},  // scanner separators
-        {QStringLiteral("FLX-OLD"), QStringLiteral("FLX-OLD")},               // retired, still found
-        {QStringLiteral("bat-ip12"), std::nullopt},                           // case matters
-        {QStringLiteral("iPhone 12 電池"), std::nullopt},                     // a name is no SKU
+        {QStringLiteral("\x1d"
+                        "LCD-01\x1c\r\n"),
+            QStringLiteral("LCD-01")},  // scanner separators
+        {QStringLiteral("FLX-OLD"), QStringLiteral("FLX-OLD")},  // retired, still found
+        {QStringLiteral("bat-ip12"), std::nullopt},  // case matters
+        {QStringLiteral("iPhone 12 電池"), std::nullopt},  // a name is no SKU
         {QStringLiteral("BAT-IP1"), std::nullopt},
         {QStringLiteral("   "), std::nullopt},
         {QString(), std::nullopt},
@@ -106,8 +108,9 @@ TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
 TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
 {
     auto *picker = new ItemPicker(repos(), edit_);
-    EXPECT_EQ(completer_rows(*picker), (QStringList{QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
-                                                    QStringLiteral("螢幕 · LCD-01 | LCD-01")}));
+    EXPECT_EQ(completer_rows(*picker),
+        (QStringList {QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
+            QStringLiteral("螢幕 · LCD-01 | LCD-01")}));
     QCompleter *completer = picker->completer();
     EXPECT_EQ(completer->maxVisibleItems(), 12);
     const struct {
@@ -123,8 +126,9 @@ TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
     repos().item.add(item(QStringLiteral("CAM-02"), QStringLiteral("相機")));
     repos().item.deactivate(*repos().item.get_by_sku(QStringLiteral("LCD-01"))->id);
     picker->reload();
-    EXPECT_EQ(completer_rows(*picker), (QStringList{QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
-                                                    QStringLiteral("相機 · CAM-02 | CAM-02")}));
+    EXPECT_EQ(completer_rows(*picker),
+        (QStringList {QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
+            QStringLiteral("相機 · CAM-02 | CAM-02")}));
 }
 
 TEST_F(ItemPickerTest, ChoosingFromTheListWritesTheBareSkuAndResolvesOnce)

@@ -12,8 +12,8 @@ struct LabelCase {
 
 TEST(Labels, WorkOrderStatusesAndUnknownCodes)
 {
-    const LabelCase cases[] = {
-        {"open", "待修"}, {"repairing", "維修中"}, {"closed", "結案"}, {"waiting", "waiting"}, {"", ""}};
+    const LabelCase cases[]
+        = {{"open", "待修"}, {"repairing", "維修中"}, {"closed", "結案"}, {"waiting", "waiting"}, {"", ""}};
     for (const auto &[code, label] : cases)
         EXPECT_EQ(work_order_status_label(code), label) << code.toStdString();
     EXPECT_EQ(work_order_status_label(WorkOrderStatus::REPAIRING), QStringLiteral("維修中"));
@@ -21,8 +21,8 @@ TEST(Labels, WorkOrderStatusesAndUnknownCodes)
 
 TEST(Labels, TxnTypesAndUnknownCodes)
 {
-    const LabelCase cases[] = {{"purchase", "進貨"}, {"sale", "出貨"},     {"adjust", "盤點調整"},
-                               {"scrap", "報廢"},    {"transfer", "調撥"}, {"refund", "refund"}};
+    const LabelCase cases[] = {{"purchase", "進貨"}, {"sale", "出貨"}, {"adjust", "盤點調整"}, {"scrap", "報廢"},
+        {"transfer", "調撥"}, {"refund", "refund"}};
     for (const auto &[code, label] : cases)
         EXPECT_EQ(txn_type_label(code), label) << code.toStdString();
     EXPECT_EQ(txn_type_label(TxnType::SCRAP), QStringLiteral("報廢"));
@@ -30,8 +30,8 @@ TEST(Labels, TxnTypesAndUnknownCodes)
 
 TEST(Labels, WarrantyStatusesFallBackToTheDash)
 {
-    const LabelCase cases[] = {
-        {"active", "保固中"}, {"soon", "即將到期"}, {"expired", "已過保"}, {"", "—"}, {"void", "—"}};
+    const LabelCase cases[]
+        = {{"active", "保固中"}, {"soon", "即將到期"}, {"expired", "已過保"}, {"", "—"}, {"void", "—"}};
     for (const auto &[code, label] : cases)
         EXPECT_EQ(warranty_status_label(code), label) << code.toStdString();
     EXPECT_EQ(PLACEHOLDER_DASH, QString(QChar(0x2014)));
@@ -49,11 +49,8 @@ TEST(Labels, ActiveFlagAndPartnerRoles)
 
 TEST(Labels, EveryLedgerTypeHasItsTone)
 {
-    const std::pair<TxnType, QString> tones[] = {{TxnType::PURCHASE, "success"},
-                                                 {TxnType::SALE, "accent"},
-                                                 {TxnType::ADJUST, "warning"},
-                                                 {TxnType::SCRAP, "danger"},
-                                                 {TxnType::TRANSFER, "neutral"}};
+    const std::pair<TxnType, QString> tones[] = {{TxnType::PURCHASE, "success"}, {TxnType::SALE, "accent"},
+        {TxnType::ADJUST, "warning"}, {TxnType::SCRAP, "danger"}, {TxnType::TRANSFER, "neutral"}};
     for (const auto &[type, tone] : tones) {
         EXPECT_EQ(txn_type_tone(type), tone);
         EXPECT_EQ(txn_type_tone(to_text(type)), tone);

@@ -83,8 +83,8 @@ protected:
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-        QMouseEvent double_click(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                                 Qt::LeftButton, {});
+        QMouseEvent double_click(
+            QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(viewport, &double_click);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
     }
@@ -128,7 +128,8 @@ TEST_F(MainWindowTest, SidebarGroupsTheEntriesAndItsHeadersCannotBeSelected)
     show(*window);
     QListWidget *list = nav(*window);
     ASSERT_EQ(list->count(), 20);
-    const QMap<int, QString> dividers{{2, "出入庫作業"}, {7, "查詢與列印"}, {12, "資料管理"}, {16, "經營分析"}, {18, ""}};
+    const QMap<int, QString> dividers {
+        {2, "出入庫作業"}, {7, "查詢與列印"}, {12, "資料管理"}, {16, "經營分析"}, {18, ""}};
     QStringList keys;
     for (int row = 0; row < list->count(); ++row) {
         QListWidgetItem *item = list->item(row);
@@ -142,9 +143,9 @@ TEST_F(MainWindowTest, SidebarGroupsTheEntriesAndItsHeadersCannotBeSelected)
             EXPECT_EQ(item->text(), nav_label(window->entries()[keys.size() - 1]));
         }
     }
-    EXPECT_EQ(keys, QStringList({"dashboard", "guide", "purchase", "outbound", "stocktake", "transfer", "lookup",
-                                 "stock", "history", "label_print", "partner", "work_order", "photo_inbox",
-                                 "analytics", "settings"}));
+    EXPECT_EQ(keys,
+        QStringList({"dashboard", "guide", "purchase", "outbound", "stocktake", "transfer", "lookup", "stock",
+            "history", "label_print", "partner", "work_order", "photo_inbox", "analytics", "settings"}));
 
     window->navigate_to(NAV_OUTBOUND);
     QWidget *shown = window->current_screen();
@@ -153,7 +154,7 @@ TEST_F(MainWindowTest, SidebarGroupsTheEntriesAndItsHeadersCannotBeSelected)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         double_click_row(*window, row);
         EXPECT_EQ(window->current_nav_key(), "outbound") << row;
-        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem *>{list->item(4)}) << row;
+        EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem *> {list->item(4)}) << row;
     }
     EXPECT_EQ(window->current_screen(), shown);
     EXPECT_EQ(static_cast<int>(built.all.size()), built_before) << "no screen built, no window detached";
@@ -245,11 +246,11 @@ TEST_F(MainWindowTest, NavigateAndLocateRequestsActOnTheMainWindow)
     Q_EMIT dashboard->locate_requested(NAV_STOCKTAKE, "SKU-001");
     EXPECT_EQ(window->current_nav_key(), "stocktake");
     ASSERT_NE(built.probe("stocktake"), nullptr) << "built on the way";
-    EXPECT_EQ(built.probe("stocktake")->located, QStringList{"SKU-001"});
+    EXPECT_EQ(built.probe("stocktake")->located, QStringList {"SKU-001"});
 
     Q_EMIT dashboard->locate_requested("no_such_route", "SKU-002");
     EXPECT_EQ(window->current_nav_key(), "stocktake");
-    EXPECT_EQ(built.probe("stocktake")->located, QStringList{"SKU-001"}) << "nothing applied to the page left open";
+    EXPECT_EQ(built.probe("stocktake")->located, QStringList {"SKU-001"}) << "nothing applied to the page left open";
 
     // A request from a detached screen switches the main window's page.
     double_click_row(*window, 0);

@@ -15,7 +15,10 @@ class ProbeScreen : public QWidget, public Refreshable, public Locatable {
     Q_OBJECT
 
 public:
-    explicit ProbeScreen(QString key) : key(std::move(key)) {}
+    explicit ProbeScreen(QString key)
+        : key(std::move(key))
+    {
+    }
     void refresh_data() override { ++refreshes; }
     void locate(const QString &text) override { located << text; }
 
@@ -63,8 +66,7 @@ inline std::vector<NavEntry> probe_entries(BuiltScreens &built)
     for (NavEntry &entry : entries) {
         const QString key = entry.key;
         entry.view_factory = [&built, key](Repositories &) -> QWidget * {
-            QWidget *screen = key == NAV_GUIDE ? static_cast<QWidget *>(new BareScreen)
-                                                                  : new ProbeScreen(key);
+            QWidget *screen = key == NAV_GUIDE ? static_cast<QWidget *>(new BareScreen) : new ProbeScreen(key);
             built.all.emplace_back(key, screen);
             return screen;
         };

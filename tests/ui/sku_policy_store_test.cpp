@@ -28,7 +28,7 @@ TEST_F(SkuPolicyStoreTest, EmptyStoreReadsTheDefaults)
     EXPECT_EQ(policy.prefix, QStringLiteral("PRT-"));
     EXPECT_EQ(policy.mode, QStringLiteral("sequence"));
     EXPECT_EQ(policy.template_, QStringLiteral("PRT-{seq:5}"));
-    EXPECT_EQ(policy, SkuPolicy{});
+    EXPECT_EQ(policy, SkuPolicy {});
     EXPECT_TRUE(policy.auto_fill() && policy.sequential());
     EXPECT_FALSE(policy.uses_template());
     EXPECT_TRUE(settings().allKeys().isEmpty());
@@ -77,7 +77,7 @@ TEST_F(SkuPolicyStoreTest, StoredTextsAreTakenAsTheyAre)
 
 TEST_F(SkuPolicyStoreTest, SaveWritesTheThreeKeysAndReadsBack)
 {
-    const SkuPolicy policy{QStringLiteral("SN/"), QString(SkuPolicy::TEMPLATE), QStringLiteral("{year_month}-{seq}")};
+    const SkuPolicy policy {QStringLiteral("SN/"), QString(SkuPolicy::TEMPLATE), QStringLiteral("{year_month}-{seq}")};
     save_sku_policy(policy, settings());
     EXPECT_EQ(settings().value(SKU_PREFIX_KEY).toString(), QStringLiteral("SN/"));
     EXPECT_EQ(settings().value(SKU_MODE_KEY).toString(), QStringLiteral("template"));
@@ -85,7 +85,7 @@ TEST_F(SkuPolicyStoreTest, SaveWritesTheThreeKeysAndReadsBack)
     EXPECT_EQ(load_sku_policy(settings()), policy);
 
     // The application's own store, cleared for each test by the fixture.
-    EXPECT_EQ(load_sku_policy(), SkuPolicy{});
+    EXPECT_EQ(load_sku_policy(), SkuPolicy {});
     save_sku_policy(policy);
     EXPECT_EQ(load_sku_policy(), policy);
     EXPECT_EQ(QSettings().value(SKU_MODE_KEY).toString(), QStringLiteral("template"));

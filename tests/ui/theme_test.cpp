@@ -199,7 +199,8 @@ TEST_F(ThemeTest, PropertiesPickTheirRule)
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(DARK.danger));
     EXPECT_TRUE(status->font().bold());
     // The whole family list reaches the widgets, the CJK face included.
-    EXPECT_TRUE(status->font().families().contains("Noto Sans CJK TC")) << qPrintable(status->font().families().join(','));
+    EXPECT_TRUE(status->font().families().contains("Noto Sans CJK TC"))
+        << qPrintable(status->font().families().join(','));
 }
 
 TEST_F(ThemeTest, ComboPopupHasNoBandAboveOrBelowTheList)

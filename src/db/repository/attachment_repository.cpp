@@ -13,9 +13,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, work_order_id, inventory_transaction_id, item_id, file_path, caption, created_at "
-    "FROM attachments";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, work_order_id, inventory_transaction_id, item_id, file_path, caption, created_at "
+      "FROM attachments";
 
 // The owner column names are fixed by the callers below, never taken from input.
 constexpr const char *WORK_ORDER_COLUMN = "work_order_id";
@@ -24,29 +24,29 @@ constexpr const char *ITEM_COLUMN = "item_id";
 
 }  // namespace
 
-Attachment AttachmentRepository::add(qint64 work_order_id, const QString &file_path,
-                                     const std::optional<QString> &caption)
+Attachment AttachmentRepository::add(
+    qint64 work_order_id, const QString &file_path, const std::optional<QString> &caption)
 {
     return insert(WORK_ORDER_COLUMN, work_order_id, file_path, caption);
 }
 
-Attachment AttachmentRepository::add_for_transaction(qint64 transaction_id, const QString &file_path,
-                                                     const std::optional<QString> &caption)
+Attachment AttachmentRepository::add_for_transaction(
+    qint64 transaction_id, const QString &file_path, const std::optional<QString> &caption)
 {
     return insert(TRANSACTION_COLUMN, transaction_id, file_path, caption);
 }
 
-Attachment AttachmentRepository::add_for_item(qint64 item_id, const QString &file_path,
-                                              const std::optional<QString> &caption)
+Attachment AttachmentRepository::add_for_item(
+    qint64 item_id, const QString &file_path, const std::optional<QString> &caption)
 {
     return insert(ITEM_COLUMN, item_id, file_path, caption);
 }
 
-Attachment AttachmentRepository::insert(const char *owner_column, qint64 owner_id, const QString &file_path,
-                                        const std::optional<QString> &caption)
+Attachment AttachmentRepository::insert(
+    const char *owner_column, qint64 owner_id, const QString &file_path, const std::optional<QString> &caption)
 {
-    const std::string sql =
-        std::string("INSERT INTO attachments (") + owner_column + ", file_path, caption) VALUES (?, ?, ?)";
+    const std::string sql
+        = std::string("INSERT INTO attachments (") + owner_column + ", file_path, caption) VALUES (?, ?, ?)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement statement(db_, sql);
         bind_all(statement, owner_id, file_path, caption);
@@ -82,8 +82,7 @@ QList<Attachment> AttachmentRepository::list_by_item(qint64 item_id)
 
 QList<Attachment> AttachmentRepository::list_by(const char *owner_column, qint64 owner_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE " + owner_column +
-                                     " = ? ORDER BY created_at, id");
+    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE " + owner_column + " = ? ORDER BY created_at, id");
     bind_all(query, owner_id);
     QList<Attachment> attachments;
     while (query.executeStep())
@@ -93,8 +92,9 @@ QList<Attachment> AttachmentRepository::list_by(const char *owner_column, qint64
 
 QSet<qint64> AttachmentRepository::transaction_ids_with_attachments()
 {
-    SQLite::Statement query(db_, "SELECT DISTINCT inventory_transaction_id FROM attachments "
-                                 "WHERE inventory_transaction_id IS NOT NULL");
+    SQLite::Statement query(db_,
+        "SELECT DISTINCT inventory_transaction_id FROM attachments "
+        "WHERE inventory_transaction_id IS NOT NULL");
     QSet<qint64> ids;
     while (query.executeStep())
         ids.insert(query.getColumn(0).getInt64());

@@ -19,14 +19,17 @@ namespace tolvane {
 // row never touches its file.
 class AttachmentRepository {
 public:
-    explicit AttachmentRepository(SQLite::Database &db) : db_(db) {}
+    explicit AttachmentRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
-    Attachment add(qint64 work_order_id, const QString &file_path,
-                   const std::optional<QString> &caption = std::nullopt);
-    Attachment add_for_transaction(qint64 transaction_id, const QString &file_path,
-                                   const std::optional<QString> &caption = std::nullopt);
-    Attachment add_for_item(qint64 item_id, const QString &file_path,
-                            const std::optional<QString> &caption = std::nullopt);
+    Attachment add(
+        qint64 work_order_id, const QString &file_path, const std::optional<QString> &caption = std::nullopt);
+    Attachment add_for_transaction(
+        qint64 transaction_id, const QString &file_path, const std::optional<QString> &caption = std::nullopt);
+    Attachment add_for_item(
+        qint64 item_id, const QString &file_path, const std::optional<QString> &caption = std::nullopt);
     std::optional<Attachment> get(qint64 attachment_id);
     // Oldest first (created_at, then id): the order the photo strips show.
     QList<Attachment> list_by_work_order(qint64 work_order_id);
@@ -38,8 +41,8 @@ public:
     void delete_(qint64 attachment_id);
 
 private:
-    Attachment insert(const char *owner_column, qint64 owner_id, const QString &file_path,
-                      const std::optional<QString> &caption);
+    Attachment insert(
+        const char *owner_column, qint64 owner_id, const QString &file_path, const std::optional<QString> &caption);
     QList<Attachment> list_by(const char *owner_column, qint64 owner_id);
 
     SQLite::Database &db_;

@@ -53,7 +53,7 @@ Category CategoryRepository::get_or_create(const QString &name)
 {
     if (auto existing = get_by_name(name))
         return *existing;
-    return add(Category{name});
+    return add(Category {name});
 }
 
 QList<Category> CategoryRepository::list_all()

@@ -19,7 +19,10 @@ class CategoryRepository {
     Q_DECLARE_TR_FUNCTIONS(CategoryRepository)
 
 public:
-    explicit CategoryRepository(SQLite::Database &db) : db_(db) {}
+    explicit CategoryRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     Category add(const Category &category);
     std::optional<Category> get(qint64 category_id);

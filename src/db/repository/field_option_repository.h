@@ -20,7 +20,10 @@ inline const QString FIELD_OPERATOR = QStringLiteral("operator");
 // what "most recent" means here.
 class FieldOptionRepository {
 public:
-    explicit FieldOptionRepository(SQLite::Database &db) : db_(db) {}
+    explicit FieldOptionRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     // Trims the value; a blank one is ignored without touching the database.
     void remember(const QString &field, const QString &value);

@@ -14,9 +14,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
-    " sale_warranty_days, track_serial, note, is_active, created_at, updated_at FROM items";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
+      " sale_warranty_days, track_serial, note, is_active, created_at, updated_at FROM items";
 
 std::optional<Item> first(SQLite::Statement &query)
 {
@@ -36,9 +36,8 @@ QList<Item> all(SQLite::Statement &query)
 // The twelve stored fields, in column order.
 void bind_stored_fields(SQLite::Statement &stmt, const Item &item)
 {
-    bind_all(stmt, item.sku, item.name, item.spec, item.category_id, item.default_supplier_id, item.unit,
-             item.location, item.reorder_point, item.sale_warranty_days, item.track_serial, item.note,
-             item.is_active);
+    bind_all(stmt, item.sku, item.name, item.spec, item.category_id, item.default_supplier_id, item.unit, item.location,
+        item.reorder_point, item.sale_warranty_days, item.track_serial, item.note, item.is_active);
 }
 
 // The sequence value of sku under prefix and suffix as a canonical digit
@@ -54,9 +53,9 @@ QString sequence_value(const QString &sku, const QString &prefix, const QString 
 
 Item ItemRepository::add(const Item &item)
 {
-    static constexpr const char *SQL =
-        "INSERT INTO items (sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
-        " sale_warranty_days, track_serial, note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    static constexpr const char *SQL
+        = "INSERT INTO items (sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
+          " sale_warranty_days, track_serial, note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement insert(db_, SQL);
         bind_stored_fields(insert, item);
@@ -98,18 +97,17 @@ QString ItemRepository::next_auto_sku(const QString &prefix, bool sequential, co
 }
 
 QString ItemRepository::next_templated_sku(const QString &template_text, const QString &supplier_code,
-                                           const QString &category_code, const QString &category,
-                                           const QString &year_month, const QSet<QString> &reserved)
+    const QString &category_code, const QString &category, const QString &year_month, const QSet<QString> &reserved)
 {
-    const ResolvedTemplate resolved =
-        resolve(template_text, SkuContext{supplier_code, category_code, category, year_month});
+    const ResolvedTemplate resolved
+        = resolve(template_text, SkuContext {supplier_code, category_code, category, year_month});
     if (!resolved.has_sequence)
         return resolved.prefix;
     return next_sequence_sku(resolved.prefix, resolved.suffix, resolved.width, reserved);
 }
 
-QString ItemRepository::next_sequence_sku(const QString &prefix, const QString &suffix, int width,
-                                          const QSet<QString> &reserved)
+QString ItemRepository::next_sequence_sku(
+    const QString &prefix, const QString &suffix, int width, const QSet<QString> &reserved)
 {
     const int pad_width = width > 0 ? width : PLAIN_SEQ_WIDTH;
 
@@ -146,9 +144,8 @@ QList<Item> ItemRepository::search(const QString &text, int limit)
     if (needle.isEmpty())
         return {};
     // LIKE matches ASCII letters regardless of case and everything else exactly.
-    static constexpr const char *SQL =
-        " WHERE is_active = 1 AND (sku LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')"
-        " ORDER BY name, id LIMIT ?2";
+    static constexpr const char *SQL = " WHERE is_active = 1 AND (sku LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')"
+                                       " ORDER BY name, id LIMIT ?2";
     SQLite::Statement query(db_, std::string(SQL_COLUMNS) + SQL);
     bind_all(query, QString(u'%' + escape_like(needle) + u'%'), limit);
     return all(query);
@@ -156,8 +153,8 @@ QList<Item> ItemRepository::search(const QString &text, int limit)
 
 QList<Item> ItemRepository::list_all(bool include_inactive)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + (include_inactive ? "" : " WHERE is_active = 1") +
-                                     " ORDER BY name, id");
+    SQLite::Statement query(
+        db_, std::string(SQL_COLUMNS) + (include_inactive ? "" : " WHERE is_active = 1") + " ORDER BY name, id");
     return all(query);
 }
 
@@ -165,10 +162,10 @@ Item ItemRepository::update(const Item &item)
 {
     if (!item.id)
         throw ValidationError(tr("更新的料件必須帶 id"));
-    static constexpr const char *SQL =
-        "UPDATE items SET sku = ?, name = ?, spec = ?, category_id = ?, default_supplier_id = ?, unit = ?,"
-        " location = ?, reorder_point = ?, sale_warranty_days = ?, track_serial = ?, note = ?, is_active = ?"
-        " WHERE id = ?";
+    static constexpr const char *SQL
+        = "UPDATE items SET sku = ?, name = ?, spec = ?, category_id = ?, default_supplier_id = ?, unit = ?,"
+          " location = ?, reorder_point = ?, sale_warranty_days = ?, track_serial = ?, note = ?, is_active = ?"
+          " WHERE id = ?";
     in_write_scope(db_, [&] {
         SQLite::Statement update(db_, SQL);
         bind_stored_fields(update, item);

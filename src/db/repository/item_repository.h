@@ -29,7 +29,8 @@ public:
     // random_code draws the random part of a SKU; tests pass a fixed one.
     using RandomCode = QString (*)(int length);
     explicit ItemRepository(SQLite::Database &db, RandomCode random_code = random_short_code)
-        : db_(db), random_code_(random_code)
+        : db_(db)
+        , random_code_(random_code)
     {
     }
 
@@ -41,12 +42,12 @@ public:
     // A SKU no item has and not in reserved (the SKUs staged but not yet
     // written): prefix + a random code, or with sequential the next number.
     // Throws RuntimeError when the attempts run out.
-    QString next_auto_sku(const QString &prefix = DEFAULT_SKU_PREFIX, bool sequential = false,
-                          const QSet<QString> &reserved = {});
+    QString next_auto_sku(
+        const QString &prefix = DEFAULT_SKU_PREFIX, bool sequential = false, const QSet<QString> &reserved = {});
     // The template's SKU for these values; with a sequence, the next free number.
     QString next_templated_sku(const QString &template_text, const QString &supplier_code = {},
-                               const QString &category_code = {}, const QString &category = {},
-                               const QString &year_month = {}, const QSet<QString> &reserved = {});
+        const QString &category_code = {}, const QString &category = {}, const QString &year_month = {},
+        const QSet<QString> &reserved = {});
 
     // Active items whose SKU or name holds the trimmed text literally, by name.
     QList<Item> search(const QString &text, int limit = 8);
@@ -58,8 +59,7 @@ public:
     void deactivate(qint64 item_id);
 
 private:
-    QString next_sequence_sku(const QString &prefix, const QString &suffix, int width,
-                              const QSet<QString> &reserved);
+    QString next_sequence_sku(const QString &prefix, const QString &suffix, int width, const QSet<QString> &reserved);
     bool sku_taken(const QString &sku, const QSet<QString> &reserved);
 
     SQLite::Database &db_;

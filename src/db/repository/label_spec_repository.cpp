@@ -11,9 +11,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, name, page_width_mm, page_height_mm, label_width_mm, label_height_mm, columns, rows,"
-    " margin_top_mm, margin_left_mm, gap_x_mm, gap_y_mm, created_at FROM label_specs";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, name, page_width_mm, page_height_mm, label_width_mm, label_height_mm, columns, rows,"
+      " margin_top_mm, margin_left_mm, gap_x_mm, gap_y_mm, created_at FROM label_specs";
 
 std::optional<LabelSpec> first(SQLite::Statement &query)
 {
@@ -26,15 +26,15 @@ std::optional<LabelSpec> first(SQLite::Statement &query)
 
 LabelSpec LabelSpecRepository::add(const LabelSpec &spec)
 {
-    static constexpr const char *SQL =
-        "INSERT INTO label_specs (name, page_width_mm, page_height_mm, label_width_mm, label_height_mm,"
-        " columns, rows, margin_top_mm, margin_left_mm, gap_x_mm, gap_y_mm)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    static constexpr const char *SQL
+        = "INSERT INTO label_specs (name, page_width_mm, page_height_mm, label_width_mm, label_height_mm,"
+          " columns, rows, margin_top_mm, margin_left_mm, gap_x_mm, gap_y_mm)"
+          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement insert(db_, SQL);
         bind_all(insert, spec.name(), spec.page_width_mm(), spec.page_height_mm(), spec.label_width_mm(),
-                 spec.label_height_mm(), spec.columns(), spec.rows(), spec.margin_top_mm(),
-                 spec.margin_left_mm(), spec.gap_x_mm(), spec.gap_y_mm());
+            spec.label_height_mm(), spec.columns(), spec.rows(), spec.margin_top_mm(), spec.margin_left_mm(),
+            spec.gap_x_mm(), spec.gap_y_mm());
         insert.exec();
         return static_cast<qint64>(db_.getLastInsertRowid());
     });

@@ -15,7 +15,10 @@ namespace tolvane {
 // User-defined label sheets; the built-in sheets are never stored.
 class LabelSpecRepository {
 public:
-    explicit LabelSpecRepository(SQLite::Database &db) : db_(db) {}
+    explicit LabelSpecRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     LabelSpec add(const LabelSpec &spec);
     std::optional<LabelSpec> get(qint64 spec_id);

@@ -129,18 +129,26 @@ namespace {
 // long ledger lists would otherwise spend a third of their time on the lookups.
 struct TransactionColumns {
     explicit TransactionColumns(SQLite::Statement &row)
-        : item_id(row.getColumnIndex("item_id")), txn_type(row.getColumnIndex("txn_type")),
-          quantity(row.getColumnIndex("quantity")), unit_cost(row.getColumnIndex("unit_cost")),
-          unit_sell_price(row.getColumnIndex("unit_sell_price")), cogs_unit(row.getColumnIndex("cogs_unit")),
-          supplier_id(row.getColumnIndex("supplier_id")), reference_no(row.getColumnIndex("reference_no")),
-          work_order_id(row.getColumnIndex("work_order_id")), customer_id(row.getColumnIndex("customer_id")),
-          reason(row.getColumnIndex("reason")), operator_(row.getColumnIndex("operator")),
-          txn_at(row.getColumnIndex("txn_at")), warehouse_id(row.getColumnIndex("warehouse_id")),
-          id(row.getColumnIndex("id")), created_at(row.getColumnIndex("created_at"))
+        : item_id(row.getColumnIndex("item_id"))
+        , txn_type(row.getColumnIndex("txn_type"))
+        , quantity(row.getColumnIndex("quantity"))
+        , unit_cost(row.getColumnIndex("unit_cost"))
+        , unit_sell_price(row.getColumnIndex("unit_sell_price"))
+        , cogs_unit(row.getColumnIndex("cogs_unit"))
+        , supplier_id(row.getColumnIndex("supplier_id"))
+        , reference_no(row.getColumnIndex("reference_no"))
+        , work_order_id(row.getColumnIndex("work_order_id"))
+        , customer_id(row.getColumnIndex("customer_id"))
+        , reason(row.getColumnIndex("reason"))
+        , operator_(row.getColumnIndex("operator"))
+        , txn_at(row.getColumnIndex("txn_at"))
+        , warehouse_id(row.getColumnIndex("warehouse_id"))
+        , id(row.getColumnIndex("id"))
+        , created_at(row.getColumnIndex("created_at"))
     {
     }
-    int item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id, reference_no,
-        work_order_id, customer_id, reason, operator_, txn_at, warehouse_id, id, created_at;
+    int item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id, reference_no, work_order_id,
+        customer_id, reason, operator_, txn_at, warehouse_id, id, created_at;
 };
 
 InventoryTransaction read_transaction(SQLite::Statement &row, const TransactionColumns &c)

@@ -16,9 +16,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, name, is_supplier, is_customer, code, tax_id, contact, phone, email, address, note,"
-    " is_active, created_at, updated_at FROM partners";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, name, is_supplier, is_customer, code, tax_id, contact, phone, email, address, note,"
+      " is_active, created_at, updated_at FROM partners";
 
 // The columns that hold a partner id. The reference count, the delete guard
 // and the merge all walk this one list, so a new reference belongs here.
@@ -27,21 +27,21 @@ struct Reference {
     const char *move_sql;
 };
 
-constexpr std::array<Reference, 5> REFERENCES{{
+constexpr std::array<Reference, 5> REFERENCES {{
     {"SELECT COUNT(*) FROM items WHERE default_supplier_id = ?",
-     "UPDATE items SET default_supplier_id = ? WHERE default_supplier_id = ?"},
+        "UPDATE items SET default_supplier_id = ? WHERE default_supplier_id = ?"},
     {"SELECT COUNT(*) FROM inventory_transactions WHERE supplier_id = ?",
-     "UPDATE inventory_transactions SET supplier_id = ? WHERE supplier_id = ?"},
+        "UPDATE inventory_transactions SET supplier_id = ? WHERE supplier_id = ?"},
     {"SELECT COUNT(*) FROM inventory_transactions WHERE customer_id = ?",
-     "UPDATE inventory_transactions SET customer_id = ? WHERE customer_id = ?"},
+        "UPDATE inventory_transactions SET customer_id = ? WHERE customer_id = ?"},
     {"SELECT COUNT(*) FROM work_orders WHERE customer_id = ?",
-     "UPDATE work_orders SET customer_id = ? WHERE customer_id = ?"},
+        "UPDATE work_orders SET customer_id = ? WHERE customer_id = ?"},
     {"SELECT COUNT(*) FROM serial_units WHERE customer_id = ?",
-     "UPDATE serial_units SET customer_id = ? WHERE customer_id = ?"},
+        "UPDATE serial_units SET customer_id = ? WHERE customer_id = ?"},
 }};
 
 // Role names map to fixed column filters; the caller's text never reaches the SQL.
-constexpr std::array<std::pair<const char *, const char *>, 2> ROLE_FILTERS{{
+constexpr std::array<std::pair<const char *, const char *>, 2> ROLE_FILTERS {{
     {ROLE_SUPPLIER, "is_supplier = 1"},
     {ROLE_CUSTOMER, "is_customer = 1"},
 }};
@@ -55,8 +55,8 @@ std::optional<Partner> first(SQLite::Statement &query)
 
 void bind_stored_fields(SQLite::Statement &stmt, const Partner &p)
 {
-    bind_all(stmt, p.name, p.is_supplier, p.is_customer, p.code, p.tax_id, p.contact, p.phone, p.email,
-             p.address, p.note, p.is_active);
+    bind_all(stmt, p.name, p.is_supplier, p.is_customer, p.code, p.tax_id, p.contact, p.phone, p.email, p.address,
+        p.note, p.is_active);
 }
 
 }  // namespace
@@ -65,9 +65,9 @@ Partner PartnerRepository::add(const Partner &partner)
 {
     if (!partner.is_supplier && !partner.is_customer)
         throw ValidationError(tr("往來對象至少要是供應商或客戶其中一種"));
-    static constexpr const char *SQL =
-        "INSERT INTO partners (name, is_supplier, is_customer, code, tax_id, contact, phone, email, address,"
-        " note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    static constexpr const char *SQL
+        = "INSERT INTO partners (name, is_supplier, is_customer, code, tax_id, contact, phone, email, address,"
+          " note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement insert(db_, SQL);
         bind_stored_fields(insert, partner);
@@ -108,8 +108,8 @@ Partner PartnerRepository::get_or_create(const QString &name, bool as_supplier, 
         return *existing;
     in_write_scope(db_, [&] {
         SQLite::Statement update(db_,
-                                 "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
-                                 " is_customer = MAX(is_customer, ?) WHERE id = ?");
+            "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
+            " is_customer = MAX(is_customer, ?) WHERE id = ?");
         bind_all(update, as_supplier, as_customer, *existing->id);
         update.exec();
     });
@@ -121,7 +121,7 @@ QList<Partner> PartnerRepository::list_all(const std::optional<QString> &role, b
     QStringList filters;
     if (role) {
         const auto found = std::find_if(ROLE_FILTERS.begin(), ROLE_FILTERS.end(),
-                                        [&](const auto &entry) { return *role == QLatin1StringView(entry.first); });
+            [&](const auto &entry) { return *role == QLatin1StringView(entry.first); });
         // Only a faulty caller gets here; not translated.
         if (found == ROLE_FILTERS.end())
             throw ValidationError(QStringLiteral("未知的角色：%1").arg(*role));
@@ -146,9 +146,9 @@ Partner PartnerRepository::update(const Partner &partner)
         throw ValidationError(tr("更新的往來對象必須帶 id"));
     if (!partner.is_supplier && !partner.is_customer)
         throw ValidationError(tr("往來對象至少要是供應商或客戶其中一種"));
-    static constexpr const char *SQL =
-        "UPDATE partners SET name = ?, is_supplier = ?, is_customer = ?, code = ?, tax_id = ?, contact = ?,"
-        " phone = ?, email = ?, address = ?, note = ?, is_active = ? WHERE id = ?";
+    static constexpr const char *SQL
+        = "UPDATE partners SET name = ?, is_supplier = ?, is_customer = ?, code = ?, tax_id = ?, contact = ?,"
+          " phone = ?, email = ?, address = ?, note = ?, is_active = ? WHERE id = ?";
     in_write_scope(db_, [&] {
         SQLite::Statement update(db_, SQL);
         bind_stored_fields(update, partner);
@@ -216,8 +216,8 @@ qint64 PartnerRepository::merge(qint64 source_id, qint64 target_id)
             moved += move.exec();
         }
         SQLite::Statement roles(db_,
-                                "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
-                                " is_customer = MAX(is_customer, ?) WHERE id = ?");
+            "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
+            " is_customer = MAX(is_customer, ?) WHERE id = ?");
         bind_all(roles, source->is_supplier, source->is_customer, target_id);
         roles.exec();
         SQLite::Statement remove(db_, "DELETE FROM partners WHERE id = ?");

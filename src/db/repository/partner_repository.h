@@ -24,7 +24,10 @@ class PartnerRepository {
     Q_DECLARE_TR_FUNCTIONS(PartnerRepository)
 
 public:
-    explicit PartnerRepository(SQLite::Database &db) : db_(db) {}
+    explicit PartnerRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     Partner add(const Partner &partner);
     std::optional<Partner> get(qint64 partner_id);

@@ -24,7 +24,10 @@ namespace tolvane {
 // order on `connection`, so adding a repository is its include and one line.
 class Repositories {
 public:
-    explicit Repositories(SQLite::Database &db) : connection(db) {}
+    explicit Repositories(SQLite::Database &db)
+        : connection(db)
+    {
+    }
     Repositories(const Repositories &) = delete;
     Repositories &operator=(const Repositories &) = delete;
 
@@ -35,17 +38,17 @@ public:
     UnitOfWork unit_of_work() { return UnitOfWork(connection); }
 
     SQLite::Database &connection;
-    CategoryRepository category{connection};
-    PartnerRepository partner{connection};
-    WarehouseRepository warehouse{connection};
-    ItemRepository item{connection};
-    SerialRepository serial{connection};
-    TransactionRepository txn{connection};
-    StockRepository stock{connection};
-    LabelSpecRepository label_spec{connection};
-    WorkOrderRepository work_order{connection};
-    AttachmentRepository attachment{connection};
-    FieldOptionRepository field_option{connection};
+    CategoryRepository category {connection};
+    PartnerRepository partner {connection};
+    WarehouseRepository warehouse {connection};
+    ItemRepository item {connection};
+    SerialRepository serial {connection};
+    TransactionRepository txn {connection};
+    StockRepository stock {connection};
+    LabelSpecRepository label_spec {connection};
+    WorkOrderRepository work_order {connection};
+    AttachmentRepository attachment {connection};
+    FieldOptionRepository field_option {connection};
 };
 
 }  // namespace tolvane

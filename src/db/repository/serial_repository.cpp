@@ -17,9 +17,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, item_id, serial_no, status, purchase_txn_id, sale_txn_id, customer_id, sold_at, received_at, note"
-    " FROM serial_units";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, item_id, serial_no, status, purchase_txn_id, sale_txn_id, customer_id, sold_at, received_at, note"
+      " FROM serial_units";
 
 std::optional<ItemSerial> first(SQLite::Statement &query)
 {
@@ -33,19 +33,19 @@ std::optional<ItemSerial> first(SQLite::Statement &query)
 bool is_duplicate_serial(const SQLite::Exception &error)
 {
     return error.getExtendedErrorCode() == SQLITE_CONSTRAINT_UNIQUE
-           && std::strstr(error.what(), "serial_units.serial_no") != nullptr;
+        && std::strstr(error.what(), "serial_units.serial_no") != nullptr;
 }
 
 }  // namespace
 
-ItemSerial SerialRepository::add(qint64 item_id, const QString &serial_no, std::optional<qint64> purchase_txn_id,
-                                 const std::optional<QString> &note)
+ItemSerial SerialRepository::add(
+    qint64 item_id, const QString &serial_no, std::optional<qint64> purchase_txn_id, const std::optional<QString> &note)
 {
     const QString serial = trimmed_text(serial_no);
     if (serial.isEmpty())
         throw ValidationError(tr("序號不可空白"));
-    static constexpr const char *SQL =
-        "INSERT INTO serial_units (item_id, serial_no, status, purchase_txn_id, note) VALUES (?, ?, ?, ?, ?)";
+    static constexpr const char *SQL
+        = "INSERT INTO serial_units (item_id, serial_no, status, purchase_txn_id, note) VALUES (?, ?, ?, ?, ?)";
     qint64 id = 0;
     try {
         id = in_write_scope(db_, [&] {
@@ -62,8 +62,8 @@ ItemSerial SerialRepository::add(qint64 item_id, const QString &serial_no, std::
     return *get(id);
 }
 
-QList<ItemSerial> SerialRepository::add_many(qint64 item_id, const QStringList &serial_nos,
-                                             std::optional<qint64> purchase_txn_id)
+QList<ItemSerial> SerialRepository::add_many(
+    qint64 item_id, const QStringList &serial_nos, std::optional<qint64> purchase_txn_id)
 {
     QList<ItemSerial> stored;
     stored.reserve(serial_nos.size());
@@ -88,8 +88,8 @@ std::optional<ItemSerial> SerialRepository::get_by_serial(const QString &serial_
 
 QList<ItemSerial> SerialRepository::list_by_item(qint64 item_id, const std::optional<QString> &status)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS)
-                                     + " WHERE item_id = ? AND (? IS NULL OR status = ?) ORDER BY id DESC");
+    SQLite::Statement query(
+        db_, std::string(SQL_COLUMNS) + " WHERE item_id = ? AND (? IS NULL OR status = ?) ORDER BY id DESC");
     bind_all(query, item_id, status, status);
     QList<ItemSerial> units;
     while (query.executeStep())
@@ -103,10 +103,10 @@ QList<ItemSerial> SerialRepository::list_in_stock(qint64 item_id)
 }
 
 ItemSerial SerialRepository::mark_sold(qint64 serial_id, std::optional<qint64> sale_txn_id,
-                                       std::optional<qint64> customer_id, const std::optional<QString> &sold_at)
+    std::optional<qint64> customer_id, const std::optional<QString> &sold_at)
 {
-    static constexpr const char *SQL =
-        "UPDATE serial_units SET status = ?, sale_txn_id = ?, customer_id = ?, sold_at = ? WHERE id = ?";
+    static constexpr const char *SQL
+        = "UPDATE serial_units SET status = ?, sale_txn_id = ?, customer_id = ?, sold_at = ? WHERE id = ?";
     in_write_scope(db_, [&] {
         SQLite::Statement update(db_, SQL);
         bind_all(update, QString::fromLatin1(STATUS_SOLD), sale_txn_id, customer_id, sold_at, serial_id);

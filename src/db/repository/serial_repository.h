@@ -21,17 +21,20 @@ class SerialRepository {
     Q_DECLARE_TR_FUNCTIONS(SerialRepository)
 
 public:
-    explicit SerialRepository(SQLite::Database &db) : db_(db) {}
+    explicit SerialRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     // Stores one in-stock unit under the trimmed number. Throws ValidationError
     // for a blank number or one that exists already; other database refusals
     // (an unknown item) pass on unchanged.
     ItemSerial add(qint64 item_id, const QString &serial_no, std::optional<qint64> purchase_txn_id = std::nullopt,
-                   const std::optional<QString> &note = std::nullopt);
+        const std::optional<QString> &note = std::nullopt);
     // add() for each number in order; the first failure ends the run and is
     // passed on, the units before it staying stored.
-    QList<ItemSerial> add_many(qint64 item_id, const QStringList &serial_nos,
-                               std::optional<qint64> purchase_txn_id = std::nullopt);
+    QList<ItemSerial> add_many(
+        qint64 item_id, const QStringList &serial_nos, std::optional<qint64> purchase_txn_id = std::nullopt);
     std::optional<ItemSerial> get(qint64 serial_id);
     // The scan lookup: the given text is trimmed first.
     std::optional<ItemSerial> get_by_serial(const QString &serial_no);
@@ -42,8 +45,7 @@ public:
     // and do not check the current status.
     // Status "sold"; each value replaces the stored one, an absent value clearing it.
     ItemSerial mark_sold(qint64 serial_id, std::optional<qint64> sale_txn_id = std::nullopt,
-                         std::optional<qint64> customer_id = std::nullopt,
-                         const std::optional<QString> &sold_at = std::nullopt);
+        std::optional<qint64> customer_id = std::nullopt, const std::optional<QString> &sold_at = std::nullopt);
     // Status "scrapped"; any sale data stays.
     ItemSerial mark_scrapped(qint64 serial_id);
     qint64 count_in_stock(qint64 item_id);

@@ -17,8 +17,7 @@ void bind_value(SQLite::Statement &stmt, int index, int value);
 void bind_value(SQLite::Statement &stmt, int index, double value);
 void bind_value(SQLite::Statement &stmt, int index, bool value);
 
-template <typename T>
-void bind_value(SQLite::Statement &stmt, int index, const std::optional<T> &value)
+template <typename T> void bind_value(SQLite::Statement &stmt, int index, const std::optional<T> &value)
 {
     if (value)
         bind_value(stmt, index, *value);
@@ -27,8 +26,7 @@ void bind_value(SQLite::Statement &stmt, int index, const std::optional<T> &valu
 }
 
 // Binds the values to parameters 1, 2, 3... in order.
-template <typename... Values>
-void bind_all(SQLite::Statement &stmt, const Values &...values)
+template <typename... Values> void bind_all(SQLite::Statement &stmt, const Values &...values)
 {
     int index = 1;
     (bind_value(stmt, index++, values), ...);

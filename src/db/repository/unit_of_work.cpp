@@ -53,13 +53,13 @@ bool transaction_active(sqlite3 *handle)
     // SQLite rolls a whole transaction back on its own after some failures (disk
     // full, I/O error); whatever the scope wrote is gone and must not be reported
     // as stored, nor may later writes run outside it.
-    throw RuntimeError(QCoreApplication::translate(
-        "WriteScope", "資料庫交易已被中止，這次的變更沒有儲存"));
+    throw RuntimeError(QCoreApplication::translate("WriteScope", "資料庫交易已被中止，這次的變更沒有儲存"));
 }
 
 }  // namespace
 
-WriteScope::WriteScope(SQLite::Database &db) : db_(&db)
+WriteScope::WriteScope(SQLite::Database &db)
+    : db_(&db)
 {
     sqlite3 *handle = db.getHandle();
     const int depth = depth_of(handle);
@@ -79,7 +79,9 @@ WriteScope::WriteScope(SQLite::Database &db) : db_(&db)
 }
 
 WriteScope::WriteScope(WriteScope &&other) noexcept
-    : db_(other.db_), kind_(other.kind_), level_(other.level_)
+    : db_(other.db_)
+    , kind_(other.kind_)
+    , level_(other.level_)
 {
     other.kind_ = Kind::Done;
 }
@@ -98,8 +100,7 @@ void WriteScope::commit()
         // An inner scope is still open (a unit of work moved out of its block and
         // kept alive): committing now would store its unfinished writes.
         qCCritical(lcUnitOfWork) << "commit with an inner write scope still open";
-        throw RuntimeError(QCoreApplication::translate(
-            "WriteScope", "內層的資料庫交易尚未結束，無法提交"));
+        throw RuntimeError(QCoreApplication::translate("WriteScope", "內層的資料庫交易尚未結束，無法提交"));
     }
     if (!transaction_active(handle)) {
         kind_ = Kind::Done;

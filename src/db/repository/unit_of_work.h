@@ -39,8 +39,7 @@ private:
 };
 
 // Runs body inside a WriteScope and commits when it returns normally.
-template <typename Body>
-auto in_write_scope(SQLite::Database &db, Body &&body)
+template <typename Body> auto in_write_scope(SQLite::Database &db, Body &&body)
 {
     WriteScope scope(db);
     if constexpr (std::is_void_v<decltype(body())>) {
@@ -58,7 +57,10 @@ auto in_write_scope(SQLite::Database &db, Body &&body)
 // nothing is stored until commit(). Destroyed without commit() it rolls back.
 class UnitOfWork {
 public:
-    explicit UnitOfWork(SQLite::Database &db) : scope_(db) {}
+    explicit UnitOfWork(SQLite::Database &db)
+        : scope_(db)
+    {
+    }
     UnitOfWork(UnitOfWork &&) noexcept = default;
     UnitOfWork &operator=(UnitOfWork &&) = delete;
 

@@ -26,8 +26,7 @@ std::optional<Warehouse> first(SQLite::Statement &query)
 
 Warehouse WarehouseRepository::add(const QString &name, bool is_active, bool is_default)
 {
-    static constexpr const char *SQL =
-        "INSERT INTO warehouses (name, is_active, is_default) VALUES (?, ?, 0)";
+    static constexpr const char *SQL = "INSERT INTO warehouses (name, is_active, is_default) VALUES (?, ?, 0)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement insert(db_, SQL);
         bind_all(insert, name, is_active);
@@ -63,8 +62,8 @@ Warehouse WarehouseRepository::get_or_create(const QString &name)
 
 QList<Warehouse> WarehouseRepository::list_all(bool active_only)
 {
-    const std::string sql = std::string(SQL_COLUMNS) + (active_only ? " WHERE is_active = 1" : "") +
-                            " ORDER BY is_default DESC, name, id";
+    const std::string sql = std::string(SQL_COLUMNS) + (active_only ? " WHERE is_active = 1" : "")
+        + " ORDER BY is_default DESC, name, id";
     SQLite::Statement query(db_, sql);
     QList<Warehouse> warehouses;
     while (query.executeStep())

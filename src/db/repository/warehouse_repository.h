@@ -19,7 +19,10 @@ class WarehouseRepository {
     Q_DECLARE_TR_FUNCTIONS(WarehouseRepository)
 
 public:
-    explicit WarehouseRepository(SQLite::Database &db) : db_(db) {}
+    explicit WarehouseRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     // One transaction, also when the new warehouse becomes the default.
     Warehouse add(const QString &name, bool is_active = true, bool is_default = false);

@@ -12,9 +12,9 @@ namespace tolvane {
 
 namespace {
 
-constexpr const char *SQL_COLUMNS =
-    "SELECT id, order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start,"
-    " note, created_at, updated_at FROM work_orders";
+constexpr const char *SQL_COLUMNS
+    = "SELECT id, order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start,"
+      " note, created_at, updated_at FROM work_orders";
 
 constexpr const char *SQL_NEWEST_FIRST = " ORDER BY created_at DESC, id DESC";
 
@@ -36,16 +36,16 @@ QList<WorkOrder> all_rows(SQLite::Statement &query)
 void bind_stored_fields(SQLite::Statement &stmt, const WorkOrder &o)
 {
     bind_all(stmt, o.order_no, o.customer_id, o.device, o.fault, to_text(o.status), o.labor_cost, o.imei,
-             o.warranty_days, o.warranty_start, o.note);
+        o.warranty_days, o.warranty_start, o.note);
 }
 
 }  // namespace
 
 WorkOrder WorkOrderRepository::add(const WorkOrder &order)
 {
-    static constexpr const char *SQL =
-        "INSERT INTO work_orders (order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days,"
-        " warranty_start, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    static constexpr const char *SQL
+        = "INSERT INTO work_orders (order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days,"
+          " warranty_start, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     const qint64 id = in_write_scope(db_, [&] {
         SQLite::Statement insert(db_, SQL);
         bind_stored_fields(insert, order);
@@ -127,12 +127,12 @@ QMap<WorkOrderStatus, qint64> WorkOrderRepository::status_counts()
 QList<MonthlyCount> WorkOrderRepository::monthly_counts(int limit)
 {
     SQLite::Statement query(db_,
-                            "SELECT substr(created_at, 1, 7) AS month, COUNT(*) FROM work_orders"
-                            " GROUP BY month ORDER BY month DESC LIMIT ?");
+        "SELECT substr(created_at, 1, 7) AS month, COUNT(*) FROM work_orders"
+        " GROUP BY month ORDER BY month DESC LIMIT ?");
     bind_all(query, qMax(limit, 0));
     QList<MonthlyCount> months;
     while (query.executeStep())
-        months.append(MonthlyCount{column_text(query.getColumn(0)), query.getColumn(1).getInt64()});
+        months.append(MonthlyCount {column_text(query.getColumn(0)), query.getColumn(1).getInt64()});
     return months;
 }
 
@@ -140,9 +140,9 @@ WorkOrder WorkOrderRepository::update(const WorkOrder &order)
 {
     if (!order.id)
         throw ValidationError(tr("更新的工單必須帶 id"));
-    static constexpr const char *SQL =
-        "UPDATE work_orders SET order_no = ?, customer_id = ?, device = ?, fault = ?, status = ?, labor_cost = ?,"
-        " imei = ?, warranty_days = ?, warranty_start = ?, note = ? WHERE id = ?";
+    static constexpr const char *SQL
+        = "UPDATE work_orders SET order_no = ?, customer_id = ?, device = ?, fault = ?, status = ?, labor_cost = ?,"
+          " imei = ?, warranty_days = ?, warranty_start = ?, note = ? WHERE id = ?";
     in_write_scope(db_, [&] {
         SQLite::Statement update(db_, SQL);
         bind_stored_fields(update, order);

@@ -20,7 +20,7 @@ inline constexpr int WORK_ORDER_NO_ATTEMPTS = 10000;
 
 // Work orders created per month: month is "YYYY-MM".
 struct MonthlyCount {
-    QString month{};
+    QString month {};
     qint64 count = 0;
 
     bool operator==(const MonthlyCount &) const = default;
@@ -31,7 +31,10 @@ class WorkOrderRepository {
     Q_DECLARE_TR_FUNCTIONS(WorkOrderRepository)
 
 public:
-    explicit WorkOrderRepository(SQLite::Database &db) : db_(db) {}
+    explicit WorkOrderRepository(SQLite::Database &db)
+        : db_(db)
+    {
+    }
 
     // A number in use fails with the database's unique-constraint error.
     WorkOrder add(const WorkOrder &order);

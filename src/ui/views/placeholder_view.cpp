@@ -7,7 +7,8 @@
 
 namespace tolvane {
 
-PlaceholderView::PlaceholderView(const QString &title, QWidget *parent) : QWidget(parent)
+PlaceholderView::PlaceholderView(const QString &title, QWidget *parent)
+    : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(PAGE_MARGINS);

@@ -7,7 +7,9 @@
 namespace tolvane {
 
 AccentBanner::AccentBanner(const QString &object_name, const QString &text_object_name, QWidget *parent)
-    : QFrame(parent), message_label(new QLabel(this)), _row(new QHBoxLayout(this))
+    : QFrame(parent)
+    , message_label(new QLabel(this))
+    , _row(new QHBoxLayout(this))
 {
     setObjectName(object_name);
     message_label->setObjectName(text_object_name);
@@ -18,8 +20,14 @@ AccentBanner::AccentBanner(const QString &object_name, const QString &text_objec
     _row->addWidget(message_label, 1);
 }
 
-void AccentBanner::set_message(const QString &text) { message_label->setText(text); }
+void AccentBanner::set_message(const QString &text)
+{
+    message_label->setText(text);
+}
 
-void AccentBanner::add_action(QAbstractButton *button) { _row->addWidget(button); }
+void AccentBanner::add_action(QAbstractButton *button)
+{
+    _row->addWidget(button);
+}
 
 }  // namespace tolvane

@@ -80,8 +80,7 @@ QBoxLayout *form_action_bar(const ActionBarOptions &options)
         // bare hint: the broom button is fixed at a size below its hint.
         if (options.trailing) {
             const QAbstractButton *t = options.trailing;
-            row->addSpacing(std::clamp(t->sizeHint().width(), t->minimumWidth(), t->maximumWidth())
-                            + row->spacing());
+            row->addSpacing(std::clamp(t->sizeHint().width(), t->minimumWidth(), t->maximumWidth()) + row->spacing());
         }
         for (QAbstractButton *button : options.leading)
             row->addWidget(button);
@@ -111,7 +110,8 @@ QBoxLayout *form_action_bar(const ActionBarOptions &options)
 }
 
 SegmentedControl::SegmentedControl(const QList<Option> &options, const QVariant &current, QWidget *parent)
-    : QWidget(parent), _options(options)
+    : QWidget(parent)
+    , _options(options)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

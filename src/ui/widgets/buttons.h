@@ -26,8 +26,8 @@ QPushButton *link_button(const QString &text, QWidget *parent = nullptr);
 
 struct RowActionOptions {
     QString symbol = QStringLiteral("✕");
-    QString tooltip{};  // set only when not empty
-    QIcon icon{};       // shown at 65 % of the side instead of the symbol
+    QString tooltip {};  // set only when not empty
+    QIcon icon {};  // shown at 65 % of the side instead of the symbol
     int size = ROW_ACTION_BUTTON_SIZE;
 };
 // A compact square in-row button (remove, move, clear the form).
@@ -38,15 +38,15 @@ QPushButton *make_row_action_button(const RowActionOptions &options = {}, QWidge
 void equalize_button_widths(const QList<QAbstractButton *> &buttons);
 
 enum class BarAlign {
-    split,   // left buttons, stretch, right buttons
+    split,  // left buttons, stretch, right buttons
     center,  // leading at the far left, left group centred, trailing at the far right
-    fill,    // left buttons share the whole width
+    fill,  // left buttons share the whole width
 };
 
 struct ActionBarOptions {
-    QList<QAbstractButton *> left{};
-    QList<QAbstractButton *> right{};
-    QList<QAbstractButton *> leading{};
+    QList<QAbstractButton *> left {};
+    QList<QAbstractButton *> right {};
+    QList<QAbstractButton *> leading {};
     QAbstractButton *trailing = nullptr;
     bool separator = false;  // a 1 px line above: only for true page or dialog footers
     BarAlign align = BarAlign::split;
@@ -63,8 +63,8 @@ public:
 
     // Starts on `current` when it is one of the values; with no `current`
     // on the first option; otherwise with none checked.
-    explicit SegmentedControl(const QList<Option> &options, const QVariant &current = QVariant(),
-                              QWidget *parent = nullptr);
+    explicit SegmentedControl(
+        const QList<Option> &options, const QVariant &current = QVariant(), QWidget *parent = nullptr);
 
     // Checks the segment of `value` only, without emitting; an unknown value
     // leaves none checked.

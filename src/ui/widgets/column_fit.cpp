@@ -26,7 +26,10 @@ int round_ratio(long long num, long long den)
     return static_cast<int>(q);
 }
 
-long long total(const QList<int> &widths) { return std::accumulate(widths.begin(), widths.end(), 0LL); }
+long long total(const QList<int> &widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0LL);
+}
 
 // The first of the widest entries among `candidates` (indexes into widths).
 int widest(const QList<int> &widths, const QList<int> &candidates)
@@ -121,7 +124,9 @@ QList<int> dragged_widths(QList<int> widths, int index, int new_width, int width
 }
 
 FitWidthColumns::FitWidthColumns(QTableView *view, int min_width, QObject *parent)
-    : QObject(parent ? parent : view), _view(view), _min_width(min_width)
+    : QObject(parent ? parent : view)
+    , _view(view)
+    , _min_width(min_width)
 {
     QHeaderView *header = view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -131,7 +136,10 @@ FitWidthColumns::FitWidthColumns(QTableView *view, int min_width, QObject *paren
     view->viewport()->installEventFilter(this);
 }
 
-int FitWidthColumns::width_to_fill() const { return _view ? _view->viewport()->width() - 1 : 0; }
+int FitWidthColumns::width_to_fill() const
+{
+    return _view ? _view->viewport()->width() - 1 : 0;
+}
 
 QList<int> FitWidthColumns::visible_columns() const
 {

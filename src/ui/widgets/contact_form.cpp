@@ -29,12 +29,12 @@ QLabel *row_label(const QString &text)
 }  // namespace
 
 ContactFormBlock::ContactFormBlock(ContactFormOptions options)
-    : name_edit(new QLineEdit),
-      contact_edit(new QLineEdit),
-      phone_edit(new QLineEdit),
-      note_edit(new QLineEdit),
-      _options(std::move(options)),
-      _inputs{name_edit, contact_edit, phone_edit, note_edit}
+    : name_edit(new QLineEdit)
+    , contact_edit(new QLineEdit)
+    , phone_edit(new QLineEdit)
+    , note_edit(new QLineEdit)
+    , _options(std::move(options))
+    , _inputs {name_edit, contact_edit, phone_edit, note_edit}
 {
     name_edit->setPlaceholderText(_options.name_placeholder);
 }
@@ -61,16 +61,28 @@ QFormLayout *ContactFormBlock::build_form()
     return form;
 }
 
-QString ContactFormBlock::name() const { return name_edit->text().trimmed(); }
+QString ContactFormBlock::name() const
+{
+    return name_edit->text().trimmed();
+}
 
-std::optional<QString> ContactFormBlock::contact() const { return optional_text(contact_edit); }
+std::optional<QString> ContactFormBlock::contact() const
+{
+    return optional_text(contact_edit);
+}
 
-std::optional<QString> ContactFormBlock::phone() const { return optional_text(phone_edit); }
+std::optional<QString> ContactFormBlock::phone() const
+{
+    return optional_text(phone_edit);
+}
 
-std::optional<QString> ContactFormBlock::note() const { return optional_text(note_edit); }
+std::optional<QString> ContactFormBlock::note() const
+{
+    return optional_text(note_edit);
+}
 
 void ContactFormBlock::set_values(const QString &name, const std::optional<QString> &contact,
-                                  const std::optional<QString> &phone, const std::optional<QString> &note)
+    const std::optional<QString> &phone, const std::optional<QString> &note)
 {
     name_edit->setText(name);
     contact_edit->setText(contact.value_or(QString()));

@@ -13,10 +13,10 @@ class QWidget;
 namespace tolvane {
 
 struct ContactFormOptions {
-    QString name_placeholder{};
-    std::optional<QString> name_label{};  // default "名稱"
+    QString name_placeholder {};
+    std::optional<QString> name_label {};  // default "名稱"
     // (label, widget) rows between phone and note; the caller owns and fills them.
-    std::vector<std::pair<QString, QWidget *>> extra_rows{};
+    std::vector<std::pair<QString, QWidget *>> extra_rows {};
 };
 
 // The four contact inputs shared by partner forms. Not a widget: the inputs
@@ -32,8 +32,7 @@ public:
     QFormLayout *build_form();
 
     // Any record with name and optional contact, phone and note (Partner).
-    template <typename Record>
-    void populate(const Record &record)
+    template <typename Record> void populate(const Record &record)
     {
         set_values(record.name, record.contact, record.phone, record.note);
     }
@@ -51,8 +50,8 @@ public:
     QLineEdit *const note_edit;
 
 private:
-    void set_values(const QString &name, const std::optional<QString> &contact,
-                    const std::optional<QString> &phone, const std::optional<QString> &note);
+    void set_values(const QString &name, const std::optional<QString> &contact, const std::optional<QString> &phone,
+        const std::optional<QString> &note);
 
     ContactFormOptions _options;
     // Inputs never placed in a layout are deleted with the block.

@@ -20,12 +20,15 @@ bool WheelGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-OpenPopupFilter::OpenPopupFilter(QComboBox *combo) : QObject(combo), _combo(combo) {}
+OpenPopupFilter::OpenPopupFilter(QComboBox *combo)
+    : QObject(combo)
+    , _combo(combo)
+{
+}
 
 bool OpenPopupFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == _combo->lineEdit()
-        && !_combo->view()->isVisible()) {
+    if (event->type() == QEvent::MouseButtonPress && watched == _combo->lineEdit() && !_combo->view()->isVisible()) {
         _combo->showPopup();
         return true;
     }

@@ -153,7 +153,10 @@ QLabel *value_label(const QString &text)
     return label;
 }
 
-void flat_spinbox(QAbstractSpinBox *spin) { spin->setButtonSymbols(QAbstractSpinBox::NoButtons); }
+void flat_spinbox(QAbstractSpinBox *spin)
+{
+    spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+}
 
 QLabel *hint_label(const QString &text, bool centered)
 {

@@ -3,9 +3,9 @@
 #include "models/records.h"
 #include "ui/labels.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 
 class QAbstractSpinBox;
 class QComboBox;

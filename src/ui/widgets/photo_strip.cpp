@@ -174,8 +174,8 @@ void preview_pixmap(QWidget *parent, const QPixmap &pixmap, const QString &title
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(PREVIEW_MARGIN, PREVIEW_MARGIN, PREVIEW_MARGIN, PREVIEW_MARGIN);
     const qreal ratio = dialog.devicePixelRatioF();
-    QPixmap shown = pixmap.scaled(QSize(PREVIEW_MAX_SIDE, PREVIEW_MAX_SIDE) * ratio, Qt::KeepAspectRatio,
-                                  Qt::SmoothTransformation);
+    QPixmap shown = pixmap.scaled(
+        QSize(PREVIEW_MAX_SIDE, PREVIEW_MAX_SIDE) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     shown.setDevicePixelRatio(ratio);
     auto *label = new QLabel(&dialog);
     label->setAlignment(Qt::AlignCenter);
@@ -200,9 +200,9 @@ QPushButton *thumb_button(const QPixmap &pixmap, QWidget *parent)
 }
 
 PendingPhotoStrip::PendingPhotoStrip(QWidget *parent)
-    : QWidget(parent),
-      _add_tile(new QPushButton(QCoreApplication::translate("PendingPhotoStrip", "　＋ 加入到貨照片"), this)),
-      _rows(new QWidget(this))
+    : QWidget(parent)
+    , _add_tile(new QPushButton(QCoreApplication::translate("PendingPhotoStrip", "　＋ 加入到貨照片"), this))
+    , _rows(new QWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -253,9 +253,8 @@ void PendingPhotoStrip::clear()
 
 void PendingPhotoStrip::_choose_file()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QCoreApplication::translate("PendingPhotoStrip", "選擇到貨照片"), QString(),
-                                     image_file_filter());
+    const QString path = QFileDialog::getOpenFileName(
+        this, QCoreApplication::translate("PendingPhotoStrip", "選擇到貨照片"), QString(), image_file_filter());
     if (!path.isEmpty())
         add_path(path);
 }
@@ -308,19 +307,19 @@ QWidget *PendingPhotoStrip::_build_row(int index)
 
     QList<QPushButton *> buttons;
     if (photo.rotatable) {
-        QPushButton *rotate = row_button(QStringLiteral("mdi6.rotate-right"),
-                                         QCoreApplication::translate("PendingPhotoStrip", "向右旋轉 90 度"));
+        QPushButton *rotate = row_button(
+            QStringLiteral("mdi6.rotate-right"), QCoreApplication::translate("PendingPhotoStrip", "向右旋轉 90 度"));
         connect(rotate, &QPushButton::clicked, this, [this, index] { _rotate(index); });
         buttons << rotate;
     }
     buttons << reveal_button(photo.path, QCoreApplication::translate("PendingPhotoStrip", "在檔案總管中顯示"));
-    QPushButton *remove =
-        row_button(QStringLiteral("mdi6.close"), QCoreApplication::translate("PendingPhotoStrip", "移除這張照片"));
+    QPushButton *remove
+        = row_button(QStringLiteral("mdi6.close"), QCoreApplication::translate("PendingPhotoStrip", "移除這張照片"));
     connect(remove, &QPushButton::clicked, this, [this, index] { _remove(index); });
     buttons << remove;
 
     return photo_row(previewing_thumb(photo.path, file_name, this),
-                     photo_name_label(photo.label.isEmpty() ? file_name : photo.label), buttons);
+        photo_name_label(photo.label.isEmpty() ? file_name : photo.label), buttons);
 }
 
 bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transaction_id)
@@ -347,9 +346,9 @@ bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transa
         const QString path = attachment_abs_path(photo.file_path);
         const bool has_caption = photo.caption && !photo.caption->isEmpty();
         const QString name = has_caption ? *photo.caption : QFileInfo(photo.file_path).fileName();
-        rows_layout->addWidget(photo_row(previewing_thumb(path, has_caption ? *photo.caption : title, &dialog),
-                                         photo_name_label(name),
-                                         {reveal_button(path, QCoreApplication::translate("PhotoStrip", "在檔案總管中顯示"))}));
+        rows_layout->addWidget(
+            photo_row(previewing_thumb(path, has_caption ? *photo.caption : title, &dialog), photo_name_label(name),
+                {reveal_button(path, QCoreApplication::translate("PhotoStrip", "在檔案總管中顯示"))}));
     }
     rows_layout->addStretch(1);
     auto *scroll = new QScrollArea(&dialog);

@@ -19,11 +19,11 @@ namespace tolvane {
 
 class Repositories;
 
-inline constexpr QSize THUMB_ICON_SIZE{132, 92};
-inline constexpr QSize THUMB_BUTTON_SIZE{140, 100};
+inline constexpr QSize THUMB_ICON_SIZE {132, 92};
+inline constexpr QSize THUMB_BUTTON_SIZE {140, 100};
 inline constexpr int PREVIEW_MAX_SIDE = 820;
 inline constexpr int ADD_PHOTO_TILE_MIN_HEIGHT = THUMB_ICON_SIZE.height() + 16;
-inline constexpr QMargins PHOTO_ROW_MARGINS{8, 6, 8, 6};
+inline constexpr QMargins PHOTO_ROW_MARGINS {8, 6, 8, 6};
 inline constexpr int PHOTO_ROW_SPACING = 12;
 inline constexpr int PHOTO_ROWS_GAP = 8;
 

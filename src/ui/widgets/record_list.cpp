@@ -22,18 +22,27 @@
 
 namespace tolvane {
 
-QString text_or_dash(const QString &value) { return value.isEmpty() ? PLACEHOLDER_DASH : value; }
+QString text_or_dash(const QString &value)
+{
+    return value.isEmpty() ? PLACEHOLDER_DASH : value;
+}
 
-QString text_or_dash(const std::optional<QString> &value) { return value ? text_or_dash(*value) : PLACEHOLDER_DASH; }
+QString text_or_dash(const std::optional<QString> &value)
+{
+    return value ? text_or_dash(*value) : PLACEHOLDER_DASH;
+}
 
-RecordTableModelBase::RecordTableModelBase(QStringList keys, QStringList labels, std::optional<int> status_column,
-                                           QObject *parent)
-    : QAbstractTableModel(parent), _keys(std::move(keys)), _labels(std::move(labels)), _status_column(status_column)
+RecordTableModelBase::RecordTableModelBase(
+    QStringList keys, QStringList labels, std::optional<int> status_column, QObject *parent)
+    : QAbstractTableModel(parent)
+    , _keys(std::move(keys))
+    , _labels(std::move(labels))
+    , _status_column(status_column)
 {
 }
 
-void RecordTableModelBase::reset_rows(std::vector<QStringList> texts, std::vector<bool> active,
-                                      const std::function<void()> &store)
+void RecordTableModelBase::reset_rows(
+    std::vector<QStringList> texts, std::vector<bool> active, const std::function<void()> &store)
 {
     beginResetModel();
     _texts = std::move(texts);
@@ -81,7 +90,10 @@ QVariant RecordTableModelBase::headerData(int section, Qt::Orientation orientati
     return {};
 }
 
-ActiveStatusProxy::ActiveStatusProxy(QObject *parent) : QSortFilterProxyModel(parent) {}
+ActiveStatusProxy::ActiveStatusProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
 
 void ActiveStatusProxy::set_status_filter(std::optional<QList<bool>> statuses)
 {
@@ -100,7 +112,9 @@ bool ActiveStatusProxy::filterAcceptsRow(int source_row, const QModelIndex &sour
 }
 
 RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const RecordListOptions &options, QWidget *parent)
-    : QWidget(parent), _model(model), _status_filters(options.status_filters)
+    : QWidget(parent)
+    , _model(model)
+    , _status_filters(options.status_filters)
 {
     _model->setParent(this);
     _proxy = new ActiveStatusProxy(this);
@@ -130,8 +144,8 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
         });
         _toolbar->addWidget(_status_combo);
     }
-    _new_button = primary_button(options.new_button_text,
-                                 themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")), this);
+    _new_button = primary_button(
+        options.new_button_text, themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")), this);
     _toolbar->addWidget(_new_button);
     root->addLayout(_toolbar);
 
@@ -153,13 +167,13 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
     bind_empty_state(_table, _model, _empty_hint, options.empty_text);
 
     _pager = new TablePager(_table, _proxy, options.settings_key, _model->column_keys(), _model->column_labels(),
-                            {.default_hidden = options.default_hidden, .count_unit = options.count_unit}, this);
+        {.default_hidden = options.default_hidden, .count_unit = options.count_unit}, this);
     _export_button = new QPushButton(QCoreApplication::translate("RecordListPanel", "匯出 CSV"), this);
     _pager->set_right_widget(_export_button);
     root->addWidget(_pager);
 
     connect(_search_bar, &SearchBar::text_changed, this,
-            [this](const QString &text) { _proxy->setFilterFixedString(text.trimmed()); });
+        [this](const QString &text) { _proxy->setFilterFixedString(text.trimmed()); });
     connect(_new_button, &QPushButton::clicked, this, &RecordListPanelBase::new_requested);
     connect(_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QModelIndex source = _proxy->mapToSource(index);
@@ -168,7 +182,7 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
     });
     const QString export_filename = options.export_filename;
     connect(_export_button, &QPushButton::clicked, this,
-            [this, export_filename] { export_table_to_csv(this, _proxy, export_filename); });
+        [this, export_filename] { export_table_to_csv(this, _proxy, export_filename); });
 }
 
 void RecordListPanelBase::add_toolbar_button(QWidget *widget)

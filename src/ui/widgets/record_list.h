@@ -24,8 +24,7 @@ class TablePager;
 
 // One column of a record list: `key` is the fixed ASCII name the pager
 // remembers hidden columns by, `label` the header, `value` the cell text.
-template <class Record>
-struct RecordColumn {
+template <class Record> struct RecordColumn {
     QString key;
     QString label;
     std::function<QString(const Record &)> value;
@@ -66,13 +65,12 @@ private:
 };
 
 // A flat table model over records that carry `is_active`.
-template <class Record>
-class RecordTableModel : public RecordTableModelBase {
+template <class Record> class RecordTableModel : public RecordTableModelBase {
 public:
     explicit RecordTableModel(std::vector<RecordColumn<Record>> columns,
-                              std::optional<int> status_column = std::nullopt, QObject *parent = nullptr)
-        : RecordTableModelBase(keys_of(columns), labels_of(columns), status_column, parent),
-          _columns(std::move(columns))
+        std::optional<int> status_column = std::nullopt, QObject *parent = nullptr)
+        : RecordTableModelBase(keys_of(columns), labels_of(columns), status_column, parent)
+        , _columns(std::move(columns))
     {
     }
 
@@ -136,21 +134,21 @@ private:
 // A quick-filter choice: its text and the accepted active-flag values
 // (absent for all records).
 struct StatusFilter {
-    QString text{};
-    std::optional<QList<bool>> accepted{};
+    QString text {};
+    std::optional<QList<bool>> accepted {};
 };
 
 struct RecordListOptions {
-    QString settings_key{};
-    QString search_placeholder{};
-    QString new_button_text{};
-    QString empty_text{};
-    QString export_filename{};
-    QString count_unit{};
-    std::optional<int> status_column{};
-    QList<StatusFilter> status_filters{};
+    QString settings_key {};
+    QString search_placeholder {};
+    QString new_button_text {};
+    QString empty_text {};
+    QString export_filename {};
+    QString count_unit {};
+    std::optional<int> status_column {};
+    QList<StatusFilter> status_filters {};
     int initial_status_index = 0;
-    QStringList default_hidden{};
+    QStringList default_hidden {};
 };
 
 // The skeleton of a master-record list page: search bar, active/inactive
@@ -199,11 +197,10 @@ private:
     QList<StatusFilter> _status_filters;
 };
 
-template <class Record>
-class RecordListPanel : public RecordListPanelBase {
+template <class Record> class RecordListPanel : public RecordListPanelBase {
 public:
-    RecordListPanel(std::vector<RecordColumn<Record>> columns, const RecordListOptions &options,
-                    QWidget *parent = nullptr)
+    RecordListPanel(
+        std::vector<RecordColumn<Record>> columns, const RecordListOptions &options, QWidget *parent = nullptr)
         : RecordListPanelBase(new RecordTableModel<Record>(std::move(columns), options.status_column), options, parent)
     {
     }

@@ -7,7 +7,9 @@
 namespace tolvane {
 
 SearchBar::SearchBar(const QString &placeholder, int debounce_ms, QWidget *parent)
-    : QWidget(parent), _edit(new QLineEdit(this)), _timer(new QTimer(this))
+    : QWidget(parent)
+    , _edit(new QLineEdit(this))
+    , _timer(new QTimer(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -22,6 +24,9 @@ SearchBar::SearchBar(const QString &placeholder, int debounce_ms, QWidget *paren
     connect(_timer, &QTimer::timeout, this, [this] { Q_EMIT text_changed(_edit->text()); });
 }
 
-QString SearchBar::text() const { return _edit->text(); }
+QString SearchBar::text() const
+{
+    return _edit->text();
+}
 
 }  // namespace tolvane

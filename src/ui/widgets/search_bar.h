@@ -17,8 +17,8 @@ class SearchBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SearchBar(const QString &placeholder = QString(), int debounce_ms = SEARCH_DEBOUNCE_MS,
-                       QWidget *parent = nullptr);
+    explicit SearchBar(
+        const QString &placeholder = QString(), int debounce_ms = SEARCH_DEBOUNCE_MS, QWidget *parent = nullptr);
 
     QLineEdit *line_edit() const { return _edit; }
     QString text() const;

@@ -44,7 +44,8 @@ HelpAffordance make_help_affordance(const QString &help_text, QWidget *parent)
 }
 
 Card::Card(const QString &title, const QString &help_text, QWidget *header_widget, QWidget *parent)
-    : QFrame(parent), _body(new QVBoxLayout(this))
+    : QFrame(parent)
+    , _body(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("card"));
     setFrameShape(QFrame::NoFrame);
@@ -73,9 +74,15 @@ Card::Card(const QString &title, const QString &help_text, QWidget *header_widge
         _body->addWidget(_help.panel);
 }
 
-void Card::add_widget(QWidget *widget, int stretch) { _body->addWidget(widget, stretch); }
+void Card::add_widget(QWidget *widget, int stretch)
+{
+    _body->addWidget(widget, stretch);
+}
 
-void Card::add_layout(QLayout *layout) { _body->addLayout(layout); }
+void Card::add_layout(QLayout *layout)
+{
+    _body->addLayout(layout);
+}
 
 QWidget *settings_row(const QString &title, const QList<QWidget *> &controls, const SettingsRowOptions &options)
 {

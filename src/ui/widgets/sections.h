@@ -32,7 +32,7 @@ class Card : public QFrame {
 
 public:
     explicit Card(const QString &title = QString(), const QString &help_text = QString(),
-                  QWidget *header_widget = nullptr, QWidget *parent = nullptr);
+        QWidget *header_widget = nullptr, QWidget *parent = nullptr);
 
     void add_widget(QWidget *widget, int stretch = 0);
     void add_layout(QLayout *layout);
@@ -48,14 +48,13 @@ private:
 };
 
 struct SettingsRowOptions {
-    QString help_text{};    // behind the "?" button, shown on demand
-    QString description{};  // always visible: what must be seen (data loss)
+    QString help_text {};  // behind the "?" button, shown on demand
+    QString description {};  // always visible: what must be seen (data loss)
     QWidget *value_widget = nullptr;  // replaces the description when given
 };
 // One setting: title (and help) with a value or description on the left, the
 // controls on the right.
-QWidget *settings_row(const QString &title, const QList<QWidget *> &controls,
-                      const SettingsRowOptions &options = {});
+QWidget *settings_row(const QString &title, const QList<QWidget *> &controls, const SettingsRowOptions &options = {});
 
 struct StatTile {
     QWidget *tile;
@@ -65,15 +64,14 @@ StatTile stat_tile(const QString &caption, const QString &value = PLACEHOLDER_DA
 
 // tone: success, warning, danger, accent or neutral. A later tone change sets
 // the property and calls repolish.
-QLabel *status_pill(const QString &text, const QString &tone = QStringLiteral("neutral"),
-                    QWidget *parent = nullptr);
+QLabel *status_pill(const QString &text, const QString &tone = QStringLiteral("neutral"), QWidget *parent = nullptr);
 
 // A centred bold heading outside a card.
 QWidget *section_label(const QString &text, QWidget *parent = nullptr);
 
 struct TitledSectionOptions {
-    QString caption{};  // a muted note beside the heading; not shown with help_text
-    QString help_text{};
+    QString caption {};  // a muted note beside the heading; not shown with help_text
+    QString help_text {};
     QWidget *right_widget = nullptr;  // at the right edge, the heading stays centred
 };
 // A centred heading and the card under it in one container, so both show and

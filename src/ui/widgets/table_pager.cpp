@@ -38,7 +38,7 @@ QToolButton *nav_button(const QString &icon, const QString &tooltip, QWidget *pa
 
 const QList<int> &rows_per_page_choices()
 {
-    static const QList<int> choices{25, 50, 100, 200, 0};
+    static const QList<int> choices {25, 50, 100, 200, 0};
     return choices;
 }
 
@@ -51,14 +51,14 @@ int read_rows_per_page(const QVariant &stored)
     return value;
 }
 
-QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &column_keys,
-                                  const QStringList &default_hidden)
+QSet<QString> read_hidden_columns(
+    const QVariant &stored, const QStringList &column_keys, const QStringList &default_hidden)
 {
     if (!stored.isValid())
         return QSet<QString>(default_hidden.begin(), default_hidden.end());
     // The INI settings file hands an unquoted comma list back as a list.
-    const QString text =
-        stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(u',') : stored.toString();
+    const QString text
+        = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(u',') : stored.toString();
     const QString trimmed = text.trimmed();
     QSet<QString> hidden;
     if (trimmed.isEmpty() || trimmed.startsWith(u'['))
@@ -72,11 +72,14 @@ QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &col
 }
 
 TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key,
-                       const QStringList &column_keys, const QStringList &column_labels,
-                       const TablePagerOptions &options, QWidget *parent)
-    : QWidget(parent), _view(view), _proxy(proxy), _settings_key(settings_key), _column_keys(column_keys),
-      _column_labels(column_labels),
-      _count_unit(options.count_unit.isEmpty() ? QCoreApplication::translate("TablePager", "筆") : options.count_unit)
+    const QStringList &column_keys, const QStringList &column_labels, const TablePagerOptions &options, QWidget *parent)
+    : QWidget(parent)
+    , _view(view)
+    , _proxy(proxy)
+    , _settings_key(settings_key)
+    , _column_keys(column_keys)
+    , _column_labels(column_labels)
+    , _count_unit(options.count_unit.isEmpty() ? QCoreApplication::translate("TablePager", "筆") : options.count_unit)
 {
     if (column_keys.size() != column_labels.size())
         throw std::invalid_argument("column_keys 與 column_labels 數量需一致");
@@ -86,8 +89,8 @@ TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QStrin
 
     QSettings settings;
     _rows_per_page = read_rows_per_page(settings.value(key("rows_per_page")));
-    const QSet<QString> hidden =
-        read_hidden_columns(settings.value(key("hidden_columns")), column_keys, options.default_hidden);
+    const QSet<QString> hidden
+        = read_hidden_columns(settings.value(key("hidden_columns")), column_keys, options.default_hidden);
     build_bar(hidden);
     _fit = new FitWidthColumns(view, FIT_MIN_COLUMN_WIDTH, this);
     for (int column = 0; column < _column_keys.size(); ++column)
@@ -113,7 +116,10 @@ TablePager::~TablePager()
         release_updates();
 }
 
-QString TablePager::key(const char *name) const { return _settings_key + u'/' + QLatin1StringView(name); }
+QString TablePager::key(const char *name) const
+{
+    return _settings_key + u'/' + QLatin1StringView(name);
+}
 
 void TablePager::build_bar(const QSet<QString> &hidden)
 {
@@ -125,8 +131,8 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     _size_combo = pick_combo(true);
     _size_combo->setParent(this);
     for (int choice : rows_per_page_choices())
-        _size_combo->addItem(choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice),
-                             choice);
+        _size_combo->addItem(
+            choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice), choice);
     _size_combo->setCurrentIndex(static_cast<int>(rows_per_page_choices().indexOf(_rows_per_page)));
     connect(_size_combo, &QComboBox::currentIndexChanged, this, &TablePager::on_page_size_chosen);
     bar->addWidget(_size_combo);
@@ -145,16 +151,16 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     bar->addWidget(columns_button);
     bar->addStretch(1);
 
-    _first = nav_button(QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"),
-                        this);
-    _previous =
-        nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
+    _first = nav_button(
+        QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"), this);
+    _previous
+        = nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
     _page_label = new QLabel(this);
     _page_label->setObjectName(QStringLiteral("fieldCaption"));
     _page_label->setTextFormat(Qt::PlainText);
     _next = nav_button(QStringLiteral("mdi6.chevron-right"), QCoreApplication::translate("TablePager", "下一頁"), this);
-    _last = nav_button(QStringLiteral("mdi6.chevron-double-right"),
-                       QCoreApplication::translate("TablePager", "最後一頁"), this);
+    _last = nav_button(
+        QStringLiteral("mdi6.chevron-double-right"), QCoreApplication::translate("TablePager", "最後一頁"), this);
     connect(_first, &QAbstractButton::clicked, this, [this] { go_to_page(0); });
     connect(_previous, &QAbstractButton::clicked, this, [this] { go_to_page(_page - 1); });
     connect(_next, &QAbstractButton::clicked, this, [this] { go_to_page(_page + 1); });
@@ -172,7 +178,10 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     bar->addLayout(_right_slot);
 }
 
-void TablePager::set_right_widget(QWidget *widget) { _right_slot->addWidget(widget); }
+void TablePager::set_right_widget(QWidget *widget)
+{
+    _right_slot->addWidget(widget);
+}
 
 int TablePager::page_count() const
 {
@@ -268,7 +277,10 @@ void TablePager::show_page()
     _view->setUpdatesEnabled(updates);
 }
 
-QString TablePager::label_text() const { return _page_label->text(); }
+QString TablePager::label_text() const
+{
+    return _page_label->text();
+}
 
 void TablePager::update_label()
 {

@@ -30,12 +30,12 @@ int read_rows_per_page(const QVariant &stored);
 // The stored hidden columns: absent gives `default_hidden`; an empty text or
 // a text starting with "[" hides nothing; otherwise the comma-separated keys
 // that name a column. A list returned by the settings file is joined back.
-QSet<QString> read_hidden_columns(const QVariant &stored, const QStringList &column_keys,
-                                  const QStringList &default_hidden);
+QSet<QString> read_hidden_columns(
+    const QVariant &stored, const QStringList &column_keys, const QStringList &default_hidden);
 
 struct TablePagerOptions {
-    QStringList default_hidden{};
-    QString count_unit{};  // the word after counts; empty gives "筆"
+    QStringList default_hidden {};
+    QString count_unit {};  // the word after counts; empty gives "筆"
 };
 
 // The bar under a list page's table: rows per page, the column chooser and
@@ -48,7 +48,7 @@ class TablePager : public QWidget {
 public:
     // Throws std::invalid_argument when keys and labels differ in number.
     TablePager(QTableView *view, QAbstractItemModel *proxy, const QString &settings_key, const QStringList &column_keys,
-               const QStringList &column_labels, const TablePagerOptions &options = {}, QWidget *parent = nullptr);
+        const QStringList &column_labels, const TablePagerOptions &options = {}, QWidget *parent = nullptr);
 
     // Appends a widget to the bar's right-hand slot.
     void set_right_widget(QWidget *widget);

@@ -59,15 +59,15 @@ CsvExportDialogs set_csv_export_dialogs(CsvExportDialogs dialogs)
     return std::exchange(installed_dialogs(), std::move(dialogs));
 }
 
-void save_rows_to_csv(QWidget *parent, const QStringList &headers, const QList<QStringList> &rows,
-                      const QString &default_name)
+void save_rows_to_csv(
+    QWidget *parent, const QStringList &headers, const QList<QStringList> &rows, const QString &default_name)
 {
     const CsvExportDialogs &dialogs = installed_dialogs();
     const auto ask = dialogs.ask_path ? dialogs.ask_path : default_ask_path;
     const auto warn = dialogs.warn ? dialogs.warn : default_warn;
 
     const QString path = ask(parent, QCoreApplication::translate("Tables", "匯出 CSV"), default_name,
-                             QCoreApplication::translate("Tables", "CSV 檔 (*.csv)"));
+        QCoreApplication::translate("Tables", "CSV 檔 (*.csv)"));
     if (path.isEmpty())
         return;
 
@@ -86,12 +86,11 @@ void save_rows_to_csv(QWidget *parent, const QStringList &headers, const QList<Q
     if (!reason.isNull()) {
         qCWarning(lcTables) << "CSV export failed:" << reason;
         warn(parent, QCoreApplication::translate("Tables", "匯出失敗"),
-             QCoreApplication::translate("Tables", "無法寫入檔案：\n%1").arg(reason));
+            QCoreApplication::translate("Tables", "無法寫入檔案：\n%1").arg(reason));
         return;
     }
     if (parent) {
-        show_toast(
-            parent,
+        show_toast(parent,
             QCoreApplication::translate("Tables", "已匯出 %1 筆到「%2」").arg(count).arg(QFileInfo(path).fileName()));
     }
 }
@@ -127,7 +126,11 @@ void export_table_to_csv(QWidget *parent, const QAbstractItemModel *model, const
     save_rows_to_csv(parent, model_header_texts(model), model_row_texts(model), default_name);
 }
 
-GridTableView::GridTableView(QWidget *parent) : QTableView(parent) { setShowGrid(false); }
+GridTableView::GridTableView(QWidget *parent)
+    : QTableView(parent)
+{
+    setShowGrid(false);
+}
 
 void GridTableView::paintEvent(QPaintEvent *event)
 {
@@ -264,8 +267,8 @@ void fit_compact_table_height(QTableWidget *table)
     if (max_rows <= 0)
         max_rows = COMPACT_TABLE_MAX_ROWS;
     const int shown = std::clamp(table->rowCount(), 1, max_rows);
-    table->setFixedHeight(table->horizontalHeader()->sizeHint().height() +
-                          table->verticalHeader()->defaultSectionSize() * shown + 2 * table->frameWidth());
+    table->setFixedHeight(table->horizontalHeader()->sizeHint().height()
+        + table->verticalHeader()->defaultSectionSize() * shown + 2 * table->frameWidth());
 }
 
 }  // namespace tolvane

@@ -21,8 +21,8 @@ inline constexpr int READONLY_TABLE_MIN_HEIGHT = 150;
 // them; the defaults are a save-file dialog and a warning box.
 struct CsvExportDialogs {
     std::function<QString(QWidget *parent, const QString &title, const QString &default_name, const QString &filter)>
-        ask_path{};
-    std::function<void(QWidget *parent, const QString &title, const QString &text)> warn{};
+        ask_path {};
+    std::function<void(QWidget *parent, const QString &title, const QString &text)> warn {};
 };
 // Installs `dialogs` (an empty member keeps the default) and returns the
 // previous set.
@@ -31,8 +31,8 @@ CsvExportDialogs set_csv_export_dialogs(CsvExportDialogs dialogs);
 // Asks for a file name and writes the headers and rows there. A failure is
 // shown in a warning box and leaves an earlier file untouched; success shows
 // a toast on the parent's window. Cancelling does nothing.
-void save_rows_to_csv(QWidget *parent, const QStringList &headers, const QList<QStringList> &rows,
-                      const QString &default_name);
+void save_rows_to_csv(
+    QWidget *parent, const QStringList &headers, const QList<QStringList> &rows, const QString &default_name);
 
 // A model as displayed: the header texts of all columns (hidden ones too),
 // then every row's display texts. Pass the filter proxy to get every row
@@ -71,9 +71,9 @@ void set_table_row(QTableWidget *table, int row, const QStringList &values);
 
 struct CompactTableOptions {
     int max_visible_rows = COMPACT_TABLE_MAX_ROWS;
-    std::optional<int> stretch_column{};  // takes the spare width unless resizable
-    bool selectable = false;              // single selection of whole rows
-    bool resizable = false;               // columns managed by a FitWidthColumns
+    std::optional<int> stretch_column {};  // takes the spare width unless resizable
+    bool selectable = false;  // single selection of whole rows
+    bool resizable = false;  // columns managed by a FitWidthColumns
 };
 // Prepares a small preview table and fits its height at once.
 void configure_compact_table(QTableWidget *table, const CompactTableOptions &options = {});

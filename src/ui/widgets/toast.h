@@ -7,7 +7,7 @@ class QWidget;
 namespace tolvane {
 
 inline constexpr int TOAST_DURATION_MS = 2800;  // from the call until it is gone
-inline constexpr int TOAST_FADE_MS = 320;       // the last part of it, fading out
+inline constexpr int TOAST_FADE_MS = 320;  // the last part of it, fading out
 inline constexpr int TOAST_EDGE_MARGIN = 28;
 inline constexpr int TOAST_MIN_WIDTH = 120;
 

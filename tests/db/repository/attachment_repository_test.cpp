@@ -52,9 +52,9 @@ TEST_F(AttachmentRepositoryTest, EachAddSetsExactlyItsOwner)
         ASSERT_TRUE(a.id && a.created_at);
         EXPECT_EQ(repo.get(*a.id), a);
     }
-    EXPECT_EQ(repo.list_by_work_order(work_order_id_), QList<Attachment>{for_order});
-    EXPECT_EQ(repo.list_by_transaction(txn_id_), QList<Attachment>{for_txn});
-    EXPECT_EQ(repo.list_by_item(item_id_), QList<Attachment>{for_item});
+    EXPECT_EQ(repo.list_by_work_order(work_order_id_), QList<Attachment> {for_order});
+    EXPECT_EQ(repo.list_by_transaction(txn_id_), QList<Attachment> {for_txn});
+    EXPECT_EQ(repo.list_by_item(item_id_), QList<Attachment> {for_item});
     EXPECT_FALSE(repo.get(*for_item.id + 1).has_value());
 }
 
@@ -72,7 +72,7 @@ TEST_F(AttachmentRepositoryTest, ListsOldestFirstThenById)
     QStringList paths;
     for (const Attachment &a : repo.list_by_item(item_id_))
         paths << a.file_path;
-    EXPECT_EQ(paths, (QStringList{"early", "tie a", "tie b", "late"}));
+    EXPECT_EQ(paths, (QStringList {"early", "tie a", "tie b", "late"}));
 }
 
 TEST_F(AttachmentRepositoryTest, TransactionIdsWithAttachmentsIsOneSet)
@@ -84,7 +84,7 @@ TEST_F(AttachmentRepositoryTest, TransactionIdsWithAttachmentsIsOneSet)
     repo.add_for_transaction(txn_id_, QStringLiteral("txn/b"));
     repo.add_for_transaction(other_txn, QStringLiteral("txn/c"));
     repo.add_for_item(item_id_, QStringLiteral("item/d"));
-    EXPECT_EQ(repo.transaction_ids_with_attachments(), (QSet<qint64>{txn_id_, other_txn}));
+    EXPECT_EQ(repo.transaction_ids_with_attachments(), (QSet<qint64> {txn_id_, other_txn}));
 }
 
 TEST_F(AttachmentRepositoryTest, DeleteRemovesTheRowButNeverTheFile)

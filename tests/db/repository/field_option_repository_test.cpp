@@ -15,14 +15,14 @@ TEST_F(FieldOptionRepositoryTest, RemembersTrimmedNewestFirst)
     repo.remember(FIELD_UNIT, QStringLiteral("\x1d個\x1e"));  // scanner separators count as blanks
     repo.remember(FIELD_LOCATION, QStringLiteral("A-01"));
 
-    EXPECT_EQ(repo.list_values(FIELD_UNIT), (QList<QString>{QStringLiteral("個"), QStringLiteral("盒")}));
+    EXPECT_EQ(repo.list_values(FIELD_UNIT), (QList<QString> {QStringLiteral("個"), QStringLiteral("盒")}));
     EXPECT_EQ(repo.most_recent(FIELD_UNIT), QStringLiteral("個"));
-    EXPECT_EQ(repo.list_values(FIELD_LOCATION), QList<QString>{QStringLiteral("A-01")});
+    EXPECT_EQ(repo.list_values(FIELD_LOCATION), QList<QString> {QStringLiteral("A-01")});
     EXPECT_FALSE(repo.most_recent(FIELD_OPERATOR).has_value());
     EXPECT_TRUE(repo.list_values(FIELD_OPERATOR).isEmpty());
 
     repo.remember(FIELD_UNIT, QStringLiteral("盒"));
-    EXPECT_EQ(repo.list_values(FIELD_UNIT), (QList<QString>{QStringLiteral("盒"), QStringLiteral("個")}));
+    EXPECT_EQ(repo.list_values(FIELD_UNIT), (QList<QString> {QStringLiteral("盒"), QStringLiteral("個")}));
     EXPECT_EQ(rows("field_options"), 3);
 }
 

@@ -53,7 +53,7 @@ Item full_item(qint64 category_id)
 
 TEST_F(ItemRepositoryTest, AddStoresTheTwelveFieldsAndReadsThemBack)
 {
-    const Category battery = repos().category.add(Category{QStringLiteral("電池")});
+    const Category battery = repos().category.add(Category {QStringLiteral("電池")});
     Item wanted = full_item(*battery.id);
     wanted.id = 777;  // ignored
     wanted.created_at = QStringLiteral("1999-01-01 00:00:00");
@@ -113,8 +113,8 @@ TEST_F(ItemRepositoryTest, UpdateAndDeactivate)
 
 TEST_F(ItemRepositoryTest, UpdateRefusals)
 {
-    EXPECT_EQ(validation_message([&] { repo().update(item(QStringLiteral("X"))); }),
-              QStringLiteral("更新的料件必須帶 id"));
+    EXPECT_EQ(
+        validation_message([&] { repo().update(item(QStringLiteral("X"))); }), QStringLiteral("更新的料件必須帶 id"));
     Item ghost = item(QStringLiteral("GHOST"));
     ghost.id = 4242;
     EXPECT_EQ(validation_message([&] { repo().update(ghost); }), QStringLiteral("要更新的料件不存在"));
@@ -130,8 +130,8 @@ TEST_F(ItemRepositoryTest, ListAllByNameWithOrWithoutRetired)
     retired.is_active = false;
     repo().add(retired);
     repo().add(item(QStringLiteral("S4"), QStringLiteral("B")));
-    EXPECT_EQ(skus_of(repo().list_all()), (QStringList{"S4", "S2", "S1"}));
-    EXPECT_EQ(skus_of(repo().list_all(true)), (QStringList{"S3", "S4", "S2", "S1"}));
+    EXPECT_EQ(skus_of(repo().list_all()), (QStringList {"S4", "S2", "S1"}));
+    EXPECT_EQ(skus_of(repo().list_all(true)), (QStringList {"S3", "S4", "S2", "S1"}));
 }
 
 TEST_F(ItemRepositoryTest, SearchMatchesLiterallyInSkuOrName)
@@ -152,15 +152,15 @@ TEST_F(ItemRepositoryTest, SearchMatchesLiterallyInSkuOrName)
         {QStringLiteral("100%"), {"PRT-100%"}},
         {QStringLiteral("X_1"), {"X_1"}},
         {QStringLiteral("S\\"), {"BS\\1"}},
-        {QStringLiteral("iphone"), {"XA1"}},            // ASCII letters ignore case
-        {QStringLiteral("\x1d 螢幕 \x1f"), {"XA1"}},    // trimmed, scanner separators included
+        {QStringLiteral("iphone"), {"XA1"}},  // ASCII letters ignore case
+        {QStringLiteral("\x1d 螢幕 \x1f"), {"XA1"}},  // trimmed, scanner separators included
         {QStringLiteral("測試"), {"PRT-100%", "PRT-1000", "X_1"}},  // by name, active only
         {QStringLiteral("   "), {}},
         {QString(), {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(skus_of(repo().search(c.text)), c.skus) << c.text.toStdString();
-    EXPECT_EQ(skus_of(repo().search(QStringLiteral("測試"), 2)), (QStringList{"PRT-100%", "PRT-1000"}));
+    EXPECT_EQ(skus_of(repo().search(QStringLiteral("測試"), 2)), (QStringList {"PRT-100%", "PRT-1000"}));
 }
 
 TEST_F(ItemRepositoryTest, RandomSkuIsPrefixAndFiveLettersOrDigits)
@@ -168,9 +168,7 @@ TEST_F(ItemRepositoryTest, RandomSkuIsPrefixAndFiveLettersOrDigits)
     const QRegularExpression shape(QStringLiteral("^PRT-[A-Z0-9]{5}$"));
     for (int i = 0; i < 20; ++i)
         EXPECT_TRUE(shape.match(repo().next_auto_sku()).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{5}$"))
-                    .match(repo().next_auto_sku(QString()))
-                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{5}$")).match(repo().next_auto_sku(QString())).hasMatch());
 }
 
 int fixed_code_calls = 0;
@@ -223,14 +221,14 @@ TEST_F(ItemRepositoryTest, SequenceNumbering)
         {"plain, empty", {}, {}, {}, nullptr, none, u"PRT-00001"},
         {"template default width", {}, {}, {}, u"PRT-{seq}", none, u"PRT-0001"},
         {"highest of the digit-only middles", {u"PRT-00007", u"PRT-ABCDE", u"PRT-12"}, {}, {}, nullptr, none,
-         u"PRT-00013"},
+            u"PRT-00013"},
         {"reserved counts like stored", {u"PRT-00007", u"PRT-12"}, {}, {u"PRT-00013"}, nullptr, none, u"PRT-00014"},
         {"prefix compared with case", {u"prt-00050", u"PRT-00002"}, {}, {}, nullptr, none, u"PRT-00003"},
         {"retired items count", {}, {u"PRT-00041"}, {}, nullptr, none, u"PRT-00042"},
         {"supplier code", {}, {}, {}, u"{supplier_code}-{seq:4}", {QStringLiteral("ABC"), {}, {}, {}}, u"ABC-0001"},
         {"no supplier code", {}, {}, {}, u"{supplier_code}-{seq:4}", none, u"-0001"},
         {"sequence in the middle", {u"0003-2607", u"0009-2608"}, {}, {}, u"{seq}-{year_month}",
-         {{}, {}, {}, QStringLiteral("2607")}, u"0004-2607"},
+            {{}, {}, {}, QStringLiteral("2607")}, u"0004-2607"},
         {"width 0 numbers with 5", {}, {}, {}, u"{seq:0}", none, u"00001"},
         {"width 12", {}, {}, {}, u"X{seq:12}", none, u"X000000000001"},
         {"longer number written whole", {u"X12345"}, {}, {}, u"X{seq:2}", none, u"X12346"},
@@ -239,7 +237,7 @@ TEST_F(ItemRepositoryTest, SequenceNumbering)
         {"superscripts are no digits", {u"PRT-\u00b9\u00b2"}, {}, {}, nullptr, none, u"PRT-00001"},
         {"legacy name", {u"C-00009"}, {}, {}, u"{分類代碼}-{流水號:5}", {{}, QStringLiteral("C"), {}, {}}, u"C-00010"},
         {"prefix with LIKE characters", {u"A%_\\B-0007", u"A%_\\C-0009"}, {}, {}, u"A%_\\B-{seq}", none,
-         u"A%_\\B-0008"},
+            u"A%_\\B-0008"},
         {"suffix must match", {u"P-0005-X", u"P-0009-Y"}, {}, {}, u"P-{seq}-X", none, u"P-0006-X"},
     };
     for (const SequenceCase &c : cases) {
@@ -250,11 +248,10 @@ TEST_F(ItemRepositoryTest, SequenceNumbering)
         QSet<QString> reserved;
         for (const char16_t *sku : c.reserved)
             reserved.insert(QString::fromUtf16(sku));
-        const QString got =
-            c.template_text ? repo().next_templated_sku(QString::fromUtf16(c.template_text), c.context.supplier_code,
-                                                        c.context.category_code, c.context.category,
-                                                        c.context.year_month, reserved)
-                            : repo().next_auto_sku(QStringLiteral("PRT-"), true, reserved);
+        const QString got = c.template_text
+            ? repo().next_templated_sku(QString::fromUtf16(c.template_text), c.context.supplier_code,
+                c.context.category_code, c.context.category, c.context.year_month, reserved)
+            : repo().next_auto_sku(QStringLiteral("PRT-"), true, reserved);
         EXPECT_EQ(got, QString::fromUtf16(c.expected));
     }
 }
@@ -267,14 +264,14 @@ TEST_F(ItemRepositoryTest, SequenceNumbersDoNotOverflowOrAllocateWidely)
 
     // The padding stops at the longest SKU there is.
     EXPECT_EQ(repo().next_templated_sku(QStringLiteral("Z{seq:999999999}")),
-              QStringLiteral("Z") + QString(MAX_SKU_LENGTH - 1, u'0') + QStringLiteral("1"));
+        QStringLiteral("Z") + QString(MAX_SKU_LENGTH - 1, u'0') + QStringLiteral("1"));
 }
 
 TEST_F(ItemRepositoryTest, TemplateWithoutSequenceIsProposedAsItIs)
 {
     repo().add(item(QStringLiteral("FIX-2607")));
-    const QString fixed = repo().next_templated_sku(QStringLiteral("FIX-{year_month}"), {}, {}, {},
-                                                    QStringLiteral("2607"));
+    const QString fixed
+        = repo().next_templated_sku(QStringLiteral("FIX-{year_month}"), {}, {}, {}, QStringLiteral("2607"));
     EXPECT_EQ(fixed, QStringLiteral("FIX-2607"));
     EXPECT_EQ(repo().next_templated_sku(QString()), QString());
     EXPECT_EQ(repo().next_templated_sku(QStringLiteral("{foo}")), QString());
@@ -307,8 +304,8 @@ struct ScanCounter {
     int full_scan_steps = 0;
     static int on_profile(unsigned, void *self, void *stmt, void *)
     {
-        static_cast<ScanCounter *>(self)->full_scan_steps +=
-            sqlite3_stmt_status(static_cast<sqlite3_stmt *>(stmt), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        static_cast<ScanCounter *>(self)->full_scan_steps
+            += sqlite3_stmt_status(static_cast<sqlite3_stmt *>(stmt), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
         return 0;
     }
 };

@@ -49,7 +49,7 @@ TEST_F(LabelSpecRepositoryTest, ListsByNameAndDeletes)
     QStringList names;
     for (const LabelSpec &s : repo.list_all())
         names << s.name();
-    EXPECT_EQ(names, (QStringList{"A", "B", "b"}));
+    EXPECT_EQ(names, (QStringList {"A", "B", "b"}));
 
     repo.delete_(*b.id());
     repo.delete_(9999);  // a missing id is no error

@@ -34,8 +34,7 @@ protected:
     }
 
     // Plain SQL, so these tests rest on nothing but the partner code.
-    template <typename... Values>
-    qint64 insert(const char *sql, const Values &...values)
+    template <typename... Values> qint64 insert(const char *sql, const Values &...values)
     {
         SQLite::Statement stmt(db(), sql);
         bind_all(stmt, values...);
@@ -48,12 +47,12 @@ protected:
         return insert("INSERT INTO items (sku, name, default_supplier_id) VALUES (?, ?, ?)", sku, sku, supplier);
     }
 
-    qint64 add_row(qint64 item_id, const char *type, int quantity, std::optional<qint64> supplier,
-                   std::optional<qint64> customer)
+    qint64 add_row(
+        qint64 item_id, const char *type, int quantity, std::optional<qint64> supplier, std::optional<qint64> customer)
     {
         return insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity, supplier_id, customer_id,"
                       " warehouse_id) VALUES (?, ?, ?, ?, ?, (SELECT id FROM warehouses WHERE is_default = 1))",
-                      item_id, QString::fromLatin1(type), quantity, supplier, customer);
+            item_id, QString::fromLatin1(type), quantity, supplier, customer);
     }
 
     qint64 count(const char *sql, qint64 id)
@@ -106,7 +105,7 @@ TEST_F(PartnerRepositoryTest, RoleAndIdRefusalsWriteNothing)
 
     // Without an id the id message comes first, even when the roles are missing too.
     EXPECT_EQ(validation_message([&] { repo().update(partner(QStringLiteral("無 id"), false, false)); }),
-              QStringLiteral("更新的往來對象必須帶 id"));
+        QStringLiteral("更新的往來對象必須帶 id"));
     Partner no_role = stored;
     no_role.is_customer = false;
     EXPECT_EQ(validation_message([&] { repo().update(no_role); }), NO_ROLE);
@@ -173,7 +172,7 @@ TEST_F(PartnerRepositoryTest, GetOrCreateKeepsARetiredPartnerRetired)
 TEST_F(PartnerRepositoryTest, GetOrCreateWithoutARoleIsRefused)
 {
     EXPECT_EQ(validation_message([&] { repo().get_or_create(QStringLiteral("誰")); }),
-              QStringLiteral("get_or_create 必須指定至少一種角色"));
+        QStringLiteral("get_or_create 必須指定至少一種角色"));
     EXPECT_EQ(rows("partners"), 0);
 }
 
@@ -186,19 +185,19 @@ TEST_F(PartnerRepositoryTest, ListAllFiltersByRoleAndActivityInNameOrder)
     add(QStringLiteral("a 兩者"), false, true);  // same name: ties by id
 
     const QList<Partner> all = repo().list_all(std::nullopt, true);
-    EXPECT_EQ(names(all), (QStringList{"B 客戶", "a 兩者", "a 兩者", "b 供應", "c 客戶停用"}));
+    EXPECT_EQ(names(all), (QStringList {"B 客戶", "a 兩者", "a 兩者", "b 供應", "c 客戶停用"}));
     EXPECT_LT(*all[1].id, *all[2].id);
-    EXPECT_EQ(names(repo().list_all()), (QStringList{"B 客戶", "a 兩者", "a 兩者", "b 供應"}));
-    EXPECT_EQ(names(repo().list_all(QStringLiteral("supplier"))), (QStringList{"a 兩者", "b 供應"}));
+    EXPECT_EQ(names(repo().list_all()), (QStringList {"B 客戶", "a 兩者", "a 兩者", "b 供應"}));
+    EXPECT_EQ(names(repo().list_all(QStringLiteral("supplier"))), (QStringList {"a 兩者", "b 供應"}));
     EXPECT_EQ(names(repo().list_all(QStringLiteral("customer"), true)),
-              (QStringList{"B 客戶", "a 兩者", "a 兩者", "c 客戶停用"}));
+        (QStringList {"B 客戶", "a 兩者", "a 兩者", "c 客戶停用"}));
 }
 
 TEST_F(PartnerRepositoryTest, ListAllRefusesAnUnknownRoleWithoutTouchingSql)
 {
     add(QStringLiteral("甲"), true, false);
     for (const QString &role : {QStringLiteral("Supplier"), QStringLiteral("is_supplier = 1 OR 1"),
-                                QStringLiteral("1=1; DROP TABLE partners; --"), QString()}) {
+             QStringLiteral("1=1; DROP TABLE partners; --"), QString()}) {
         EXPECT_EQ(validation_message([&] { repo().list_all(role); }), QStringLiteral("未知的角色：") + role);
     }
     EXPECT_EQ(rows("partners"), 1);
@@ -230,10 +229,13 @@ TEST_F(PartnerRepositoryTest, AnyReferenceBlocksDelete)
         [&](qint64 p) { add_item(QStringLiteral("PRT-%1").arg(p), p); },
         [&](qint64 p) { add_row(item_id, "purchase", 1, p, std::nullopt); },
         [&](qint64 p) { add_row(item_id, "sale", -1, std::nullopt, p); },
-        [&](qint64 p) { insert("INSERT INTO work_orders (order_no, customer_id) VALUES (?, ?)",
-                               QStringLiteral("RO-%1").arg(p), p); },
-        [&](qint64 p) { insert("INSERT INTO serial_units (item_id, serial_no, customer_id) VALUES (?, ?, ?)",
-                               item_id, QStringLiteral("SN-%1").arg(p), p); },
+        [&](qint64 p) {
+            insert("INSERT INTO work_orders (order_no, customer_id) VALUES (?, ?)", QStringLiteral("RO-%1").arg(p), p);
+        },
+        [&](qint64 p) {
+            insert("INSERT INTO serial_units (item_id, serial_no, customer_id) VALUES (?, ?, ?)", item_id,
+                QStringLiteral("SN-%1").arg(p), p);
+        },
     };
     for (std::size_t i = 0; i < std::size(refer); ++i) {
         SCOPED_TRACE(i);
@@ -300,8 +302,8 @@ TEST_F(PartnerRepositoryTest, MergeCarriesWorkOrderAndSerialReferences)
     const qint64 target = add(QStringLiteral("目標"), true, false);
     const qint64 item_id = add_item(QStringLiteral("PRT-1"));
     const qint64 order = insert("INSERT INTO work_orders (order_no, customer_id) VALUES ('RO-0001', ?)", source);
-    const qint64 unit =
-        insert("INSERT INTO serial_units (item_id, serial_no, customer_id) VALUES (?, 'SN1', ?)", item_id, source);
+    const qint64 unit
+        = insert("INSERT INTO serial_units (item_id, serial_no, customer_id) VALUES (?, 'SN1', ?)", item_id, source);
 
     EXPECT_EQ(repo().merge(source, target), 2);
     EXPECT_EQ(count("SELECT customer_id FROM work_orders WHERE id = ?", order), target);

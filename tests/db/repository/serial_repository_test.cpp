@@ -16,14 +16,13 @@ protected:
         RepoTest::SetUp();
         phone = insert("INSERT INTO items (sku, name, track_serial) VALUES ('PHONE', 'phone', 1)");
         tablet = insert("INSERT INTO items (sku, name, track_serial) VALUES ('TAB', 'tablet', 1)");
-        purchase = insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'purchase', 5)",
-                          phone);
+        purchase = insert(
+            "INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'purchase', 5)", phone);
     }
 
     SerialRepository &repo() { return repos().serial; }
 
-    template <typename... Values>
-    qint64 insert(const char *sql, const Values &...values)
+    template <typename... Values> qint64 insert(const char *sql, const Values &...values)
     {
         SQLite::Statement stmt(db(), sql);
         bind_all(stmt, values...);
@@ -46,7 +45,8 @@ protected:
 
 TEST_F(SerialRepositoryTest, AddStoresTheTrimmedNumberInStock)
 {
-    const ItemSerial unit = repo().add(phone, QStringLiteral("\x1D 356938035643809\t"), purchase, QStringLiteral("黑色"));
+    const ItemSerial unit
+        = repo().add(phone, QStringLiteral("\x1D 356938035643809\t"), purchase, QStringLiteral("黑色"));
     ASSERT_TRUE(unit.id.has_value());
     EXPECT_EQ(unit.item_id, phone);
     EXPECT_EQ(unit.serial_no, QStringLiteral("356938035643809"));
@@ -64,8 +64,8 @@ TEST_F(SerialRepositoryTest, AddStoresTheTrimmedNumberInStock)
 
 TEST_F(SerialRepositoryTest, BlankNumbersAreRefused)
 {
-    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\x1C\x1D\x1E\x1F"),
-                                 QStringLiteral("\u3000\t\n")}) {
+    for (const QString &blank :
+        {QString(), QStringLiteral("   "), QStringLiteral("\x1C\x1D\x1E\x1F"), QStringLiteral("\u3000\t\n")}) {
         EXPECT_EQ(validation_message([&] { repo().add(phone, blank); }), QStringLiteral("序號不可空白"));
     }
     EXPECT_EQ(rows("serial_units"), 0);
@@ -78,7 +78,7 @@ TEST_F(SerialRepositoryTest, ANumberExistsOnceOverEveryItemAndStatus)
     const QStringList before = data_snapshot(db());
 
     for (const auto &[item_id, text] :
-         {std::pair{phone, QStringLiteral("SN1")}, std::pair{tablet, QStringLiteral(" SN1 ")}}) {
+        {std::pair {phone, QStringLiteral("SN1")}, std::pair {tablet, QStringLiteral(" SN1 ")}}) {
         EXPECT_EQ(validation_message([&] { repo().add(item_id, text); }), QStringLiteral("序號「SN1」已存在"));
     }
     EXPECT_EQ(data_snapshot(db()), before);
@@ -98,12 +98,14 @@ TEST_F(SerialRepositoryTest, OtherRefusalsAreNotReportedAsDuplicates)
 TEST_F(SerialRepositoryTest, AddManyStopsAtTheFirstFailure)
 {
     const QList<ItemSerial> stored = repo().add_many(phone, {"B", "A"}, purchase);
-    EXPECT_EQ(serials(stored), (QStringList{"B", "A"}));
+    EXPECT_EQ(serials(stored), (QStringList {"B", "A"}));
     EXPECT_EQ(stored[1].purchase_txn_id, purchase);
 
-    EXPECT_EQ(validation_message([&] { repo().add_many(tablet, {"C", "D", "C", "E"}); }),
-              QStringLiteral("序號「C」已存在"));
-    EXPECT_EQ(serials(repo().list_by_item(tablet)), (QStringList{"D", "C"}));
+    EXPECT_EQ(validation_message([&] {
+        repo().add_many(tablet, {"C", "D", "C", "E"});
+    }),
+        QStringLiteral("序號「C」已存在"));
+    EXPECT_EQ(serials(repo().list_by_item(tablet)), (QStringList {"D", "C"}));
 }
 
 TEST_F(SerialRepositoryTest, AddManyInsideAUnitOfWorkRollsBackWithIt)
@@ -123,10 +125,10 @@ TEST_F(SerialRepositoryTest, ListsAreNewestFirstAndFilterByStatus)
     repo().mark_sold(*units[1].id);
     repo().mark_scrapped(*units[2].id);
 
-    EXPECT_EQ(serials(repo().list_by_item(phone)), (QStringList{"P4", "P3", "P2", "P1"}));
-    EXPECT_EQ(serials(repo().list_in_stock(phone)), (QStringList{"P4", "P1"}));
-    EXPECT_EQ(serials(repo().list_by_item(phone, QStringLiteral("sold"))), (QStringList{"P2"}));
-    EXPECT_EQ(serials(repo().list_by_item(phone, QStringLiteral("scrapped"))), (QStringList{"P3"}));
+    EXPECT_EQ(serials(repo().list_by_item(phone)), (QStringList {"P4", "P3", "P2", "P1"}));
+    EXPECT_EQ(serials(repo().list_in_stock(phone)), (QStringList {"P4", "P1"}));
+    EXPECT_EQ(serials(repo().list_by_item(phone, QStringLiteral("sold"))), (QStringList {"P2"}));
+    EXPECT_EQ(serials(repo().list_by_item(phone, QStringLiteral("scrapped"))), (QStringList {"P3"}));
     EXPECT_EQ(repo().count_in_stock(phone), 2);
     EXPECT_EQ(repo().count_in_stock(tablet), 1);
     EXPECT_EQ(repo().count_in_stock(tablet + 100), 0);
@@ -135,8 +137,8 @@ TEST_F(SerialRepositoryTest, ListsAreNewestFirstAndFilterByStatus)
 TEST_F(SerialRepositoryTest, MarkSoldReplacesTheSaleDataAndScrapKeepsIt)
 {
     const qint64 customer = insert("INSERT INTO partners (name, is_customer) VALUES ('客', 1)");
-    const qint64 sale =
-        insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'sale', -1)", phone);
+    const qint64 sale
+        = insert("INSERT INTO inventory_transactions (item_id, txn_type, quantity) VALUES (?, 'sale', -1)", phone);
     const ItemSerial unit = repo().add(phone, QStringLiteral("SN1"), purchase);
 
     const ItemSerial sold = repo().mark_sold(*unit.id, sale, customer, QStringLiteral("2026-03-01"));

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(WorkOrderRepositoryTest, AddStoresTheTenFieldsAndReadsThemBack)
 {
-    const qint64 customer = *repos().partner.add(Partner{QStringLiteral("客戶"), false, true}).id;
+    const qint64 customer = *repos().partner.add(Partner {QStringLiteral("客戶"), false, true}).id;
     WorkOrder full = order(QStringLiteral("RO-0001"), WorkOrderStatus::REPAIRING);
     full.customer_id = customer;
     full.device = QStringLiteral("iPhone 12");
@@ -103,7 +103,7 @@ TEST_F(WorkOrderRepositoryTest, UpdateWritesTheFieldsAndMovesUpdatedAt)
 TEST_F(WorkOrderRepositoryTest, UpdateRefusals)
 {
     EXPECT_EQ(validation_message([&] { repo().update(order(QStringLiteral("RO-0001"))); }),
-              QStringLiteral("更新的工單必須帶 id"));
+        QStringLiteral("更新的工單必須帶 id"));
     WorkOrder ghost = order(QStringLiteral("RO-0001"));
     ghost.id = 7;
     EXPECT_EQ(validation_message([&] { repo().update(ghost); }), QStringLiteral("要更新的工單不存在"));
@@ -160,7 +160,7 @@ TEST_F(WorkOrderRepositoryTest, NextNumberGivesUpAfterTenThousandTakenNumbers)
 
 TEST_F(WorkOrderRepositoryTest, ListsAreNewestFirstWithIdBreakingTies)
 {
-    const qint64 customer = *repos().partner.add(Partner{QStringLiteral("客戶"), false, true}).id;
+    const qint64 customer = *repos().partner.add(Partner {QStringLiteral("客戶"), false, true}).id;
     const WorkOrder a = repo().add(order(QStringLiteral("A"), WorkOrderStatus::OPEN));
     const WorkOrder b = repo().add(order(QStringLiteral("B"), WorkOrderStatus::CLOSED));
     WorkOrder with_customer = order(QStringLiteral("C"), WorkOrderStatus::REPAIRING);
@@ -174,46 +174,44 @@ TEST_F(WorkOrderRepositoryTest, ListsAreNewestFirstWithIdBreakingTies)
     set_created_at(*c.id, QStringLiteral("2026-02-01 10:00:00"));
     set_created_at(*d.id, QStringLiteral("2025-12-31 23:59:59"));
 
-    EXPECT_EQ(numbers(repo().list_all()), (QStringList{"C", "A", "B", "D"}));
-    EXPECT_EQ(numbers(repo().list_all({})), (QStringList{"C", "A", "B", "D"}));
-    EXPECT_EQ(numbers(repo().list_all({WorkOrderStatus::OPEN})), (QStringList{"A", "D"}));
-    EXPECT_EQ(numbers(repo().list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING})),
-              (QStringList{"C", "A", "D"}));
-    EXPECT_EQ(numbers(repo().list_by_customer(customer)), (QStringList{"C", "D"}));
+    EXPECT_EQ(numbers(repo().list_all()), (QStringList {"C", "A", "B", "D"}));
+    EXPECT_EQ(numbers(repo().list_all({})), (QStringList {"C", "A", "B", "D"}));
+    EXPECT_EQ(numbers(repo().list_all({WorkOrderStatus::OPEN})), (QStringList {"A", "D"}));
+    EXPECT_EQ(
+        numbers(repo().list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING})), (QStringList {"C", "A", "D"}));
+    EXPECT_EQ(numbers(repo().list_by_customer(customer)), (QStringList {"C", "D"}));
     EXPECT_TRUE(repo().list_by_customer(customer + 1).isEmpty());
 }
 
 TEST_F(WorkOrderRepositoryTest, StatusCountsAlwaysHoldAllThree)
 {
     const QMap<WorkOrderStatus, qint64> empty = repo().status_counts();
-    EXPECT_EQ(empty, (QMap<WorkOrderStatus, qint64>{
-                         {WorkOrderStatus::OPEN, 0}, {WorkOrderStatus::REPAIRING, 0}, {WorkOrderStatus::CLOSED, 0}}));
+    EXPECT_EQ(empty,
+        (QMap<WorkOrderStatus, qint64> {
+            {WorkOrderStatus::OPEN, 0}, {WorkOrderStatus::REPAIRING, 0}, {WorkOrderStatus::CLOSED, 0}}));
 
     repo().add(order(QStringLiteral("A"), WorkOrderStatus::OPEN));
     repo().add(order(QStringLiteral("B"), WorkOrderStatus::CLOSED));
     repo().add(order(QStringLiteral("C"), WorkOrderStatus::CLOSED));
-    EXPECT_EQ(repo().status_counts(), (QMap<WorkOrderStatus, qint64>{
-                                          {WorkOrderStatus::OPEN, 1},
-                                          {WorkOrderStatus::REPAIRING, 0},
-                                          {WorkOrderStatus::CLOSED, 2}}));
+    EXPECT_EQ(repo().status_counts(),
+        (QMap<WorkOrderStatus, qint64> {
+            {WorkOrderStatus::OPEN, 1}, {WorkOrderStatus::REPAIRING, 0}, {WorkOrderStatus::CLOSED, 2}}));
 }
 
 TEST_F(WorkOrderRepositoryTest, MonthlyCountsNewestMonthFirst)
 {
     EXPECT_TRUE(repo().monthly_counts().isEmpty());
-    const char *months[] = {"2025-11-30 23:59:59", "2026-01-01 00:00:00", "2026-01-31 12:00:00",
-                            "2026-03-15 09:00:00", "2025-12-01 08:00:00"};
+    const char *months[] = {"2025-11-30 23:59:59", "2026-01-01 00:00:00", "2026-01-31 12:00:00", "2026-03-15 09:00:00",
+        "2025-12-01 08:00:00"};
     int n = 0;
     for (const char *at : months)
         set_created_at(*repo().add(order(QStringLiteral("RO-%1").arg(++n))).id, QString::fromLatin1(at));
 
-    EXPECT_EQ(repo().monthly_counts(), (QList<MonthlyCount>{
-                                           {QStringLiteral("2026-03"), 1},
-                                           {QStringLiteral("2026-01"), 2},
-                                           {QStringLiteral("2025-12"), 1},
-                                           {QStringLiteral("2025-11"), 1}}));
+    EXPECT_EQ(repo().monthly_counts(),
+        (QList<MonthlyCount> {{QStringLiteral("2026-03"), 1}, {QStringLiteral("2026-01"), 2},
+            {QStringLiteral("2025-12"), 1}, {QStringLiteral("2025-11"), 1}}));
     EXPECT_EQ(repo().monthly_counts(2),
-              (QList<MonthlyCount>{{QStringLiteral("2026-03"), 1}, {QStringLiteral("2026-01"), 2}}));
+        (QList<MonthlyCount> {{QStringLiteral("2026-03"), 1}, {QStringLiteral("2026-01"), 2}}));
     EXPECT_TRUE(repo().monthly_counts(0).isEmpty());
 }
 

@@ -45,8 +45,7 @@ QWidget *row_of(const QList<QWidget *> &widgets, int spacing = GROUP_SPACING)
     return row;
 }
 
-QLabel *named_label(const QString &text, const char *name, const char *property = nullptr,
-                    const char *value = nullptr)
+QLabel *named_label(const QString &text, const char *name, const char *property = nullptr, const char *value = nullptr)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
@@ -66,7 +65,8 @@ Card *buttons_card()
     card->add_widget(row_of({save, secondary_button("取消 Cancel"), danger, disabled}));
 
     auto *remove = make_row_action_button({.tooltip = "移除"});
-    auto *broom = make_row_action_button({.tooltip = "清除表單", .icon = themed_icon("mdi6.broom", "muted"), .size = 34});
+    auto *broom
+        = make_row_action_button({.tooltip = "清除表單", .icon = themed_icon("mdi6.broom", "muted"), .size = 34});
     card->add_widget(row_of({link_button("查看全部 →"), remove, broom}));
 
     auto *segments = new SegmentedControl({{"7 天", 7}, {"30 天", 30}, {"90 天", 90}, {"一年", 365}}, 30);
@@ -146,7 +146,7 @@ QWidget *stats_section()
     }
     card->add_layout(row);
     return titled_section("今日概況 Today", card,
-                          {.caption = "每 5 分鐘更新", .right_widget = named_label("更新於 10:42", "fieldCaption")});
+        {.caption = "每 5 分鐘更新", .right_widget = named_label("更新於 10:42", "fieldCaption")});
 }
 
 Card *status_card()
@@ -157,10 +157,10 @@ Card *status_card()
         pills << status_pill(QString::fromLatin1(tone), QString::fromLatin1(tone));
     card->add_widget(row_of(pills));
     card->add_widget(row_of({named_label("已儲存 Saved", "statusLabel", "role", "success"),
-                             named_label("庫存不足，無法出貨", "statusLabel", "role", "danger"),
-                             named_label("保固 30 天內到期", "warrantyBadge", "role", "warning"),
-                             named_label("新料件", "skuStatus", "state", "new")},
-                            16));
+                                named_label("庫存不足，無法出貨", "statusLabel", "role", "danger"),
+                                named_label("保固 30 天內到期", "warrantyBadge", "role", "warning"),
+                                named_label("新料件", "skuStatus", "state", "new")},
+        16));
     QList<QWidget *> toasts;
     for (const char *tone : {"success", "danger", "warning", "accent", "neutral"})
         toasts << named_label(QStringLiteral("提示 ") + tone, "toast", "tone", tone);
@@ -173,7 +173,7 @@ Card *status_card()
 Card *contact_card()
 {
     auto *card = new Card("聯絡資料 Contact");
-    auto *block = new ContactFormBlock(ContactFormOptions{.name_placeholder = "客戶或供應商名稱"});
+    auto *block = new ContactFormBlock(ContactFormOptions {.name_placeholder = "客戶或供應商名稱"});
     card->add_layout(block->build_form());
     block->name_edit->setText("王小明 <b>not bold</b>");
     // The block is not a widget; it lives as long as the card.
@@ -185,9 +185,9 @@ Card *settings_card()
 {
     auto *card = new Card("設定列 Settings rows");
     card->add_widget(settings_row("自動備份", {secondary_button("立即備份")},
-                                  {.help_text = "每小時備份一次資料庫。", .description = "還原會覆蓋目前所有資料。"}));
-    card->add_widget(settings_row("備份資料夾", {secondary_button("選擇…")},
-                                  {.value_widget = value_label("C:/Users/店長/Tolvane/backups")}));
+        {.help_text = "每小時備份一次資料庫。", .description = "還原會覆蓋目前所有資料。"}));
+    card->add_widget(settings_row(
+        "備份資料夾", {secondary_button("選擇…")}, {.value_widget = value_label("C:/Users/店長/Tolvane/backups")}));
     return card;
 }
 
@@ -199,12 +199,14 @@ Card *table_card()
     auto *model = new QStandardItemModel(0, 4, card);
     model->setHorizontalHeaderLabels({"SKU", "名稱", "數量", "狀態"});
     const char *rows[][4] = {{"PRT-0001", "iPhone 13 螢幕", "4", "success"},
-                             {"PRT-0002", "USB-C 充電孔", "0", "danger"},
-                             {"PRT-0003", "Galaxy S22 電池", "2", "warning"}};
+        {"PRT-0002", "USB-C 充電孔", "0", "danger"}, {"PRT-0003", "Galaxy S22 電池", "2", "warning"}};
     for (const auto &r : rows) {
         QList<QStandardItem *> items;
         for (int c = 0; c < 4; ++c) {
-            auto *item = new QStandardItem(QString::fromUtf8(c == 3 ? (r[3][0] == 's' ? "正常" : r[3][0] == 'd' ? "缺貨" : "偏低") : r[c]));
+            auto *item = new QStandardItem(QString::fromUtf8(c == 3 ? (r[3][0] == 's' ? "正常"
+                                                                     : r[3][0] == 'd' ? "缺貨"
+                                                                                      : "偏低")
+                                                                    : r[c]));
             item->setTextAlignment(Qt::AlignCenter);
             if (c == 3)
                 item->setData(QString::fromLatin1(r[3]), PILL_TONE_ROLE);
@@ -222,8 +224,8 @@ Card *table_card()
     view->selectRow(1);
     view->setFixedHeight(150);
     card->add_widget(view);
-    card->add_widget(new TablePager(view, proxy, "gallery", {"sku", "name", "qty", "state"},
-                                    {"SKU", "名稱", "數量", "狀態"}));
+    card->add_widget(
+        new TablePager(view, proxy, "gallery", {"sku", "name", "qty", "state"}, {"SKU", "名稱", "數量", "狀態"}));
     return card;
 }
 
@@ -261,8 +263,9 @@ QWidget *build_gallery(ThemeManager *theme)
     grid->setColumnStretch(1, 1);
     root->addWidget(page, 1);
 
-    auto *clear = make_row_action_button({.tooltip = "清除表單", .icon = themed_icon("mdi6.broom", "muted"), .size = 34});
-    QList<QAbstractButton *> main_group{primary_button("送出 Submit"), secondary_button("暫存")};
+    auto *clear
+        = make_row_action_button({.tooltip = "清除表單", .icon = themed_icon("mdi6.broom", "muted"), .size = 34});
+    QList<QAbstractButton *> main_group {primary_button("送出 Submit"), secondary_button("暫存")};
     if (theme) {
         auto *toggle = new QPushButton(theme->is_dark() ? "淺色 Light" : "深色 Dark");
         toggle->setObjectName("themeToggle");
@@ -275,8 +278,8 @@ QWidget *build_gallery(ThemeManager *theme)
     auto *footer = new QWidget;
     auto *footer_layout = new QVBoxLayout(footer);
     footer_layout->setContentsMargins(20, 0, 20, 16);
-    footer_layout->addLayout(form_action_bar({.left = main_group, .trailing = clear, .separator = true,
-                                              .align = BarAlign::center}));
+    footer_layout->addLayout(
+        form_action_bar({.left = main_group, .trailing = clear, .separator = true, .align = BarAlign::center}));
     root->addWidget(footer);
     return window;
 }

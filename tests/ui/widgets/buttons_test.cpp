@@ -14,7 +14,7 @@ namespace {
 
 using Options = QList<SegmentedControl::Option>;
 
-const Options DAYS{{"7 天", 7}, {"30 天", 30}, {"90 天", 90}};
+const Options DAYS {{"7 天", 7}, {"30 天", 30}, {"90 天", 90}};
 
 QList<bool> checked(const SegmentedControl &control)
 {
@@ -28,17 +28,17 @@ TEST(SegmentedControl, ClickOnTheSelectedSegmentEmitsAgainAndStaysSelected)
 {
     SegmentedControl control(DAYS, 30);
     QSignalSpy spy(&control, &SegmentedControl::selected);
-    EXPECT_EQ(checked(control), (QList<bool>{false, true, false}));
+    EXPECT_EQ(checked(control), (QList<bool> {false, true, false}));
 
     QTest::mouseClick(control.segments()[1], Qt::LeftButton);
     QTest::mouseClick(control.segments()[1], Qt::LeftButton);
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(1).at(0).toInt(), 30);
-    EXPECT_EQ(checked(control), (QList<bool>{false, true, false}));
+    EXPECT_EQ(checked(control), (QList<bool> {false, true, false}));
 
     QTest::mouseClick(control.segments()[2], Qt::LeftButton);
     EXPECT_EQ(spy.last().at(0).toInt(), 90);
-    EXPECT_EQ(checked(control), (QList<bool>{false, false, true}));
+    EXPECT_EQ(checked(control), (QList<bool> {false, false, true}));
     EXPECT_EQ(control.current().toInt(), 90);
 }
 
@@ -47,18 +47,18 @@ TEST(SegmentedControl, SetCurrentNeverEmitsAndAnUnknownValueChecksNothing)
     SegmentedControl control(DAYS);
     QSignalSpy spy(&control, &SegmentedControl::selected);
     control.set_current(90);
-    EXPECT_EQ(checked(control), (QList<bool>{false, false, true}));
+    EXPECT_EQ(checked(control), (QList<bool> {false, false, true}));
     control.set_current(365);
-    EXPECT_EQ(checked(control), (QList<bool>{false, false, false}));
+    EXPECT_EQ(checked(control), (QList<bool> {false, false, false}));
     EXPECT_FALSE(control.current().isValid());
     EXPECT_EQ(spy.count(), 0);
 }
 
 TEST(SegmentedControl, InitialSelection)
 {
-    EXPECT_EQ(checked(SegmentedControl(DAYS)), (QList<bool>{true, false, false}));
-    EXPECT_EQ(checked(SegmentedControl(DAYS, 365)), (QList<bool>{false, false, false}));
-    EXPECT_TRUE(SegmentedControl(Options{}).segments().isEmpty());
+    EXPECT_EQ(checked(SegmentedControl(DAYS)), (QList<bool> {true, false, false}));
+    EXPECT_EQ(checked(SegmentedControl(DAYS, 365)), (QList<bool> {false, false, false}));
+    EXPECT_TRUE(SegmentedControl(Options {}).segments().isEmpty());
     const SegmentedControl control(DAYS);
     for (QPushButton *segment : control.segments()) {
         EXPECT_EQ(segment->objectName(), "segButton");
@@ -69,8 +69,8 @@ TEST(SegmentedControl, InitialSelection)
 
 TEST(RowActionButton, IconTakesSixtyFivePercentOfTheSideElseTheSymbol)
 {
-    std::unique_ptr<QPushButton> with_icon(make_row_action_button(
-        {.tooltip = "清除", .icon = glyph_icon("mdi6.broom", Qt::black), .size = 34}));
+    std::unique_ptr<QPushButton> with_icon(
+        make_row_action_button({.tooltip = "清除", .icon = glyph_icon("mdi6.broom", Qt::black), .size = 34}));
     EXPECT_EQ(with_icon->size(), QSize(34, 34));
     EXPECT_EQ(with_icon->iconSize(), QSize(22, 22));
     EXPECT_TRUE(with_icon->text().isEmpty());
@@ -112,8 +112,8 @@ TEST(FormActionBar, CenterKeepsTheMainGroupCentredOnTheFullWidth)
     auto *more = secondary_button("另存為新料件");
     more->hide();  // the leading buttons are normally hidden
     QPushButton *broom = make_row_action_button({.size = 34});
-    auto window = host_bar(form_action_bar({.left = {save}, .leading = {more}, .trailing = broom,
-                                            .align = BarAlign::center}));
+    auto window
+        = host_bar(form_action_bar({.left = {save}, .leading = {more}, .trailing = broom, .align = BarAlign::center}));
     EXPECT_LE(std::abs(save->geometry().center().x() - window->width() / 2), 1);
     EXPECT_EQ(broom->geometry().right(), window->width() - 1);
 

@@ -48,10 +48,10 @@ TEST(ScaledWidths, KeepProportionsAndFillTheWidth)
 TEST(DraggedWidths, OthersShareTheRestAndTheTotalStays)
 {
     // Dragged to 260 leaves no room for two columns of 40: clamped to 220.
-    EXPECT_EQ(dragged_widths({100, 100, 100}, 0, 260, 300, 40), (QList<int>{220, 40, 40}));
-    EXPECT_EQ(dragged_widths({100, 100, 100}, 1, 50, 300, 40), (QList<int>{125, 50, 125}));
-    EXPECT_EQ(dragged_widths({100, 100, 100}, 2, 10, 300, 40), (QList<int>{130, 130, 40}));
-    EXPECT_EQ(dragged_widths({300}, 0, 120, 300, 40), (QList<int>{300}));
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 0, 260, 300, 40), (QList<int> {220, 40, 40}));
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 1, 50, 300, 40), (QList<int> {125, 50, 125}));
+    EXPECT_EQ(dragged_widths({100, 100, 100}, 2, 10, 300, 40), (QList<int> {130, 130, 40}));
+    EXPECT_EQ(dragged_widths({300}, 0, 120, 300, 40), (QList<int> {300}));
 }
 
 class FitWidthColumnsTest : public ::testing::Test {
@@ -142,7 +142,7 @@ TEST(FitWidthColumnsFirstShow, RowsLoadedBeforeTheViewIsShownAreFittedWhenItIs)
         }
         for (int r = 0; r < 3; ++r)
             model.appendRow({new QStandardItem("x"), new QStandardItem("a much longer cell text than the others"),
-                             new QStandardItem("y")});
+                new QStandardItem("y")});
         fit.init_widths();  // what the pager does on every change of the rows
         EXPECT_FALSE(fit.widths_initialised()) << "fitted to a size the view does not have yet";
 

@@ -22,8 +22,8 @@ TEST(ContactFormBlock, RowsInOrderWithTheExtraRowsBeforeTheNote)
     QWidget host;
     auto *tax_id = new QLineEdit;
     ContactFormBlock block({.name_placeholder = QStringLiteral("公司或個人名稱"),
-                            .name_label = QStringLiteral("供應商名稱"),
-                            .extra_rows = {{QStringLiteral("統一編號"), tax_id}}});
+        .name_label = QStringLiteral("供應商名稱"),
+        .extra_rows = {{QStringLiteral("統一編號"), tax_id}}});
     QFormLayout *form = block.build_form();
     host.setLayout(form);
 

@@ -26,7 +26,10 @@ bool confirm_with(const std::function<void(QMessageBox *)> &answer, const Confir
     return confirm_destructive(nullptr, QStringLiteral("刪除往來對象"), QStringLiteral("確定刪除「A & B」？"), options);
 }
 
-QPushButton *danger_button(QMessageBox *box) { return box->findChild<QPushButton *>(QStringLiteral("dangerButton")); }
+QPushButton *danger_button(QMessageBox *box)
+{
+    return box->findChild<QPushButton *>(QStringLiteral("dangerButton"));
+}
 
 TEST(ConfirmDestructive, OnlyAClickOnTheRedButtonSaysYes)
 {
@@ -40,16 +43,19 @@ TEST(ConfirmDestructive, OnlyAClickOnTheRedButtonSaysYes)
         {"Esc", [](QMessageBox *box) { QTest::keyClick(box->focusWidget(), Qt::Key_Escape); }, false},
         {"closing the box", [](QMessageBox *box) { box->close(); }, false},
         {"Enter with focus on the red button",
-         [](QMessageBox *box) {
-             danger_button(box)->setFocus();
-             QTest::keyClick(danger_button(box), Qt::Key_Return);
-         },
-         false},
+            [](QMessageBox *box) {
+                danger_button(box)->setFocus();
+                QTest::keyClick(danger_button(box), Qt::Key_Return);
+            },
+            false},
         {"click on cancel",
-         [](QMessageBox *box) { QTest::mouseClick(box->escapeButton() ? qobject_cast<QPushButton *>(box->escapeButton()) : nullptr, Qt::LeftButton); },
-         false},
+            [](QMessageBox *box) {
+                QTest::mouseClick(
+                    box->escapeButton() ? qobject_cast<QPushButton *>(box->escapeButton()) : nullptr, Qt::LeftButton);
+            },
+            false},
         {"click on the red button", [](QMessageBox *box) { QTest::mouseClick(danger_button(box), Qt::LeftButton); },
-         true},
+            true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

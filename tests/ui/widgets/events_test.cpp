@@ -29,7 +29,7 @@ void wheel_over(QWidget *target, int angle = -120)
     QWidget *window = target->window();
     const QPointF local = window->mapFromGlobal(target->mapToGlobal(target->rect().center()));
     QWheelEvent event(local, target->mapToGlobal(QPointF(target->rect().center())), QPoint(), QPoint(0, angle),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(window->windowHandle(), &event);
 }
@@ -56,7 +56,7 @@ protected:
         slider->setRange(0, 100);
         slider->setValue(50);
         text = new QLabel(QStringLiteral("plain text"));
-        for (QWidget *field : std::initializer_list<QWidget *>{spin, decimal, date, pick, plain, slider, text})
+        for (QWidget *field : std::initializer_list<QWidget *> {spin, decimal, date, pick, plain, slider, text})
             layout->addWidget(field);
         layout->addSpacing(3000);
         scroll = new QScrollArea(&window);

@@ -145,8 +145,7 @@ TEST(WarehouseCombo, RefillKeepsTheChoiceWithoutEmitting)
     const Step steps[] = {
         {"a warehouse was added", {warehouse(3, "倉庫 C"), warehouse(1, "主倉", true), warehouse(2, "門市")}, 2},
         {"the chosen one was deactivated",
-         {warehouse(3, "倉庫 C"), warehouse(1, "主倉", true), warehouse(2, "門市", false, false)},
-         1},
+            {warehouse(3, "倉庫 C"), warehouse(1, "主倉", true), warehouse(2, "門市", false, false)}, 1},
         {"the default moved", {warehouse(3, "倉庫 C", true), warehouse(4, "D")}, 3},
         {"nothing remembered and no default", {warehouse(5, "E"), warehouse(6, "F")}, 5, true},
     };
@@ -253,7 +252,7 @@ TEST(FormHelpers, LabelsAndLayouts)
     std::unique_ptr<QLabel> hint(hint_label(QStringLiteral("先掃描 <b>SKU</b>"), true));
     EXPECT_EQ(hint->objectName(), QStringLiteral("stepDesc"));
     EXPECT_EQ(hint->text(),
-              QStringLiteral("<p align=\"center\" style=\"margin:0; line-height:150%;\">先掃描 <b>SKU</b></p>"));
+        QStringLiteral("<p align=\"center\" style=\"margin:0; line-height:150%;\">先掃描 <b>SKU</b></p>"));
     std::unique_ptr<QLabel> left_hint(hint_label(QStringLiteral("x")));
     EXPECT_EQ(left_hint->text(), QStringLiteral("<p style=\"margin:0; line-height:150%;\">x</p>"));
 

@@ -62,10 +62,10 @@ QByteArray jpeg(const QImage &image)
 QByteArray with_orientation(const QByteArray &jpeg_bytes, int orientation)
 {
     QByteArray tiff = QByteArray("MM\0\x2a", 4) + be32(8);
-    tiff += be16(1);                                 // one entry
-    tiff += be16(0x0112) + be16(3) + be32(1);        // Orientation, SHORT, count 1
-    tiff += be16(orientation) + be16(0);             // value, padded
-    tiff += be32(0);                                 // no next IFD
+    tiff += be16(1);  // one entry
+    tiff += be16(0x0112) + be16(3) + be32(1);  // Orientation, SHORT, count 1
+    tiff += be16(orientation) + be16(0);  // value, padded
+    tiff += be32(0);  // no next IFD
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     return jpeg_bytes.left(2) + "\xff\xe1" + be16(int(exif.size()) + 2) + exif + jpeg_bytes.mid(2);
 }
@@ -91,7 +91,10 @@ protected:
         RepoTest::SetUp();
         previous_hooks_ = set_file_reveal_hooks(
             {.show_item = [this](const QString &path, const std::function<void()> &) { revealed_ << path; },
-             .open_url = [](const QUrl &) { return true; }});
+                .open_url =
+                    [](const QUrl &) {
+                        return true;
+                    }});
     }
 
     void TearDown() override
@@ -138,13 +141,19 @@ TEST_F(PhotoStripTest, OnlyThePlainQuarterTurnsOfTheOrientationTagAreApplied)
         QSize size;
         Corner top_left;
     } cases[] = {
-        {1, {80, 40}, Corner::red},   {2, {80, 40}, Corner::red},   {3, {80, 40}, Corner::white},
-        {4, {80, 40}, Corner::red},   {5, {80, 40}, Corner::red},   {6, {40, 80}, Corner::blue},
-        {7, {80, 40}, Corner::red},   {8, {40, 80}, Corner::green}, {0, {80, 40}, Corner::red},
+        {1, {80, 40}, Corner::red},
+        {2, {80, 40}, Corner::red},
+        {3, {80, 40}, Corner::white},
+        {4, {80, 40}, Corner::red},
+        {5, {80, 40}, Corner::red},
+        {6, {40, 80}, Corner::blue},
+        {7, {80, 40}, Corner::red},
+        {8, {40, 80}, Corner::green},
+        {0, {80, 40}, Corner::red},
     };
     for (const auto &c : cases) {
         const QString file = write_file(QStringLiteral("o%1.jpg").arg(c.orientation),
-                                        c.orientation ? with_orientation(landscape, c.orientation) : landscape);
+            c.orientation ? with_orientation(landscape, c.orientation) : landscape);
         const QImage shown = load_oriented_pixmap(file).toImage();
         EXPECT_EQ(shown.size(), c.size) << "orientation " << c.orientation;
         EXPECT_EQ(corner_at(shown), c.top_left) << "orientation " << c.orientation;
@@ -172,8 +181,8 @@ TEST_F(PhotoStripTest, AnUnreadableFileGivesAnEmptyPixmapAndAnEmptyThumbnailButt
     EXPECT_TRUE(empty->isFlat());
     EXPECT_EQ(empty->cursor().shape(), Qt::PointingHandCursor);
 
-    std::unique_ptr<QPushButton> full(thumb_button(load_oriented_thumbnail(write_file(QStringLiteral("ok.jpg"),
-                                                                                      jpeg(quadrants({800, 600}))))));
+    std::unique_ptr<QPushButton> full(
+        thumb_button(load_oriented_thumbnail(write_file(QStringLiteral("ok.jpg"), jpeg(quadrants({800, 600}))))));
     EXPECT_FALSE(full->icon().isNull());
     EXPECT_EQ(full->iconSize(), QSize(132, 92));
 }
@@ -205,7 +214,7 @@ TEST_F(PhotoStripTest, TheStripShowsOneRowPerPhotoWithLabelsAndRotateOnlyForInbo
     strip.add_path(disk);
     strip.add_path(inbox, QStringLiteral("手機上傳 · <b>10:42</b>"), true);
     strip.add_path(disk);
-    EXPECT_EQ(strip.paths(), (QStringList{disk, inbox, disk}));
+    EXPECT_EQ(strip.paths(), (QStringList {disk, inbox, disk}));
 
     QList<QWidget *> rows = rows_of(&strip);
     ASSERT_EQ(rows.size(), 3);
@@ -216,10 +225,10 @@ TEST_F(PhotoStripTest, TheStripShowsOneRowPerPhotoWithLabelsAndRotateOnlyForInbo
     EXPECT_NE(button_in(rows[1], QStringLiteral("向右旋轉 90 度")), nullptr);
 
     button_in(rows[2], QStringLiteral("在檔案總管中顯示"))->click();
-    EXPECT_EQ(revealed_, QStringList{disk});
+    EXPECT_EQ(revealed_, QStringList {disk});
 
     button_in(rows[1], QStringLiteral("移除這張照片"))->click();
-    EXPECT_EQ(strip.paths(), (QStringList{disk, disk}));
+    EXPECT_EQ(strip.paths(), (QStringList {disk, disk}));
     EXPECT_EQ(rows_of(&strip).size(), 2);
 
     // A staged entry loaded back: file names, nothing rotatable.
@@ -288,7 +297,7 @@ TEST_F(PhotoStripTest, RotatingTurnsTheInboxCopyAndAFailureIsOnlyLogged)
     QFile file(bad);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
-    EXPECT_EQ(strip.paths(), (QStringList{good, bad}));
+    EXPECT_EQ(strip.paths(), (QStringList {good, bad}));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("旋轉待附照片失敗：") + bad))
         << warnings.first().toStdString();
@@ -322,9 +331,9 @@ TEST_F(PhotoStripTest, TransactionPhotosOpenOnlyWhenThereAreAny)
         dialog->reject();
     });
     EXPECT_TRUE(show_transaction_photos(nullptr, repos(), with_photos));
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("到貨照片"), QStringLiteral("外箱 <i>破損</i>"),
-                                  QFileInfo(second).fileName()}));
-    EXPECT_EQ(revealed_, (QStringList{attachment_abs_path(first), attachment_abs_path(second)}));
+    EXPECT_EQ(texts,
+        (QStringList {QStringLiteral("到貨照片"), QStringLiteral("外箱 <i>破損</i>"), QFileInfo(second).fileName()}));
+    EXPECT_EQ(revealed_, (QStringList {attachment_abs_path(first), attachment_abs_path(second)}));
 }
 
 }  // namespace

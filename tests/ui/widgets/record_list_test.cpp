@@ -30,10 +30,18 @@ struct Contact {
 std::vector<RecordColumn<Contact>> contact_columns()
 {
     return {
-        {"name", "名稱", [](const Contact &c) { return c.name; }},
+        {"name", "名稱",
+            [](const Contact &c) {
+                return c.name;
+            }},
         {"status", "狀態",
-         [](const Contact &c) { return c.is_active ? QStringLiteral("啟用") : QStringLiteral("停用"); }},
-        {"phone", "電話", [](const Contact &c) { return text_or_dash(c.phone); }},
+            [](const Contact &c) {
+                return c.is_active ? QStringLiteral("啟用") : QStringLiteral("停用");
+            }},
+        {"phone", "電話",
+            [](const Contact &c) {
+                return text_or_dash(c.phone);
+            }},
     };
 }
 
@@ -47,7 +55,7 @@ RecordListOptions contact_options()
         .export_filename = "往來對象清單.csv",
         .count_unit = "筆往來對象",
         .status_column = 1,
-        .status_filters = {{"全部狀態", std::nullopt}, {"啟用", QList<bool>{true}}, {"停用", QList<bool>{false}}},
+        .status_filters = {{"全部狀態", std::nullopt}, {"啟用", QList<bool> {true}}, {"停用", QList<bool> {false}}},
         .initial_status_index = 1,
     };
 }
@@ -159,8 +167,8 @@ TEST_F(RecordListTest, ToolbarKeepsTheNewButtonAtTheRightEnd)
     QList<QWidget *> order;
     for (int i = 0; i < toolbar->count(); ++i)
         order.append(toolbar->itemAt(i)->widget());
-    EXPECT_EQ(order,
-              (QList<QWidget *>{panel->search_bar(), panel->status_combo(), first, second, panel->new_button()}));
+    EXPECT_EQ(
+        order, (QList<QWidget *> {panel->search_bar(), panel->status_combo(), first, second, panel->new_button()}));
 
     QSignalSpy spy(panel.get(), &RecordListPanelBase::new_requested);
     panel->new_button()->click();
@@ -182,13 +190,13 @@ TEST_F(RecordListTest, ExportHoldsEveryFilteredRowOnAllPagesAndHiddenColumns)
 
     const QString path = local_app_data() + "/partners.csv";
     QString proposed;
-    const CsvExportDialogs previous =
-        set_csv_export_dialogs({.ask_path =
-                                    [&](QWidget *, const QString &, const QString &name, const QString &) {
-                                        proposed = name;
-                                        return path;
-                                    },
-                                .warn = {}});
+    const CsvExportDialogs previous
+        = set_csv_export_dialogs({.ask_path =
+                                      [&](QWidget *, const QString &, const QString &name, const QString &) {
+                                          proposed = name;
+                                          return path;
+                                      },
+            .warn = {}});
     panel->export_button()->click();
     set_csv_export_dialogs(previous);
 

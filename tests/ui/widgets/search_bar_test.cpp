@@ -1,10 +1,10 @@
 #include "ui/widgets/search_bar.h"
 
-#include <QToolButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace tolvane {

@@ -46,7 +46,8 @@ TEST(TitledSection, HelpWinsOverCaptionAndTheHeadingStaysCentred)
     EXPECT_EQ(both->findChild<QLabel *>("fieldCaption"), nullptr);
 
     auto *stamp = new QLabel("更新於 10:42");
-    std::unique_ptr<QWidget> section(titled_section("今日概況", new Card, {.caption = "最多 50 筆", .right_widget = stamp}));
+    std::unique_ptr<QWidget> section(
+        titled_section("今日概況", new Card, {.caption = "最多 50 筆", .right_widget = stamp}));
     section->resize(800, 300);
     section->show();
     auto *header = section->findChild<QWidget *>("sectionHeader");
@@ -61,7 +62,8 @@ TEST(TitledSection, HelpWinsOverCaptionAndTheHeadingStaysCentred)
 TEST(SettingsRow, DescriptionStaysVisibleUnlessAValueWidgetIsGiven)
 {
     auto *button = new QPushButton("立即備份一個比較長的文字");
-    std::unique_ptr<QWidget> row(settings_row("自動備份", {button}, {.help_text = "說明", .description = "會覆蓋資料"}));
+    std::unique_ptr<QWidget> row(
+        settings_row("自動備份", {button}, {.help_text = "說明", .description = "會覆蓋資料"}));
     row->show();
     EXPECT_EQ(row->objectName(), "settingsRow");
     auto *hint = row->findChild<QLabel *>("stepDesc");
@@ -71,7 +73,8 @@ TEST(SettingsRow, DescriptionStaysVisibleUnlessAValueWidgetIsGiven)
     EXPECT_NE(row->findChild<QPushButton *>("helpButton"), nullptr);
 
     auto *value = new QLabel("D:/backup");
-    std::unique_ptr<QWidget> with_value(settings_row("備份資料夾", {}, {.description = "不顯示", .value_widget = value}));
+    std::unique_ptr<QWidget> with_value(
+        settings_row("備份資料夾", {}, {.description = "不顯示", .value_widget = value}));
     EXPECT_EQ(with_value->findChild<QLabel *>("stepDesc"), nullptr);
     EXPECT_EQ(value->parentWidget(), with_value.get());
 }

@@ -37,8 +37,8 @@ private:
     int _limit = -1;
 };
 
-const QStringList KEYS{"sku", "name", "note"};
-const QStringList LABELS{"SKU", "品名", "備註"};
+const QStringList KEYS {"sku", "name", "note"};
+const QStringList LABELS {"SKU", "品名", "備註"};
 
 class TablePagerTest : public test::DataDirTest {
 protected:
@@ -68,9 +68,8 @@ protected:
 
     std::unique_ptr<TablePager> make_pager(const QStringList &default_hidden = {})
     {
-        return std::make_unique<TablePager>(
-            &view, &proxy, "stock", KEYS, LABELS,
-            TablePagerOptions{.default_hidden = default_hidden, .count_unit = "筆料件"});
+        return std::make_unique<TablePager>(&view, &proxy, "stock", KEYS, LABELS,
+            TablePagerOptions {.default_hidden = default_hidden, .count_unit = "筆料件"});
     }
 
     QList<int> visible_rows() const
@@ -94,8 +93,16 @@ TEST(PagerSettings, RowsPerPageReadTolerantly)
         QVariant stored;
         int expected;
     } cases[] = {
-        {QVariant(), 50}, {25, 25},    {0, 0},   {"200", 200}, {" 100 ", 100},
-        {30, 50},         {"abc", 50}, {"", 50}, {-1, 50},     {QStringList{"25", "50"}, 50},
+        {QVariant(), 50},
+        {25, 25},
+        {0, 0},
+        {"200", 200},
+        {" 100 ", 100},
+        {30, 50},
+        {"abc", 50},
+        {"", 50},
+        {-1, 50},
+        {QStringList {"25", "50"}, 50},
     };
     for (const auto &c : cases)
         EXPECT_EQ(read_rows_per_page(c.stored), c.expected) << c.stored.toString().toStdString();
@@ -103,19 +110,14 @@ TEST(PagerSettings, RowsPerPageReadTolerantly)
 
 TEST(PagerSettings, HiddenColumnsReadTolerantly)
 {
-    const QStringList defaults{"note"};
+    const QStringList defaults {"note"};
     const struct {
         QVariant stored;
         QSet<QString> expected;
     } cases[] = {
-        {QVariant(), {"note"}},
-        {"", {}},
-        {"  ", {}},
-        {"[\"sku\"]", {}},
-        {" [sku", {}},
-        {"sku,,name,", {"sku", "name"}},
+        {QVariant(), {"note"}}, {"", {}}, {"  ", {}}, {"[\"sku\"]", {}}, {" [sku", {}}, {"sku,,name,", {"sku", "name"}},
         {"sku, gone ,name", {"sku", "name"}},
-        {QStringList{"sku", "note"}, {"sku", "note"}},  // an unquoted list in the settings file
+        {QStringList {"sku", "note"}, {"sku", "note"}},  // an unquoted list in the settings file
     };
     for (const auto &c : cases)
         EXPECT_EQ(read_hidden_columns(c.stored, KEYS, defaults), c.expected) << c.stored.toString().toStdString();
@@ -162,7 +164,7 @@ TEST_F(TablePagerTest, LabelsAndNavigationFor0And50And51Rows)
 
     pager->next_button()->click();
     EXPECT_EQ(pager->label_text(), "第 2/2 頁（共 51 筆料件）");
-    EXPECT_EQ(visible_rows(), QList<int>{50});
+    EXPECT_EQ(visible_rows(), QList<int> {50});
     EXPECT_TRUE(pager->first_button()->isEnabled());
     EXPECT_FALSE(pager->next_button()->isEnabled());
     EXPECT_FALSE(pager->last_button()->isEnabled());

@@ -75,22 +75,24 @@ TEST_F(CsvExportTest, WritesTheChosenFileAndAnnouncesTheCount)
     save_rows_to_csv(&window, {"品名", "備註"}, {{"螢幕, 原廠", "說 \"好\""}, {"電池", QString()}}, "庫存清單.csv");
 
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0], (QStringList{"匯出 CSV", "庫存清單.csv", "CSV 檔 (*.csv)"}));
-    EXPECT_EQ(read_file(answer), QByteArray("\xEF\xBB\xBF"
-                                            "品名,備註\r\n"
-                                            "\"螢幕, 原廠\",\"說 \"\"好\"\"\"\r\n"
-                                            "電池,\r\n"));
+    EXPECT_EQ(asked[0], (QStringList {"匯出 CSV", "庫存清單.csv", "CSV 檔 (*.csv)"}));
+    EXPECT_EQ(read_file(answer),
+        QByteArray("\xEF\xBB\xBF"
+                   "品名,備註\r\n"
+                   "\"螢幕, 原廠\",\"說 \"\"好\"\"\"\r\n"
+                   "電池,\r\n"));
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(toast_texts(&window), QStringList{"已匯出 2 筆到「清單.csv」"});
+    EXPECT_EQ(toast_texts(&window), QStringList {"已匯出 2 筆到「清單.csv」"});
 }
 
 TEST_F(CsvExportTest, EmptyTableReportsZeroRows)
 {
     answer = local_app_data() + "/empty.csv";
     save_rows_to_csv(&window, {"SKU"}, {}, "x.csv");
-    EXPECT_EQ(read_file(answer), QByteArray("\xEF\xBB\xBF"
-                                            "SKU\r\n"));
-    EXPECT_EQ(toast_texts(&window), QStringList{"已匯出 0 筆到「empty.csv」"});
+    EXPECT_EQ(read_file(answer),
+        QByteArray("\xEF\xBB\xBF"
+                   "SKU\r\n"));
+    EXPECT_EQ(toast_texts(&window), QStringList {"已匯出 0 筆到「empty.csv」"});
 }
 
 TEST_F(CsvExportTest, CancellingWritesNothingAndSaysNothing)
@@ -143,8 +145,8 @@ TEST(ModelTexts, HeadersOfAllColumnsAndDisplayTextsInProxyOrder)
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     proxy.sort(0);
-    EXPECT_EQ(model_header_texts(&proxy), (QStringList{"SKU", "數量", "備註"}));
-    EXPECT_EQ(model_row_texts(&proxy), (QList<QStringList>{{"A-1", "3", "y"}, {"B-2", "12", "x"}}));
+    EXPECT_EQ(model_header_texts(&proxy), (QStringList {"SKU", "數量", "備註"}));
+    EXPECT_EQ(model_row_texts(&proxy), (QList<QStringList> {{"A-1", "3", "y"}, {"B-2", "12", "x"}}));
 }
 
 TEST(GridTableView, DrawsOnePixelLinesOnlyInsideTheContent)
@@ -165,11 +167,11 @@ TEST(GridTableView, DrawsOnePixelLinesOnlyInsideTheContent)
     const QImage image = view.viewport()->grab().toImage();
     const QColor border(active_palette().border);
     const int row_height = view.rowHeight(0);
-    EXPECT_EQ(image.pixelColor(50, row_height - 1), border);      // under the first row
-    EXPECT_EQ(image.pixelColor(99, row_height + 2), border);      // right of the first column
-    EXPECT_NE(image.pixelColor(50, row_height), border);          // exactly one pixel thick
+    EXPECT_EQ(image.pixelColor(50, row_height - 1), border);  // under the first row
+    EXPECT_EQ(image.pixelColor(99, row_height + 2), border);  // right of the first column
+    EXPECT_NE(image.pixelColor(50, row_height), border);  // exactly one pixel thick
     EXPECT_NE(image.pixelColor(50, 3 * row_height - 1), border);  // nothing under the last row
-    EXPECT_NE(image.pixelColor(199, 5), border);                  // nor right of the last column
+    EXPECT_NE(image.pixelColor(199, 5), border);  // nor right of the last column
     EXPECT_NE(image.pixelColor(99, 3 * row_height + 5), border);  // nor below the content
 }
 

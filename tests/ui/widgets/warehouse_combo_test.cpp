@@ -10,7 +10,7 @@
 namespace tolvane {
 namespace {
 
-class WarehouseComboOverDatabase : public test::DbTest {};
+class WarehouseComboOverDatabase : public test::DbTest { };
 
 TEST_F(WarehouseComboOverDatabase, ListsActiveWarehousesWithTheStoredDefaultChosen)
 {

@@ -79,7 +79,7 @@ CommittedPurchase commit_entry(Repositories &repos, const PurchaseEntry &entry)
     unit.commit();
 
     attach_photos(repos, txn_id, entry.photo_paths);
-    return CommittedPurchase{*item, repos.stock.quantity_of(*item->id)};
+    return CommittedPurchase {*item, repos.stock.quantity_of(*item->id)};
 }
 
 void attach_serials(Repositories &repos, qint64 item_id, const PurchaseEntry &entry, qint64 txn_id)
@@ -100,14 +100,13 @@ void attach_photos(Repositories &repos, qint64 txn_id, const QStringList &photo_
                 try {
                     delete_attachment_file(relative);
                 } catch (const std::exception &error) {
-                    log_exception(lcPurchaseCommit(), QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative),
-                                  error);
+                    log_exception(
+                        lcPurchaseCommit(), QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative), error);
                 }
                 throw;
             }
         } catch (const std::exception &error) {
-            log_exception(lcPurchaseCommit(), QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source),
-                          error);
+            log_exception(lcPurchaseCommit(), QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source), error);
         } catch (...) {
             qCCritical(lcPurchaseCommit).noquote() << QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source);
         }

@@ -11,8 +11,8 @@ namespace tolvane {
 class Repositories;
 
 struct CommittedPurchase {
-    Item item;              // found by SKU or added
-    qint64 stock_qty = 0;   // over all warehouses, after the commit
+    Item item;  // found by SKU or added
+    qint64 stock_qty = 0;  // over all warehouses, after the commit
 };
 
 // Commits one staged entry: serial re-check, category, item, the purchase

@@ -17,9 +17,16 @@ namespace {
 bool is_line_break(QChar ch)
 {
     switch (ch.unicode()) {
-    case 0x0a: case 0x0b: case 0x0c: case 0x0d:
-    case 0x1c: case 0x1d: case 0x1e:
-    case 0x85: case 0x2028: case 0x2029:
+    case 0x0a:
+    case 0x0b:
+    case 0x0c:
+    case 0x0d:
+    case 0x1c:
+    case 0x1d:
+    case 0x1e:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;
@@ -50,16 +57,16 @@ QStringList parse_serials(const QString &text)
 QStringList validate_serials(Repositories &repos, const QStringList &serials, int quantity)
 {
     if (serials.size() != quantity)
-        throw ValidationError(fill_named(
-            QCoreApplication::translate("PurchaseView", "序號台數（{count}）需與進貨數量（{quantity}）一致"),
-            {{u"count", QString::number(serials.size())}, {u"quantity", QString::number(quantity)}}));
+        throw ValidationError(
+            fill_named(QCoreApplication::translate("PurchaseView", "序號台數（{count}）需與進貨數量（{quantity}）一致"),
+                {{u"count", QString::number(serials.size())}, {u"quantity", QString::number(quantity)}}));
     const QSet<QString> distinct(serials.begin(), serials.end());
     if (distinct.size() != serials.size())
         throw ValidationError(QCoreApplication::translate("PurchaseView", "序號有重複，請確認每台序號唯一"));
     for (const QString &serial_no : serials) {
         if (repos.serial.get_by_serial(serial_no))
-            throw ValidationError(fill_named(QCoreApplication::translate("PurchaseView", "序號「{serial_no}」已存在"),
-                                             {{u"serial_no", serial_no}}));
+            throw ValidationError(fill_named(
+                QCoreApplication::translate("PurchaseView", "序號「{serial_no}」已存在"), {{u"serial_no", serial_no}}));
     }
     return serials;
 }

@@ -8,7 +8,7 @@
 namespace tolvane {
 
 QString render_template_sku(Repositories &repos, const QString &template_text, std::optional<qint64> supplier_id,
-                            const QString &category_name, const QSet<QString> &reserved, const QDate &today)
+    const QString &category_name, const QSet<QString> &reserved, const QDate &today)
 {
     try {
         QString supplier_code;
@@ -22,8 +22,8 @@ QString render_template_sku(Repositories &repos, const QString &template_text, s
             if (const auto stored = repos.category.get_by_name(category))
                 category_code = stored->code.value_or(QString());
         }
-        return repos.item.next_templated_sku(template_text, supplier_code, category_code, category,
-                                             today.toString(QStringLiteral("yyMM")), reserved);
+        return repos.item.next_templated_sku(
+            template_text, supplier_code, category_code, category, today.toString(QStringLiteral("yyMM")), reserved);
     } catch (const std::exception &) {
         return QString();
     }

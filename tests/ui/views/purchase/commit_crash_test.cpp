@@ -103,29 +103,30 @@ protected:
         // Every purchase row has all its units, and every unit its row.
         EXPECT_EQ(count("SELECT COUNT(*) FROM inventory_transactions t WHERE t.txn_type = 'purchase' AND "
                         "t.quantity <> (SELECT COUNT(*) FROM serial_units s WHERE s.purchase_txn_id = t.id)"),
-                  0);
+            0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM serial_units s WHERE NOT EXISTS "
                         "(SELECT 1 FROM inventory_transactions t WHERE t.id = s.purchase_txn_id)"),
-                  0);
+            0);
         // Items, categories and remembered operators only ever come with their purchase.
         EXPECT_EQ(count("SELECT COUNT(*) FROM items i WHERE NOT EXISTS "
                         "(SELECT 1 FROM inventory_transactions t WHERE t.item_id = i.id)"),
-                  0);
+            0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM categories c WHERE NOT EXISTS "
                         "(SELECT 1 FROM items i WHERE i.category_id = c.id)"),
-                  0);
+            0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM field_options f WHERE f.field = 'operator' AND NOT EXISTS "
                         "(SELECT 1 FROM inventory_transactions t WHERE t.operator = f.value)"),
-                  0);
+            0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM inventory_transactions t WHERE NOT EXISTS "
                         "(SELECT 1 FROM field_options f WHERE f.field = 'operator' AND f.value = t.operator)"),
-                  0);
+            0);
     }
 
     bool purchase_stored(const QString &reference)
     {
-        SQLite::Statement query(db(), "SELECT COUNT(*), COALESCE(SUM(quantity), 0) FROM inventory_transactions "
-                                      "WHERE reference_no = ? AND txn_type = 'purchase'");
+        SQLite::Statement query(db(),
+            "SELECT COUNT(*), COALESCE(SUM(quantity), 0) FROM inventory_transactions "
+            "WHERE reference_no = ? AND txn_type = 'purchase'");
         query.bind(1, reference.toStdString());
         query.executeStep();
         return query.getColumn(0).getInt64() == 1 && query.getColumn(1).getInt64() == SERIALS_PER_ENTRY;
@@ -135,7 +136,7 @@ protected:
 TEST_F(PurchaseCrashTest, KilledAtRandomMomentsItLeavesWholePurchasesOnly)
 {
     constexpr int RUNS = 50;
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = std::random_device {}();
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> commits_before_kill(1, 4);
@@ -156,8 +157,8 @@ TEST_F(PurchaseCrashTest, KilledAtRandomMomentsItLeavesWholePurchasesOnly)
         QByteArray out;
         QElapsedTimer waited;
         waited.start();
-        while (reported_commits(out).size() < target && child.state() == QProcess::Running &&
-               waited.elapsed() < 20000) {
+        while (
+            reported_commits(out).size() < target && child.state() == QProcess::Running && waited.elapsed() < 20000) {
             child.waitForReadyRead(100);
             out += child.readAllStandardOutput();
         }

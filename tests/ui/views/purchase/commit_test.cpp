@@ -120,24 +120,24 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
         EXPECT_EQ(unit.purchase_txn_id, row.id);
     }
 
-    EXPECT_EQ(repos().field_option.list_values(FIELD_UNIT), QStringList{QStringLiteral("顆")});
-    EXPECT_EQ(repos().field_option.list_values(FIELD_LOCATION), QStringList{QStringLiteral("A-1")});
-    EXPECT_EQ(repos().field_option.list_values(FIELD_OPERATOR), QStringList{QStringLiteral("小林")});
+    EXPECT_EQ(repos().field_option.list_values(FIELD_UNIT), QStringList {QStringLiteral("顆")});
+    EXPECT_EQ(repos().field_option.list_values(FIELD_LOCATION), QStringList {QStringLiteral("A-1")});
+    EXPECT_EQ(repos().field_option.list_values(FIELD_OPERATOR), QStringList {QStringLiteral("小林")});
     EXPECT_TRUE(repos().field_option.list_values(QStringLiteral("category")).isEmpty());
 }
 
 TEST_F(CommitEntryTest, EmptyTextsAndZeroAmountsAreStoredAsNull)
 {
     const CommittedPurchase result = commit_entry(repos(), entry(QStringLiteral("PLAIN")));
-    EXPECT_FALSE(result.item.spec || result.item.location || result.item.category_id ||
-                 result.item.default_supplier_id);
+    EXPECT_FALSE(
+        result.item.spec || result.item.location || result.item.category_id || result.item.default_supplier_id);
     EXPECT_EQ(result.item.unit, QStringLiteral("個"));
     const InventoryTransaction row = repos().txn.list_by_item(*result.item.id).first();
-    EXPECT_FALSE(row.unit_cost || row.unit_sell_price || row.supplier_id || row.reference_no || row.operator_ ||
-                 row.reason);
+    EXPECT_FALSE(
+        row.unit_cost || row.unit_sell_price || row.supplier_id || row.reference_no || row.operator_ || row.reason);
     EXPECT_EQ(rows("categories"), 0);
     EXPECT_EQ(rows("serial_units"), 0);
-    EXPECT_EQ(repos().field_option.list_values(FIELD_UNIT), QStringList{QStringLiteral("個")});
+    EXPECT_EQ(repos().field_option.list_values(FIELD_UNIT), QStringList {QStringLiteral("個")});
     EXPECT_TRUE(repos().field_option.list_values(FIELD_LOCATION).isEmpty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(CommitEntryTest, KnownSkuIsARestockThatChangesNoItemField)
 {
     Item stored = item(QStringLiteral("OLD-1"), QStringLiteral("舊料"));
     stored = repos().item.add(stored);
-    repos().txn.record_purchase(*stored.id, 4, PurchaseDetails{});
+    repos().txn.record_purchase(*stored.id, 4, PurchaseDetails {});
     repos().item.deactivate(*stored.id);
     const Item retired = *repos().item.get(*stored.id);
 
@@ -204,13 +204,13 @@ TEST_F(CommitEntryTest, AFailureAnywhereInTheEntryRollsAllOfItBack)
     const Case cases[] = {
         {"item", "CREATE TEMP TRIGGER fault BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'disk'); END"},
         {"ledger row",
-         "CREATE TEMP TRIGGER fault BEFORE INSERT ON inventory_transactions BEGIN SELECT RAISE(ABORT, 'disk'); END"},
+            "CREATE TEMP TRIGGER fault BEFORE INSERT ON inventory_transactions BEGIN SELECT RAISE(ABORT, 'disk'); END"},
         {"second serial unit",
-         "CREATE TEMP TRIGGER fault BEFORE INSERT ON serial_units WHEN NEW.serial_no = 'U-2' "
-         "BEGIN SELECT RAISE(ABORT, 'disk'); END"},
+            "CREATE TEMP TRIGGER fault BEFORE INSERT ON serial_units WHEN NEW.serial_no = 'U-2' "
+            "BEGIN SELECT RAISE(ABORT, 'disk'); END"},
         {"remembered operator",
-         "CREATE TEMP TRIGGER fault BEFORE INSERT ON field_options WHEN NEW.field = 'operator' "
-         "BEGIN SELECT RAISE(ABORT, 'disk'); END"},
+            "CREATE TEMP TRIGGER fault BEFORE INSERT ON field_options WHEN NEW.field = 'operator' "
+            "BEGIN SELECT RAISE(ABORT, 'disk'); END"},
     };
     int run = 0;
     for (const Case &c : cases) {
@@ -282,8 +282,9 @@ TEST_F(CommitEntryTest, PhotosAreFiledAfterThePurchaseAndTheirFailuresOnlyLogged
         if (line.type == QtCriticalMsg && line.category == QStringLiteral("ui.views.purchase.commit"))
             failures << line.message.section(u'\n', 0, 0);
     }
-    EXPECT_EQ(failures, (QStringList{QStringLiteral("到貨照片綁定失敗（進貨已登錄）：") + gone,
-                                     QStringLiteral("到貨照片綁定失敗（進貨已登錄）：") + text}));
+    EXPECT_EQ(failures,
+        (QStringList {QStringLiteral("到貨照片綁定失敗（進貨已登錄）：") + gone,
+            QStringLiteral("到貨照片綁定失敗（進貨已登錄）：") + text}));
 }
 
 TEST_F(CommitEntryTest, AStoredPhotoWhoseRowFailsIsRemovedAgain)

@@ -19,8 +19,12 @@ TEST(ParseSerials, OneTrimmedSerialPerLineInInputOrder)
         // Case, inner spaces and repeats stay.
         {QStringLiteral("a1\nA1\nSN 01\nA1"), {"a1", "A1", "SN 01", "A1"}},
         // Scanner separators around the data are white space; full-width space too.
-        {QStringLiteral("\x1f" "IMEI9\x1f\n\u3000B2\u3000"), {"IMEI9", "B2"}},
-        {QStringLiteral("C1\u2028C2\x1e" "C3"), {"C1", "C2", "C3"}},
+        {QStringLiteral("\x1f"
+                        "IMEI9\x1f\n\u3000B2\u3000"),
+            {"IMEI9", "B2"}},
+        {QStringLiteral("C1\u2028C2\x1e"
+                        "C3"),
+            {"C1", "C2", "C3"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parse_serials(c.text), c.serials) << c.text.toStdString();

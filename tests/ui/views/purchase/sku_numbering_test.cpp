@@ -32,22 +32,22 @@ TEST_F(SkuNumberingTest, SupplierCodeWhenThereIsOne)
     EXPECT_EQ(render_template_sku(repos(), tpl, abc + 100, QString()), QStringLiteral("-0001"));
 
     repos().item.add(item(QStringLiteral("ABC-0001")));
-    EXPECT_EQ(render_template_sku(repos(), tpl, abc, QString(), {QStringLiteral("ABC-0002")}),
-              QStringLiteral("ABC-0003"));
+    EXPECT_EQ(
+        render_template_sku(repos(), tpl, abc, QString(), {QStringLiteral("ABC-0002")}), QStringLiteral("ABC-0003"));
 }
 
 TEST_F(SkuNumberingTest, CategoryNameCodeAndYearMonth)
 {
-    repos().category.add(Category{QStringLiteral("電池"), QStringLiteral("BAT")});
+    repos().category.add(Category {QStringLiteral("電池"), QStringLiteral("BAT")});
     const QString tpl = QStringLiteral("{category_code}|{category}|{year_month}-{seq:3}");
     const QDate july(2026, 7, 15);
     EXPECT_EQ(render_template_sku(repos(), tpl, std::nullopt, QStringLiteral("  電池 "), {}, july),
-              QStringLiteral("BAT|電池|2607-001"));
+        QStringLiteral("BAT|電池|2607-001"));
     // A category not stored yet still lends its name, but has no code.
     EXPECT_EQ(render_template_sku(repos(), tpl, std::nullopt, QStringLiteral("螢幕"), {}, july),
-              QStringLiteral("|螢幕|2607-001"));
+        QStringLiteral("|螢幕|2607-001"));
     EXPECT_EQ(render_template_sku(repos(), tpl, std::nullopt, QString(), {}, QDate(2031, 1, 2)),
-              QStringLiteral("||3101-001"));
+        QStringLiteral("||3101-001"));
     EXPECT_EQ(rows("categories"), 1);
 }
 
@@ -55,8 +55,8 @@ TEST_F(SkuNumberingTest, AnyFailureWhileNumberingRendersEmpty)
 {
     // Shadows the item table for this connection, so the numbering query fails.
     db().exec("CREATE TEMP TABLE items (unrelated INTEGER)");
-    EXPECT_EQ(render_template_sku(repos(), QStringLiteral("PRT-{seq:5}"), std::nullopt, QStringLiteral("電池")),
-              QString());
+    EXPECT_EQ(
+        render_template_sku(repos(), QStringLiteral("PRT-{seq:5}"), std::nullopt, QStringLiteral("電池")), QString());
 }
 
 }  // namespace
