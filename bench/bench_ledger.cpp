@@ -47,53 +47,53 @@ Env *env = nullptr;
 class Raw {
 public:
     Raw(sqlite3 *db, const char *sql)
-        : db_(db)
+        : _db(db)
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK)
             throw std::runtime_error(sqlite3_errmsg(db));
     }
-    ~Raw() { sqlite3_finalize(stmt_); }
+    ~Raw() { sqlite3_finalize(_stmt); }
     Raw(const Raw &) = delete;
     Raw &operator=(const Raw &) = delete;
 
     Raw &bind(int i, qint64 v)
     {
-        sqlite3_bind_int64(stmt_, i, v);
+        sqlite3_bind_int64(_stmt, i, v);
         return *this;
     }
     Raw &bind(int i, double v)
     {
-        sqlite3_bind_double(stmt_, i, v);
+        sqlite3_bind_double(_stmt, i, v);
         return *this;
     }
     Raw &bind(int i, const QString &v)
     {
         const QByteArray utf8 = v.toUtf8();
-        sqlite3_bind_text(stmt_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
     bool step()
     {
-        const int rc = sqlite3_step(stmt_);
+        const int rc = sqlite3_step(_stmt);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db_));
+            throw std::runtime_error(sqlite3_errmsg(_db));
         return rc == SQLITE_ROW;
     }
-    bool null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-    qint64 i64(int i) const { return sqlite3_column_int64(stmt_, i); }
-    double f64(int i) const { return sqlite3_column_double(stmt_, i); }
+    bool null(int i) const { return sqlite3_column_type(_stmt, i) == SQLITE_NULL; }
+    qint64 i64(int i) const { return sqlite3_column_int64(_stmt, i); }
+    double f64(int i) const { return sqlite3_column_double(_stmt, i); }
     QString text(int i) const
     {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, i));
+        return p ? QString::fromUtf8(p, sqlite3_column_bytes(_stmt, i)) : QString();
     }
     std::optional<qint64> opt_i64(int i) const { return null(i) ? std::nullopt : std::optional(i64(i)); }
     std::optional<double> opt_f64(int i) const { return null(i) ? std::nullopt : std::optional(f64(i)); }
     std::optional<QString> opt_text(int i) const { return null(i) ? std::nullopt : std::optional(text(i)); }
 
 private:
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    sqlite3 *_db;
+    sqlite3_stmt *_stmt = nullptr;
 };
 
 StockLevel raw_stock_level(const Raw &r)
@@ -353,11 +353,11 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            if (run.run_type == Run::RT_Iteration && !medians_.count(run.run_name.str()))
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !_medians.count(run.run_name.str()))
+                _times[run.run_name.str()] = run.GetAdjustedRealTime();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_.insert(run.run_name.str());
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+                _medians.insert(run.run_name.str());
+                _times[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -365,9 +365,9 @@ public:
     void print_ratios() const
     {
         std::printf("\n%-55s %12s %12s %7s\n", "reader", "ours", "raw SQL", "ratio");
-        for (const auto &[name, ours] : times_) {
-            const auto raw = times_.find(name + " [raw SQL]");
-            if (raw == times_.end())
+        for (const auto &[name, ours] : _times) {
+            const auto raw = _times.find(name + " [raw SQL]");
+            if (raw == _times.end())
                 continue;
             std::printf("%-55s %12.3f %12.3f %6.2fx\n", name.c_str(), ours, raw->second, ours / raw->second);
         }
@@ -375,8 +375,8 @@ public:
     }
 
 private:
-    std::map<std::string, double> times_;
-    std::set<std::string> medians_;
+    std::map<std::string, double> _times;
+    std::set<std::string> _medians;
 };
 
 }  // namespace

@@ -61,44 +61,44 @@ inline void exec(sqlite3 *db, const std::string &sql)
 class Insert {
 public:
     Insert(sqlite3 *db, const char *sql)
-        : db_(db)
+        : _db(db)
     {
-        check(db, sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr), sql);
+        check(db, sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr), sql);
     }
-    ~Insert() { sqlite3_finalize(stmt_); }
+    ~Insert() { sqlite3_finalize(_stmt); }
     Insert(const Insert &) = delete;
     Insert &operator=(const Insert &) = delete;
 
     Insert &text(int i, const std::string &v)
     {
-        sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(_stmt, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Insert &integer(int i, qint64 v)
     {
-        sqlite3_bind_int64(stmt_, i, v);
+        sqlite3_bind_int64(_stmt, i, v);
         return *this;
     }
     Insert &real(int i, double v)
     {
-        sqlite3_bind_double(stmt_, i, v);
+        sqlite3_bind_double(_stmt, i, v);
         return *this;
     }
     Insert &null(int i)
     {
-        sqlite3_bind_null(stmt_, i);
+        sqlite3_bind_null(_stmt, i);
         return *this;
     }
     void run()
     {
-        check(db_, sqlite3_step(stmt_), "insert");
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
+        check(_db, sqlite3_step(_stmt), "insert");
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
     }
 
 private:
-    sqlite3 *db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    sqlite3 *_db;
+    sqlite3_stmt *_stmt = nullptr;
 };
 
 // Local wall-clock seconds (since 1970, no zone) to "YYYY-MM-DD HH:MM:SS".

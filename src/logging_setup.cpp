@@ -123,41 +123,41 @@ QByteArray format_log_line(QtMsgType type, const char *category, const QString &
 }
 
 RotatingLogFile::RotatingLogFile(QString path, qint64 max_bytes, int backup_count)
-    : path_(std::move(path))
-    , max_bytes_(max_bytes)
-    , backup_count_(backup_count)
-    , file_(path_)
+    : _path(std::move(path))
+    , _max_bytes(max_bytes)
+    , _backup_count(backup_count)
+    , _file(_path)
 {
 }
 
 bool RotatingLogFile::open()
 {
-    if (file_.isOpen())
+    if (_file.isOpen())
         return true;
     // Unbuffered: every line is on disk before the next one, even before an abort.
-    return file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    return _file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
 }
 
 void RotatingLogFile::write_line(const QByteArray &line)
 {
     if (!open())
         return;
-    const qint64 size = file_.size();
-    if (backup_count_ > 0 && size > 0 && size + line.size() >= max_bytes_) {
+    const qint64 size = _file.size();
+    if (_backup_count > 0 && size > 0 && size + line.size() >= _max_bytes) {
         roll_over();
         if (!open())
             return;
     }
-    file_.write(line);
+    _file.write(line);
 }
 
 void RotatingLogFile::roll_over()
 {
-    file_.close();
+    _file.close();
     const auto numbered = [this](int n) -> QString {
-        return path_ + u'.' + QString::number(n);
+        return _path + u'.' + QString::number(n);
     };
-    for (int n = backup_count_ - 1; n >= 1; --n) {
+    for (int n = _backup_count - 1; n >= 1; --n) {
         if (QFile::exists(numbered(n))) {
             QFile::remove(numbered(n + 1));
             QFile::rename(numbered(n), numbered(n + 1));
@@ -165,7 +165,7 @@ void RotatingLogFile::roll_over()
     }
     QFile::remove(numbered(1));
     // When the rename fails the file just keeps growing; no line is lost.
-    QFile::rename(path_, numbered(1));
+    QFile::rename(_path, numbered(1));
 }
 
 void configure_logging()

@@ -35,16 +35,16 @@ public:
     RotatingLogFile(QString path, qint64 max_bytes, int backup_count = LOG_BACKUP_COUNT);
 
     bool open();  // false when the file cannot be opened; errorString() says why
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return _file.errorString(); }
     void write_line(const QByteArray &line);
 
 private:
     void roll_over();
 
-    QString path_;
-    qint64 max_bytes_;
-    int backup_count_;
-    QFile file_;
+    QString _path;
+    qint64 _max_bytes;
+    int _backup_count;
+    QFile _file;
 };
 
 namespace logging_internal {

@@ -17,19 +17,19 @@ namespace {
 class ScopedEnv {
 public:
     ScopedEnv(const char *name, std::optional<QByteArray> value)
-        : name_(name)
-        , saved_(qgetenv(name))
-        , was_set_(qEnvironmentVariableIsSet(name))
+        : _name(name)
+        , _saved(qgetenv(name))
+        , _was_set(qEnvironmentVariableIsSet(name))
     {
         set(value);
     }
-    ~ScopedEnv() { was_set_ ? set(saved_) : set(std::nullopt); }
-    void set(const std::optional<QByteArray> &value) { value ? qputenv(name_, *value) : qunsetenv(name_); }
+    ~ScopedEnv() { _was_set ? set(_saved) : set(std::nullopt); }
+    void set(const std::optional<QByteArray> &value) { value ? qputenv(_name, *value) : qunsetenv(_name); }
 
 private:
-    const char *name_;
-    QByteArray saved_;
-    bool was_set_;
+    const char *_name;
+    QByteArray _saved;
+    bool _was_set;
 };
 
 }  // namespace

@@ -45,17 +45,17 @@ protected:
     void SetUp() override
     {
         DataDirTest::SetUp();
-        ASSERT_TRUE(legacy_root_.isValid());
+        ASSERT_TRUE(_legacy_root.isValid());
         LogCapture::records().clear();
     }
     QString legacy(const QString &relative = {}) const
     {
-        return relative.isEmpty() ? legacy_root_.path() : legacy_root_.filePath(relative);
+        return relative.isEmpty() ? _legacy_root.path() : _legacy_root.filePath(relative);
     }
     bool migrate() { return migrate_legacy_data(legacy(), data_dir()); }
 
-    QTemporaryDir legacy_root_;
-    const QDateTime old_time_ = QDateTime::currentDateTime().addDays(-30).addMSecs(-123);
+    QTemporaryDir _legacy_root;
+    const QDateTime _old_time = QDateTime::currentDateTime().addDays(-30).addMSecs(-123);
 };
 
 }  // namespace
@@ -106,13 +106,13 @@ TEST_F(DataLocationTest, NoLegacyDatabaseMeansNothingToDo)
 
 TEST_F(DataLocationTest, DatabaseAloneIsCopiedWithItsTime)
 {
-    write_file(legacy("inventory.db"), "legacy db", old_time_);
+    write_file(legacy("inventory.db"), "legacy db", _old_time);
     // Left over from an earlier run, it would be replayed into the copied database.
     write_file(path("inventory.db-wal"), "stale wal");
 
     EXPECT_TRUE(migrate());
     EXPECT_EQ(read_file(path("inventory.db")), "legacy db");
-    EXPECT_EQ(QFileInfo(path("inventory.db")).lastModified(), old_time_);
+    EXPECT_EQ(QFileInfo(path("inventory.db")).lastModified(), _old_time);
     EXPECT_FALSE(QFileInfo::exists(path("inventory.db-wal")));
     EXPECT_FALSE(QFileInfo::exists(path("inventory.db-shm")));
     EXPECT_FALSE(QFileInfo::exists(path("backups")));
@@ -126,7 +126,7 @@ TEST_F(DataLocationTest, CompanionsAndFoldersAreMergedIn)
     write_file(legacy("inventory.db"), "db");
     write_file(legacy("inventory.db-wal"), "wal");
     write_file(legacy("inventory.db-shm"), "shm");
-    write_file(legacy("backups/inventory_20240101.db"), "old backup", old_time_);
+    write_file(legacy("backups/inventory_20240101.db"), "old backup", _old_time);
     write_file(legacy("attachments/work_order/7/a.jpg"), "photo a");
     write_file(path("backups/inventory_20250101.db"), "newer backup");
     write_file(path("attachments/item/3/b.jpg"), "photo b");
@@ -145,7 +145,7 @@ TEST_F(DataLocationTest, CompanionsAndFoldersAreMergedIn)
     };
     for (const auto &[relative, bytes] : expected)
         EXPECT_EQ(read_file(path(relative)), bytes) << relative;
-    EXPECT_EQ(QFileInfo(path("backups/inventory_20240101.db")).lastModified(), old_time_);
+    EXPECT_EQ(QFileInfo(path("backups/inventory_20240101.db")).lastModified(), _old_time);
     EXPECT_EQ(read_file(legacy("inventory.db")), "db") << "the legacy folder stays as it was";
     EXPECT_TRUE(QFileInfo::exists(legacy("attachments/work_order/7/a.jpg")));
 

@@ -44,16 +44,16 @@ protected:
     void SetUp() override
     {
         DataDirTest::SetUp();
-        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(_dir.isValid());
     }
     void TearDown() override
     {
         logging_internal::reset_logging();
         DataDirTest::TearDown();
     }
-    QString log_path(const QString &suffix = {}) const { return dir_.filePath("logs/tolvane.log" + suffix); }
+    QString log_path(const QString &suffix = {}) const { return _dir.filePath("logs/tolvane.log" + suffix); }
 
-    QTemporaryDir dir_;
+    QTemporaryDir _dir;
 };
 
 }  // namespace
@@ -70,7 +70,7 @@ TEST(LogLine, HasTheFixedFormat)
 TEST_F(LoggingSetupTest, WritesInfoAndAboveUnderTheCategoryName)
 {
     const QDateTime before = QDateTime::currentDateTime();
-    logging_internal::configure_logging_in(dir_.filePath("logs"), LOG_MAX_BYTES);
+    logging_internal::configure_logging_in(_dir.filePath("logs"), LOG_MAX_BYTES);
     qCDebug(lcStock) << "dropped";
     qCInfo(lcStock).noquote() << QStringLiteral("入庫完成");
     qInfo("from the default category");
@@ -118,7 +118,7 @@ TEST_F(LoggingSetupTest, SecondConfigurationAddsNothing)
 
 TEST_F(LoggingSetupTest, ExceptionDescriptionFollowsTheMessage)
 {
-    logging_internal::configure_logging_in(dir_.filePath("logs"), LOG_MAX_BYTES);
+    logging_internal::configure_logging_in(_dir.filePath("logs"), LOG_MAX_BYTES);
     try {
         try {
             throw std::runtime_error("disk full");
@@ -191,7 +191,7 @@ TEST(RotatingLogFile, EmptyFileTakesAnOversizedLine)
 TEST_F(LoggingSetupTest, LinesFromManyThreadsLandWhole)
 {
     // Small enough that the threads also meet rollovers, big enough that nothing is dropped.
-    logging_internal::configure_logging_in(dir_.filePath("logs"), 120'000);
+    logging_internal::configure_logging_in(_dir.filePath("logs"), 120'000);
     constexpr int THREADS = 8;
     constexpr int PER_THREAD = 500;
     std::vector<std::thread> threads;

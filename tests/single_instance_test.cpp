@@ -86,12 +86,12 @@ protected:
     {
         ASSERT_TRUE(lock_root().isValid());
         const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        dir_ = lock_root().filePath(name);
-        ASSERT_TRUE(QDir().mkpath(dir_));
+        _dir = lock_root().filePath(name);
+        ASSERT_TRUE(QDir().mkpath(_dir));
     }
-    QString lock_path(const QString &name) const { return dir_ + u'/' + name; }
+    QString lock_path(const QString &name) const { return _dir + u'/' + name; }
 
-    QString dir_;
+    QString _dir;
 };
 
 }  // namespace
@@ -153,7 +153,7 @@ TEST_F(SingleInstanceTest, LeftOverLockFileWithoutHolderIsTakenOver)
 TEST_F(SingleInstanceTest, DefaultLockLivesInTheDataFolder)
 {
     const QByteArray saved = qgetenv("LOCALAPPDATA");
-    qputenv("LOCALAPPDATA", dir_.toUtf8());
+    qputenv("LOCALAPPDATA", _dir.toUtf8());
     ensure_data_dirs();
     EXPECT_TRUE(acquire_single_instance_lock());
     EXPECT_TRUE(QFileInfo::exists(lock_path("Tolvane/tolvane.lock")));

@@ -8,12 +8,12 @@
 namespace tolvane {
 
 SchemaReference::SchemaReference(const QByteArray &schema_script)
-    : memory_(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
+    : _memory(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE)
 {
-    memory_.exec(schema_script.constData());
-    memory_.exec(SQL_INDEX_TXN_WORK_ORDER);
-    memory_.exec(SQL_INDEX_ATTACHMENTS_TXN);
-    memory_.exec(SQL_INDEX_ATTACHMENTS_ITEM);
+    _memory.exec(schema_script.constData());
+    _memory.exec(SQL_INDEX_TXN_WORK_ORDER);
+    _memory.exec(SQL_INDEX_ATTACHMENTS_TXN);
+    _memory.exec(SQL_INDEX_ATTACHMENTS_ITEM);
 }
 
 TableRebuild SchemaReference::rebuild_of(const QString &table)
@@ -21,7 +21,7 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
     TableRebuild plan;
     plan.table = table;
 
-    SQLite::Statement definition(memory_, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+    SQLite::Statement definition(_memory, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
     bind_all(definition, table);
     if (!definition.executeStep())
         throw RuntimeError(QStringLiteral("資料庫結構檔沒有資料表 %1").arg(table));
@@ -30,7 +30,7 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
     const qsizetype body = sql.indexOf('(');
     plan.create_new = "CREATE TABLE " + quote_identifier(table + QStringLiteral("_new")) + ' ' + sql.mid(body);
 
-    SQLite::Statement dependents(memory_,
+    SQLite::Statement dependents(_memory,
         "SELECT sql FROM sqlite_master"
         " WHERE type IN ('index', 'trigger') AND tbl_name = ? AND sql IS NOT NULL"
         " ORDER BY type, name");
@@ -42,7 +42,7 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
 
 QStringList SchemaReference::view_names()
 {
-    SQLite::Statement query(memory_, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+    SQLite::Statement query(_memory, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
     QStringList names;
     while (query.executeStep())
         names << column_text(query.getColumn(0));

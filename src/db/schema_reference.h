@@ -33,7 +33,7 @@ public:
     QStringList view_names();
 
 private:
-    SQLite::Database memory_;
+    SQLite::Database _memory;
 };
 
 }  // namespace tolvane

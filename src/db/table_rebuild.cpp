@@ -27,14 +27,14 @@ void exec(SQLite::Database &db, const QString &sql)
 class LegacyAlterTable {
 public:
     explicit LegacyAlterTable(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
-        db_.exec("PRAGMA legacy_alter_table = ON");
+        _db.exec("PRAGMA legacy_alter_table = ON");
     }
     ~LegacyAlterTable()
     {
         try {
-            db_.exec("PRAGMA legacy_alter_table = OFF");
+            _db.exec("PRAGMA legacy_alter_table = OFF");
         } catch (const std::exception &error) {
             qCWarning(lcTableRebuild) << "legacy_alter_table stays on:" << error.what();
         }
@@ -43,7 +43,7 @@ public:
     LegacyAlterTable &operator=(const LegacyAlterTable &) = delete;
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 std::optional<qint64> autoincrement_counter(SQLite::Database &db, const QString &table)
@@ -179,13 +179,13 @@ void rebuild_table(SQLite::Database &db, const TableRebuild &plan)
 }
 
 ForeignKeysOff::ForeignKeysOff(SQLite::Database &db)
-    : db_(db)
+    : _db(db)
 {
-    if (sqlite3_get_autocommit(db_.getHandle()) == 0)
+    if (sqlite3_get_autocommit(_db.getHandle()) == 0)
         throw RuntimeError(QStringLiteral("foreign_keys 無法在交易中關閉"));
-    db_.exec("PRAGMA foreign_keys = OFF");
-    if (db_.execAndGet("PRAGMA foreign_keys").getInt() != 0) {
-        db_.exec("PRAGMA foreign_keys = ON");
+    _db.exec("PRAGMA foreign_keys = OFF");
+    if (_db.execAndGet("PRAGMA foreign_keys").getInt() != 0) {
+        _db.exec("PRAGMA foreign_keys = ON");
         throw RuntimeError(QStringLiteral("foreign_keys 無法關閉"));
     }
 }
@@ -193,8 +193,8 @@ ForeignKeysOff::ForeignKeysOff(SQLite::Database &db)
 ForeignKeysOff::~ForeignKeysOff()
 {
     try {
-        db_.exec("PRAGMA foreign_keys = ON");
-        if (db_.execAndGet("PRAGMA foreign_keys").getInt() != 1)
+        _db.exec("PRAGMA foreign_keys = ON");
+        if (_db.execAndGet("PRAGMA foreign_keys").getInt() != 1)
             qCCritical(lcTableRebuild) << "foreign keys could not be turned back on";
     } catch (const std::exception &error) {
         qCCritical(lcTableRebuild) << "foreign keys could not be turned back on:" << error.what();
@@ -202,28 +202,28 @@ ForeignKeysOff::~ForeignKeysOff()
 }
 
 SuspendedTriggers::SuspendedTriggers(SQLite::Database &db, const QString &table)
-    : db_(db)
+    : _db(db)
 {
     QStringList names;
     {
-        SQLite::Statement query(db_,
+        SQLite::Statement query(_db,
             "SELECT name, sql FROM sqlite_master"
             " WHERE type = 'trigger' AND tbl_name = ? AND sql IS NOT NULL ORDER BY name");
         bind_all(query, table);
         while (query.executeStep()) {
             names << column_text(query.getColumn(0));
-            definitions_ << column_text(query.getColumn(1));
+            _definitions << column_text(query.getColumn(1));
         }
     }
     for (const QString &name : names)
-        exec(db_, "DROP TRIGGER " + quote_identifier(name));
+        exec(_db, "DROP TRIGGER " + quote_identifier(name));
 }
 
 void SuspendedTriggers::restore()
 {
-    for (const QString &sql : definitions_)
-        exec(db_, sql);
-    definitions_.clear();
+    for (const QString &sql : _definitions)
+        exec(_db, sql);
+    _definitions.clear();
 }
 
 }  // namespace tolvane

@@ -56,7 +56,7 @@ public:
     ForeignKeysOff &operator=(const ForeignKeysOff &) = delete;
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 // Drops a table's triggers until restore() re-creates them, so a bulk
@@ -68,8 +68,8 @@ public:
     void restore();
 
 private:
-    SQLite::Database &db_;
-    QStringList definitions_;
+    SQLite::Database &_db;
+    QStringList _definitions;
 };
 
 }  // namespace tolvane

@@ -10,16 +10,16 @@ namespace tolvane {
 class Error : public std::exception {
 public:
     explicit Error(QString message)
-        : message_(std::move(message))
-        , utf8_(message_.toStdString())
+        : _message(std::move(message))
+        , _utf8(_message.toStdString())
     {
     }
-    const QString &message() const noexcept { return message_; }
-    const char *what() const noexcept override { return utf8_.c_str(); }
+    const QString &message() const noexcept { return _message; }
+    const char *what() const noexcept override { return _utf8.c_str(); }
 
 private:
-    QString message_;
-    std::string utf8_;
+    QString _message;
+    std::string _utf8;
 };
 
 // A broken rule: bad input or a refused change. Screens show the message.

@@ -27,7 +27,7 @@ SkuPolicy load_sku_policy(const QSettings &settings)
     const bool known = mode == SkuPolicy::SEQUENTIAL || mode == SkuPolicy::RANDOM || mode == SkuPolicy::NONE
         || mode == SkuPolicy::TEMPLATE;
     policy.mode = known ? mode : QString(SkuPolicy::SEQUENTIAL);
-    policy.template_ = migrate_template(text_value(settings, SKU_TEMPLATE_KEY, defaults.template_));
+    policy._template = migrate_template(text_value(settings, SKU_TEMPLATE_KEY, defaults._template));
     return policy;
 }
 
@@ -41,7 +41,7 @@ void save_sku_policy(const SkuPolicy &policy, QSettings &settings)
 {
     settings.setValue(SKU_PREFIX_KEY, policy.prefix);
     settings.setValue(SKU_MODE_KEY, policy.mode);
-    settings.setValue(SKU_TEMPLATE_KEY, policy.template_);
+    settings.setValue(SKU_TEMPLATE_KEY, policy._template);
 }
 
 void save_sku_policy(const SkuPolicy &policy)

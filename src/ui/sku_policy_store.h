@@ -15,11 +15,11 @@ struct SkuPolicy {
     static constexpr QLatin1StringView SEQUENTIAL {"sequence"};  // prefix + next running number
     static constexpr QLatin1StringView RANDOM {"random"};  // prefix + 5 random letters or digits
     static constexpr QLatin1StringView NONE {"none"};  // left empty for typing or scanning
-    static constexpr QLatin1StringView TEMPLATE {"template"};  // template_ rendered for the form
+    static constexpr QLatin1StringView TEMPLATE {"template"};  // _template rendered for the form
 
     QString prefix = QStringLiteral("PRT-");
     QString mode = QString(SEQUENTIAL);
-    QString template_ = QStringLiteral("PRT-{seq:5}");  // "template" is a keyword
+    QString _template = QStringLiteral("PRT-{seq:5}");  // "template" is a keyword
 
     bool auto_fill() const { return mode != NONE; }
     bool sequential() const { return mode == SEQUENTIAL; }

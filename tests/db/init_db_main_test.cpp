@@ -33,7 +33,7 @@ class InitDbMainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home_.isValid());
+        ASSERT_TRUE(_home.isValid());
         ASSERT_TRUE(QFileInfo::exists(program_path()))
             << "build the tolvane-init-db target first: " << program_path().toStdString();
     }
@@ -42,7 +42,7 @@ protected:
     ProgramRun run()
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home_.path());
+        env.insert("HOME", _home.path());
         env.remove("LOCALAPPDATA");
         env.remove("TOLVANE_LOG_STDERR");
         QProcess process;
@@ -57,11 +57,11 @@ protected:
         return result;
     }
 
-    QString data_dir() const { return home_.path() + "/.tolvane"; }
+    QString data_dir() const { return _home.path() + "/.tolvane"; }
     QString db_file() const { return data_dir() + "/inventory.db"; }
 
 private:
-    QTemporaryDir home_;
+    QTemporaryDir _home;
 };
 
 TEST_F(InitDbMainTest, CreatesTheDataFolderAndSaysWhichVersion)

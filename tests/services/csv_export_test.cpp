@@ -76,19 +76,19 @@ TEST(ExportToCsv, ReplacesAnExistingFileWholeAndCountsDataRecords)
 class AsUnprivilegedUser {
 public:
     AsUnprivilegedUser()
-        : was_root_(geteuid() == 0)
+        : _was_root(geteuid() == 0)
     {
-        if (was_root_)
+        if (_was_root)
             setfsuid(65534);
     }
     ~AsUnprivilegedUser()
     {
-        if (was_root_)
+        if (_was_root)
             setfsuid(0);
     }
 
 private:
-    bool was_root_;
+    bool _was_root;
 };
 
 TEST(ExportToCsv, RefusedFolderThrowsAndKeepsTheEarlierFile)

@@ -20,14 +20,14 @@ void DbTest::SetUp()
 
 void DbTest::TearDown()
 {
-    db_.reset();
+    _db.reset();
     DataDirTest::TearDown();
 }
 
 void DbTest::reopen_db()
 {
-    db_.reset();
-    db_ = get_connection(db_path());
+    _db.reset();
+    _db = get_connection(db_path());
 }
 
 QStringList schema_snapshot(SQLite::Database &db)

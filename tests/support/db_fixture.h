@@ -16,14 +16,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    SQLite::Database &db() { return *db_; }
+    SQLite::Database &db() { return *_db; }
     QString db_path() const { return path(QStringLiteral("inventory.db")); }
     // Closes the fixture's connection, e.g. before replacing the file.
-    void close_db() { db_.reset(); }
+    void close_db() { _db.reset(); }
     void reopen_db();
 
 private:
-    std::unique_ptr<SQLite::Database> db_;
+    std::unique_ptr<SQLite::Database> _db;
 };
 
 // Every schema object as "type name: sql", sorted; internal objects included.

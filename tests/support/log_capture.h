@@ -29,9 +29,9 @@ public:
             records().clear();
             wanted() = levels;
         }
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
+        _previous = qInstallMessageHandler(&LogCapture::handle);
     }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
+    ~LogCapture() { qInstallMessageHandler(_previous); }
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
@@ -61,7 +61,7 @@ private:
         records().push_back({type, QString::fromLatin1(context.category), message});
     }
 
-    QtMessageHandler previous_ = nullptr;
+    QtMessageHandler _previous = nullptr;
 };
 
 }  // namespace tolvane::test

@@ -37,21 +37,21 @@ QString fixture_dir()
 
 void DataDirTest::SetUp()
 {
-    ASSERT_TRUE(dir_.isValid());
-    saved_local_app_data_ = qgetenv("LOCALAPPDATA");
-    qputenv("LOCALAPPDATA", dir_.path().toUtf8());
+    ASSERT_TRUE(_dir.isValid());
+    _saved_local_app_data = qgetenv("LOCALAPPDATA");
+    qputenv("LOCALAPPDATA", _dir.path().toUtf8());
     QSettings().clear();
 }
 
 void DataDirTest::TearDown()
 {
     QSettings().clear();
-    qputenv("LOCALAPPDATA", saved_local_app_data_);
+    qputenv("LOCALAPPDATA", _saved_local_app_data);
 }
 
 QString DataDirTest::data_dir() const
 {
-    return dir_.path() + "/Tolvane";
+    return _dir.path() + "/Tolvane";
 }
 
 QString DataDirTest::path(const QString &relative) const

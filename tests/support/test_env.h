@@ -24,13 +24,13 @@ protected:
     void TearDown() override;
 
     // LOCALAPPDATA of this test; the data folder is local_app_data()/Tolvane.
-    QString local_app_data() const { return dir_.path(); }
+    QString local_app_data() const { return _dir.path(); }
     QString data_dir() const;
     QString path(const QString &relative) const;
 
 private:
-    QTemporaryDir dir_;
-    QByteArray saved_local_app_data_;
+    QTemporaryDir _dir;
+    QByteArray _saved_local_app_data;
 };
 
 }  // namespace tolvane::test

@@ -16,77 +16,77 @@ class FileRevealTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        file_ = dir_.filePath(QStringLiteral("photo 1#.jpg"));
-        QFile file(file_);
+        ASSERT_TRUE(_dir.isValid());
+        _file = _dir.filePath(QStringLiteral("photo 1#.jpg"));
+        QFile file(_file);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
-        previous_ = set_file_reveal_hooks({.show_item =
+        _previous = set_file_reveal_hooks({.show_item =
                                                [this](const QString &path, const std::function<void()> &failed) {
-                                                   shown_ << path;
-                                                   if (file_manager_fails_)
+                                                   _shown << path;
+                                                   if (_file_manager_fails)
                                                        failed();
                                                },
             .open_url =
                 [this](const QUrl &url) {
-                    opened_ << url;
+                    _opened << url;
                     return true;
                 }});
     }
 
-    void TearDown() override { set_file_reveal_hooks(previous_); }
+    void TearDown() override { set_file_reveal_hooks(_previous); }
 
-    QTemporaryDir dir_;
-    QString file_;
-    FileRevealHooks previous_;
-    bool file_manager_fails_ = false;
-    QStringList shown_;
-    QList<QUrl> opened_;
+    QTemporaryDir _dir;
+    QString _file;
+    FileRevealHooks _previous;
+    bool _file_manager_fails = false;
+    QStringList _shown;
+    QList<QUrl> _opened;
 };
 
 TEST_F(FileRevealTest, AnExistingFileIsShownSelectedAndOpensNothingElse)
 {
-    reveal_in_explorer(file_);
-    EXPECT_EQ(shown_, QStringList {file_});
-    EXPECT_TRUE(opened_.isEmpty());
+    reveal_in_explorer(_file);
+    EXPECT_EQ(_shown, QStringList {_file});
+    EXPECT_TRUE(_opened.isEmpty());
 }
 
 TEST_F(FileRevealTest, WithoutAFileManagerTheFolderOpens)
 {
-    file_manager_fails_ = true;
-    reveal_in_explorer(file_);
-    EXPECT_EQ(shown_, QStringList {file_});
-    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.path())});
+    _file_manager_fails = true;
+    reveal_in_explorer(_file);
+    EXPECT_EQ(_shown, QStringList {_file});
+    EXPECT_EQ(_opened, QList<QUrl> {QUrl::fromLocalFile(_dir.path())});
 
     // A folder opens itself rather than its parent.
-    opened_.clear();
-    reveal_in_explorer(dir_.path());
-    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.path())});
+    _opened.clear();
+    reveal_in_explorer(_dir.path());
+    EXPECT_EQ(_opened, QList<QUrl> {QUrl::fromLocalFile(_dir.path())});
 }
 
 TEST_F(FileRevealTest, AMissingFileOpensTheFolderWhereItShouldBe)
 {
-    reveal_in_explorer(dir_.filePath(QStringLiteral("txn/7/gone.jpg")));
-    EXPECT_TRUE(shown_.isEmpty());
-    EXPECT_EQ(opened_, QList<QUrl> {QUrl::fromLocalFile(dir_.filePath(QStringLiteral("txn/7")))});
+    reveal_in_explorer(_dir.filePath(QStringLiteral("txn/7/gone.jpg")));
+    EXPECT_TRUE(_shown.isEmpty());
+    EXPECT_EQ(_opened, QList<QUrl> {QUrl::fromLocalFile(_dir.filePath(QStringLiteral("txn/7")))});
 
-    opened_.clear();
+    _opened.clear();
     reveal_in_explorer(QString());  // nothing to lead to
-    EXPECT_TRUE(shown_.isEmpty());
-    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_TRUE(_shown.isEmpty());
+    EXPECT_TRUE(_opened.isEmpty());
 }
 
 TEST_F(FileRevealTest, OpenFolderOpensItAsALocalFileAddress)
 {
-    open_folder(dir_.path());
-    ASSERT_EQ(opened_.size(), 1);
-    EXPECT_TRUE(opened_.first().isLocalFile());
-    EXPECT_EQ(opened_.first().toLocalFile(), dir_.path());
+    open_folder(_dir.path());
+    ASSERT_EQ(_opened.size(), 1);
+    EXPECT_TRUE(_opened.first().isLocalFile());
+    EXPECT_EQ(_opened.first().toLocalFile(), _dir.path());
 }
 
 TEST_F(FileRevealTest, TheFileManagerCallCarriesTheFileAsAnEncodedUri)
 {
-    const QDBusMessage message = show_items_message(file_);
+    const QDBusMessage message = show_items_message(_file);
     EXPECT_EQ(message.type(), QDBusMessage::MethodCallMessage);
     EXPECT_EQ(message.service(), QStringLiteral("org.freedesktop.FileManager1"));
     EXPECT_EQ(message.path(), QStringLiteral("/org/freedesktop/FileManager1"));
@@ -96,8 +96,8 @@ TEST_F(FileRevealTest, TheFileManagerCallCarriesTheFileAsAnEncodedUri)
     ASSERT_EQ(arguments.size(), 2);
     const QStringList uris = arguments.at(0).toStringList();
     ASSERT_EQ(uris.size(), 1);
-    EXPECT_EQ(uris.first(), QStringLiteral("file://") + dir_.path() + QStringLiteral("/photo%201%23.jpg"));
-    EXPECT_EQ(QUrl(uris.first()).toLocalFile(), file_);
+    EXPECT_EQ(uris.first(), QStringLiteral("file://") + _dir.path() + QStringLiteral("/photo%201%23.jpg"));
+    EXPECT_EQ(QUrl(uris.first()).toLocalFile(), _file);
     EXPECT_EQ(arguments.at(1).toString(), QString()) << "no startup id";
 }
 

@@ -40,16 +40,16 @@ protected:
     void SetUp() override
     {
         DataDirTest::SetUp();
-        ASSERT_TRUE(translations_.isValid());
-        set_translations_dir(translations_.path());
-        log_.emplace();
+        ASSERT_TRUE(_translations.isValid());
+        set_translations_dir(_translations.path());
+        _log.emplace();
     }
 
     void TearDown() override
     {
-        log_.reset();
-        settings_.setValue(LANGUAGE_SETTINGS_KEY, DEFAULT_LANG);
-        install(*qApp, settings_);
+        _log.reset();
+        _settings.setValue(LANGUAGE_SETTINGS_KEY, DEFAULT_LANG);
+        install(*qApp, _settings);
         set_translations_dir(QString());
         DataDirTest::TearDown();
     }
@@ -66,8 +66,8 @@ protected:
     // Starts a fresh capture: what was logged before is forgotten.
     void restart_log()
     {
-        log_.reset();
-        log_.emplace();
+        _log.reset();
+        _log.emplace();
     }
 
     // "category: message", one line per record.
@@ -85,9 +85,9 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&text](const QString &line) { return line.contains(text); });
     }
 
-    QTemporaryDir translations_;
-    QSettings settings_;
-    std::optional<test::LogCapture> log_;
+    QTemporaryDir _translations;
+    QSettings _settings;
+    std::optional<test::LogCapture> _log;
 };
 
 TEST_F(I18nTest, TranslationFilesSitBesideTheProgram)
@@ -111,27 +111,27 @@ TEST_F(I18nTest, OnlyLanguagesWithAFileAreOffered)
 
 TEST_F(I18nTest, StoredLanguageIsReadAndWrittenOnlyForKnownCodes)
 {
-    EXPECT_EQ(current_language(settings_), QStringLiteral("zh_TW"));
-    settings_.setValue(LANGUAGE_SETTINGS_KEY, QStringLiteral("fr"));
-    EXPECT_EQ(current_language(settings_), QStringLiteral("zh_TW"));
+    EXPECT_EQ(current_language(_settings), QStringLiteral("zh_TW"));
+    _settings.setValue(LANGUAGE_SETTINGS_KEY, QStringLiteral("fr"));
+    EXPECT_EQ(current_language(_settings), QStringLiteral("zh_TW"));
 
-    set_language(settings_, QStringLiteral("en"));
-    EXPECT_EQ(current_language(settings_), QStringLiteral("en"));
-    set_language(settings_, QStringLiteral("de"));
-    EXPECT_EQ(settings_.value(LANGUAGE_SETTINGS_KEY).toString(), QStringLiteral("en"));
+    set_language(_settings, QStringLiteral("en"));
+    EXPECT_EQ(current_language(_settings), QStringLiteral("en"));
+    set_language(_settings, QStringLiteral("de"));
+    EXPECT_EQ(_settings.value(LANGUAGE_SETTINGS_KEY).toString(), QStringLiteral("en"));
 }
 
 TEST_F(I18nTest, InstallTranslatesWithTheStoredLanguage)
 {
     add_english_file();
-    set_language(settings_, QStringLiteral("en"));
-    EXPECT_EQ(install(*qApp, settings_), QStringLiteral("en"));
+    set_language(_settings, QStringLiteral("en"));
+    EXPECT_EQ(install(*qApp, _settings), QStringLiteral("en"));
     EXPECT_EQ(labels_purchase(), QStringLiteral("Purchase"));
     // No base translation of Qt exists for English; that is only information.
     EXPECT_TRUE(log_has(QStringLiteral("i18n: 無 Qt 內建翻譯 qtbase_en（")));
 
-    set_language(settings_, QStringLiteral("zh_TW"));
-    EXPECT_EQ(install(*qApp, settings_), QStringLiteral("zh_TW"));
+    set_language(_settings, QStringLiteral("zh_TW"));
+    EXPECT_EQ(install(*qApp, _settings), QStringLiteral("zh_TW"));
     EXPECT_EQ(labels_purchase(), QStringLiteral("進貨"));
 }
 
@@ -142,8 +142,8 @@ TEST_F(I18nTest, MissingOrCorruptFileFallsBackToTheSourceLanguage)
         restart_log();
         if (corrupt)
             add_corrupt_english_file();
-        set_language(settings_, QStringLiteral("en"));
-        EXPECT_EQ(install(*qApp, settings_), QStringLiteral("zh_TW"));
+        set_language(_settings, QStringLiteral("en"));
+        EXPECT_EQ(install(*qApp, _settings), QStringLiteral("zh_TW"));
         EXPECT_EQ(labels_purchase(), QStringLiteral("進貨"));
         const QString warning = QStringLiteral("i18n: 找不到或無法載入語言檔 %1，退回原文（繁中）")
                                     .arg(QDir::toNativeSeparators(qm_path(QStringLiteral("en"))));
@@ -158,23 +158,23 @@ TEST_F(I18nTest, RequestSwitchesAndAnnouncesOnlyRealChanges)
     add_english_file();
     QSignalSpy changed(&language_bus(), &LanguageBus::changed);
 
-    EXPECT_FALSE(request_language(*qApp, settings_, QStringLiteral("zh_TW")));  // already in effect
-    EXPECT_FALSE(request_language(*qApp, settings_, QStringLiteral("fr")));
-    EXPECT_FALSE(settings_.contains(LANGUAGE_SETTINGS_KEY));
+    EXPECT_FALSE(request_language(*qApp, _settings, QStringLiteral("zh_TW")));  // already in effect
+    EXPECT_FALSE(request_language(*qApp, _settings, QStringLiteral("fr")));
+    EXPECT_FALSE(_settings.contains(LANGUAGE_SETTINGS_KEY));
     EXPECT_EQ(changed.count(), 0);
 
-    EXPECT_TRUE(request_language(*qApp, settings_, QStringLiteral("en")));
+    EXPECT_TRUE(request_language(*qApp, _settings, QStringLiteral("en")));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst().at(0).toString(), QStringLiteral("en"));
     EXPECT_EQ(labels_purchase(), QStringLiteral("Purchase"));
 
-    EXPECT_FALSE(request_language(*qApp, settings_, QStringLiteral("en")));
+    EXPECT_FALSE(request_language(*qApp, _settings, QStringLiteral("en")));
     EXPECT_EQ(changed.count(), 0);
 
-    EXPECT_TRUE(request_language(*qApp, settings_, QStringLiteral("zh_TW")));
+    EXPECT_TRUE(request_language(*qApp, _settings, QStringLiteral("zh_TW")));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst().at(0).toString(), QStringLiteral("zh_TW"));
-    EXPECT_EQ(current_language(settings_), QStringLiteral("zh_TW"));
+    EXPECT_EQ(current_language(_settings), QStringLiteral("zh_TW"));
     EXPECT_EQ(labels_purchase(), QStringLiteral("進貨"));
 }
 
@@ -183,14 +183,14 @@ TEST_F(I18nTest, RequestWithABrokenFileStoresTheRequestButAnnouncesTheSource)
     add_corrupt_english_file();
     QSignalSpy changed(&language_bus(), &LanguageBus::changed);
 
-    EXPECT_TRUE(request_language(*qApp, settings_, QStringLiteral("en")));
-    EXPECT_EQ(current_language(settings_), QStringLiteral("en"));
+    EXPECT_TRUE(request_language(*qApp, _settings, QStringLiteral("en")));
+    EXPECT_EQ(current_language(_settings), QStringLiteral("en"));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.takeFirst().at(0).toString(), QStringLiteral("zh_TW"));
     EXPECT_TRUE(log_has(QStringLiteral("找不到或無法載入語言檔")));
 
     // The next comparison is made against the stored code.
-    EXPECT_FALSE(request_language(*qApp, settings_, QStringLiteral("en")));
+    EXPECT_FALSE(request_language(*qApp, _settings, QStringLiteral("en")));
     EXPECT_EQ(changed.count(), 0);
 }
 

@@ -29,27 +29,27 @@ protected:
         retired.is_active = false;
         repos().item.add(retired);
 
-        window_ = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(window_.get());
-        edit_ = new QLineEdit;
-        other_ = new QLineEdit;
-        layout->addWidget(edit_);
-        layout->addWidget(other_);
+        _window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(_window.get());
+        _edit = new QLineEdit;
+        _other = new QLineEdit;
+        layout->addWidget(_edit);
+        layout->addWidget(_other);
     }
 
     void TearDown() override
     {
-        window_.reset();
+        _window.reset();
         RepoTest::TearDown();
     }
 
     // Shown and focused, so typing opens the completer's list as it does for a user.
     void show_window()
     {
-        window_->show();
-        QApplication::setActiveWindow(window_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        edit_->setFocus();
+        _window->show();
+        QApplication::setActiveWindow(_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(_window.get()));
+        _edit->setFocus();
     }
 
     static std::optional<QString> sku_of(const QSignalSpy &spy, int index)
@@ -69,14 +69,14 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<QWidget> window_;
-    QLineEdit *edit_ = nullptr;
-    QLineEdit *other_ = nullptr;
+    std::unique_ptr<QWidget> _window;
+    QLineEdit *_edit = nullptr;
+    QLineEdit *_other = nullptr;
 };
 
 TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
 {
-    auto *picker = new ItemPicker(repos(), edit_);
+    auto *picker = new ItemPicker(repos(), _edit);
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     const struct {
         QString text;
@@ -94,20 +94,20 @@ TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
         {QString(), std::nullopt},
     };
     for (const auto &c : cases) {
-        edit_->setText(c.text);
+        _edit->setText(c.text);
         const Resolved returned = picker->resolve();
         ASSERT_EQ(spy.count(), 1) << c.text.toStdString() << ": blank and unknown still announce";
         EXPECT_EQ(sku_of(spy, 0), c.sku) << c.text.toStdString();
         EXPECT_EQ(returned ? std::optional<QString>(returned->sku) : std::nullopt, c.sku);
         spy.clear();
     }
-    edit_->setText(QStringLiteral("FLX-OLD"));
+    _edit->setText(QStringLiteral("FLX-OLD"));
     EXPECT_FALSE(picker->resolve()->is_active);
 }
 
 TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
 {
-    auto *picker = new ItemPicker(repos(), edit_);
+    auto *picker = new ItemPicker(repos(), _edit);
     EXPECT_EQ(completer_rows(*picker),
         (QStringList {QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
             QStringLiteral("螢幕 · LCD-01 | LCD-01")}));
@@ -133,10 +133,10 @@ TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
 
 TEST_F(ItemPickerTest, ChoosingFromTheListWritesTheBareSkuAndResolvesOnce)
 {
-    auto *picker = new ItemPicker(repos(), edit_);
+    auto *picker = new ItemPicker(repos(), _edit);
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
-    QTest::keyClicks(edit_, QStringLiteral("2815"));
+    QTest::keyClicks(_edit, QStringLiteral("2815"));
     QAbstractItemView *popup = picker->completer()->popup();
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(spy.count(), 0) << "opening the list is no end of editing";
@@ -144,28 +144,28 @@ TEST_F(ItemPickerTest, ChoosingFromTheListWritesTheBareSkuAndResolvesOnce)
     QTest::keyClick(popup, Qt::Key_Down);
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_FALSE(popup->isVisible());
-    EXPECT_EQ(edit_->text(), QStringLiteral("BAT-IP12"));
+    EXPECT_EQ(_edit->text(), QStringLiteral("BAT-IP12"));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(sku_of(spy, 0), QStringLiteral("BAT-IP12"));
 }
 
 TEST_F(ItemPickerTest, EnterWhileTheListIsOpenLooksNoFragmentUp)
 {
-    auto *picker = new ItemPicker(repos(), edit_);
+    auto *picker = new ItemPicker(repos(), _edit);
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
     QAbstractItemView *popup = picker->completer()->popup();
     for (const QString &typed : {QStringLiteral("2815"), QStringLiteral("bat-ip12")}) {
-        edit_->clear();
-        QTest::keyClicks(edit_, typed);
+        _edit->clear();
+        QTest::keyClicks(_edit, typed);
         ASSERT_TRUE(popup->isVisible()) << typed.toStdString();
         QTest::keyClick(popup, Qt::Key_Return);
         EXPECT_EQ(spy.count(), 0) << typed.toStdString();
-        EXPECT_EQ(edit_->text(), typed);
+        EXPECT_EQ(_edit->text(), typed);
 
         // The list is closed now: Enter resolves what is typed, here nothing.
         ASSERT_FALSE(popup->isVisible());
-        QTest::keyClick(edit_, Qt::Key_Return);
+        QTest::keyClick(_edit, Qt::Key_Return);
         ASSERT_EQ(spy.count(), 1) << typed.toStdString();
         EXPECT_EQ(sku_of(spy, 0), std::nullopt);
         spy.clear();
@@ -175,20 +175,20 @@ TEST_F(ItemPickerTest, EnterWhileTheListIsOpenLooksNoFragmentUp)
 TEST_F(ItemPickerTest, AScannedSkuResolvesOnItsEnterThoughTheListShowsIt)
 {
     auto *picker = new ItemPicker(
-        repos(), edit_, {.trigger = ItemPickerOptions::Trigger::return_pressed, .select_all_on_resolve = true});
+        repos(), _edit, {.trigger = ItemPickerOptions::Trigger::return_pressed, .select_all_on_resolve = true});
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
     QAbstractItemView *popup = picker->completer()->popup();
-    QTest::keyClicks(edit_, QStringLiteral("LCD-01"));
+    QTest::keyClicks(_edit, QStringLiteral("LCD-01"));
     ASSERT_TRUE(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Return);
     EXPECT_FALSE(popup->isVisible());
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(sku_of(spy, 0), QStringLiteral("LCD-01"));
-    EXPECT_EQ(edit_->selectedText(), QStringLiteral("LCD-01")) << "the next scan replaces it";
+    EXPECT_EQ(_edit->selectedText(), QStringLiteral("LCD-01")) << "the next scan replaces it";
 
     // The next scan types over the selection.
-    QTest::keyClicks(edit_, QStringLiteral("BAT-IP12"));
+    QTest::keyClicks(_edit, QStringLiteral("BAT-IP12"));
     ASSERT_TRUE(popup->isVisible());
     QTest::keyClick(popup, Qt::Key_Return);
     ASSERT_EQ(spy.count(), 2);
@@ -197,22 +197,22 @@ TEST_F(ItemPickerTest, AScannedSkuResolvesOnItsEnterThoughTheListShowsIt)
 
 TEST_F(ItemPickerTest, LeavingTheFieldResolvesOnlyWithTheEditingFinishedTrigger)
 {
-    auto *on_finish = new ItemPicker(repos(), edit_);
-    auto *on_return = new ItemPicker(repos(), other_, {.trigger = ItemPickerOptions::Trigger::return_pressed});
+    auto *on_finish = new ItemPicker(repos(), _edit);
+    auto *on_return = new ItemPicker(repos(), _other, {.trigger = ItemPickerOptions::Trigger::return_pressed});
     QSignalSpy finish_spy(on_finish, &ItemPicker::item_resolved);
     QSignalSpy return_spy(on_return, &ItemPicker::item_resolved);
     show_window();
 
-    QTest::keyClicks(edit_, QStringLiteral("FLX-OLD"));  // retired: not listed, so no list opens
+    QTest::keyClicks(_edit, QStringLiteral("FLX-OLD"));  // retired: not listed, so no list opens
     ASSERT_FALSE(on_finish->completer()->popup()->isVisible());
-    other_->setFocus();
+    _other->setFocus();
     ASSERT_EQ(finish_spy.count(), 1);
     EXPECT_EQ(sku_of(finish_spy, 0), QStringLiteral("FLX-OLD"));
 
-    QTest::keyClicks(other_, QStringLiteral("FLX-OLD"));
-    edit_->setFocus();
+    QTest::keyClicks(_other, QStringLiteral("FLX-OLD"));
+    _edit->setFocus();
     EXPECT_EQ(return_spy.count(), 0);
-    QTest::keyClick(other_, Qt::Key_Return);
+    QTest::keyClick(_other, Qt::Key_Return);
     EXPECT_EQ(return_spy.count(), 1);
 }
 

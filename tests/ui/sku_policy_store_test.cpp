@@ -13,13 +13,13 @@ protected:
     void SetUp() override
     {
         DataDirTest::SetUp();
-        settings_ = std::make_unique<QSettings>(path(QStringLiteral("sku.ini")), QSettings::IniFormat);
+        _settings = std::make_unique<QSettings>(path(QStringLiteral("sku.ini")), QSettings::IniFormat);
     }
 
-    QSettings &settings() { return *settings_; }
+    QSettings &settings() { return *_settings; }
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> _settings;
 };
 
 TEST_F(SkuPolicyStoreTest, EmptyStoreReadsTheDefaults)
@@ -27,7 +27,7 @@ TEST_F(SkuPolicyStoreTest, EmptyStoreReadsTheDefaults)
     const SkuPolicy policy = load_sku_policy(settings());
     EXPECT_EQ(policy.prefix, QStringLiteral("PRT-"));
     EXPECT_EQ(policy.mode, QStringLiteral("sequence"));
-    EXPECT_EQ(policy.template_, QStringLiteral("PRT-{seq:5}"));
+    EXPECT_EQ(policy._template, QStringLiteral("PRT-{seq:5}"));
     EXPECT_EQ(policy, SkuPolicy {});
     EXPECT_TRUE(policy.auto_fill() && policy.sequential());
     EXPECT_FALSE(policy.uses_template());
@@ -67,7 +67,7 @@ TEST_F(SkuPolicyStoreTest, StoredTextsAreTakenAsTheyAre)
     settings().setValue(SKU_TEMPLATE_KEY, QStringLiteral("{分類代碼}-{流水號:5}"));
     const SkuPolicy policy = load_sku_policy(settings());
     EXPECT_EQ(policy.prefix, QString());  // not the default
-    EXPECT_EQ(policy.template_, QStringLiteral("{category_code}-{seq:5}"));
+    EXPECT_EQ(policy._template, QStringLiteral("{category_code}-{seq:5}"));
     // Reading never writes the migration back.
     EXPECT_EQ(settings().value(SKU_TEMPLATE_KEY).toString(), QStringLiteral("{分類代碼}-{流水號:5}"));
 

@@ -47,18 +47,18 @@ Attachment AttachmentRepository::insert(
 {
     const std::string sql
         = std::string("INSERT INTO attachments (") + owner_column + ", file_path, caption) VALUES (?, ?, ?)";
-    const qint64 id = in_write_scope(db_, [&] {
-        SQLite::Statement statement(db_, sql);
+    const qint64 id = in_write_scope(_db, [&] {
+        SQLite::Statement statement(_db, sql);
         bind_all(statement, owner_id, file_path, caption);
         statement.exec();
-        return static_cast<qint64>(db_.getLastInsertRowid());
+        return static_cast<qint64>(_db.getLastInsertRowid());
     });
     return *get(id);
 }
 
 std::optional<Attachment> AttachmentRepository::get(qint64 attachment_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, attachment_id);
     if (!query.executeStep())
         return std::nullopt;
@@ -82,7 +82,7 @@ QList<Attachment> AttachmentRepository::list_by_item(qint64 item_id)
 
 QList<Attachment> AttachmentRepository::list_by(const char *owner_column, qint64 owner_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE " + owner_column + " = ? ORDER BY created_at, id");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE " + owner_column + " = ? ORDER BY created_at, id");
     bind_all(query, owner_id);
     QList<Attachment> attachments;
     while (query.executeStep())
@@ -92,7 +92,7 @@ QList<Attachment> AttachmentRepository::list_by(const char *owner_column, qint64
 
 QSet<qint64> AttachmentRepository::transaction_ids_with_attachments()
 {
-    SQLite::Statement query(db_,
+    SQLite::Statement query(_db,
         "SELECT DISTINCT inventory_transaction_id FROM attachments "
         "WHERE inventory_transaction_id IS NOT NULL");
     QSet<qint64> ids;
@@ -103,8 +103,8 @@ QSet<qint64> AttachmentRepository::transaction_ids_with_attachments()
 
 void AttachmentRepository::delete_(qint64 attachment_id)
 {
-    in_write_scope(db_, [&] {
-        SQLite::Statement remove(db_, "DELETE FROM attachments WHERE id = ?");
+    in_write_scope(_db, [&] {
+        SQLite::Statement remove(_db, "DELETE FROM attachments WHERE id = ?");
         bind_all(remove, attachment_id);
         remove.exec();
     });

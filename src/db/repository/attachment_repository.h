@@ -20,7 +20,7 @@ namespace tolvane {
 class AttachmentRepository {
 public:
     explicit AttachmentRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -45,7 +45,7 @@ private:
         const char *owner_column, qint64 owner_id, const QString &file_path, const std::optional<QString> &caption);
     QList<Attachment> list_by(const char *owner_column, qint64 owner_id);
 
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

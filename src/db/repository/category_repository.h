@@ -20,7 +20,7 @@ class CategoryRepository {
 
 public:
     explicit CategoryRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -36,7 +36,7 @@ public:
     void delete_(qint64 category_id);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -17,8 +17,8 @@ void FieldOptionRepository::remember(const QString &field, const QString &value)
     // REPLACE deletes the old pair and inserts a new row, whose id is larger
     // than every id left in the table.
     static constexpr const char *SQL = "INSERT OR REPLACE INTO field_options (field, value) VALUES (?, ?)";
-    in_write_scope(db_, [&] {
-        SQLite::Statement insert(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement insert(_db, SQL);
         bind_all(insert, field, trimmed);
         insert.exec();
     });
@@ -26,7 +26,7 @@ void FieldOptionRepository::remember(const QString &field, const QString &value)
 
 QList<QString> FieldOptionRepository::list_values(const QString &field)
 {
-    SQLite::Statement query(db_, "SELECT value FROM field_options WHERE field = ? ORDER BY id DESC");
+    SQLite::Statement query(_db, "SELECT value FROM field_options WHERE field = ? ORDER BY id DESC");
     bind_all(query, field);
     QList<QString> values;
     while (query.executeStep())
@@ -36,7 +36,7 @@ QList<QString> FieldOptionRepository::list_values(const QString &field)
 
 std::optional<QString> FieldOptionRepository::most_recent(const QString &field)
 {
-    SQLite::Statement query(db_, "SELECT value FROM field_options WHERE field = ? ORDER BY id DESC LIMIT 1");
+    SQLite::Statement query(_db, "SELECT value FROM field_options WHERE field = ? ORDER BY id DESC LIMIT 1");
     bind_all(query, field);
     if (!query.executeStep())
         return std::nullopt;
@@ -45,8 +45,8 @@ std::optional<QString> FieldOptionRepository::most_recent(const QString &field)
 
 void FieldOptionRepository::delete_(const QString &field, const QString &value)
 {
-    in_write_scope(db_, [&] {
-        SQLite::Statement remove(db_, "DELETE FROM field_options WHERE field = ? AND value = ?");
+    in_write_scope(_db, [&] {
+        SQLite::Statement remove(_db, "DELETE FROM field_options WHERE field = ? AND value = ?");
         bind_all(remove, field, value);
         remove.exec();
     });

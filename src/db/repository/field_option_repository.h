@@ -21,7 +21,7 @@ inline const QString FIELD_OPERATOR = QStringLiteral("operator");
 class FieldOptionRepository {
 public:
     explicit FieldOptionRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -33,7 +33,7 @@ public:
     void delete_(const QString &field, const QString &value);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

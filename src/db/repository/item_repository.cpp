@@ -56,25 +56,25 @@ Item ItemRepository::add(const Item &item)
     static constexpr const char *SQL
         = "INSERT INTO items (sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
           " sale_warranty_days, track_serial, note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const qint64 id = in_write_scope(db_, [&] {
-        SQLite::Statement insert(db_, SQL);
+    const qint64 id = in_write_scope(_db, [&] {
+        SQLite::Statement insert(_db, SQL);
         bind_stored_fields(insert, item);
         insert.exec();
-        return static_cast<qint64>(db_.getLastInsertRowid());
+        return static_cast<qint64>(_db.getLastInsertRowid());
     });
     return *get(id);
 }
 
 std::optional<Item> ItemRepository::get(qint64 item_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, item_id);
     return first(query);
 }
 
 std::optional<Item> ItemRepository::get_by_sku(const QString &sku)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE sku = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE sku = ?");
     bind_all(query, sku);
     return first(query);
 }
@@ -89,7 +89,7 @@ QString ItemRepository::next_auto_sku(const QString &prefix, bool sequential, co
     if (sequential)
         return next_sequence_sku(prefix, QString(), 0, reserved);
     for (int attempt = 0; attempt < RANDOM_SKU_ATTEMPTS; ++attempt) {
-        const QString candidate = prefix + random_code_(RANDOM_SKU_LENGTH);
+        const QString candidate = prefix + _random_code(RANDOM_SKU_LENGTH);
         if (!sku_taken(candidate, reserved))
             return candidate;
     }
@@ -115,7 +115,7 @@ QString ItemRepository::next_sequence_sku(
     // index of sku finds them without reading the other items. Every such SKU
     // continues with a digit, which sorts below U+10FFFF.
     static constexpr const char *SQL = "SELECT sku FROM items WHERE sku >= ? AND sku < ?";
-    SQLite::Statement query(db_, SQL);
+    SQLite::Statement query(_db, SQL);
     bind_all(query, prefix, QString(prefix + QString::fromUcs4(U"\U0010FFFF")));
     QString highest = QStringLiteral("0");
     auto consider = [&](const QString &sku) {
@@ -146,7 +146,7 @@ QList<Item> ItemRepository::search(const QString &text, int limit)
     // LIKE matches ASCII letters regardless of case and everything else exactly.
     static constexpr const char *SQL = " WHERE is_active = 1 AND (sku LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')"
                                        " ORDER BY name, id LIMIT ?2";
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + SQL);
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + SQL);
     bind_all(query, QString(u'%' + escape_like(needle) + u'%'), limit);
     return all(query);
 }
@@ -154,7 +154,7 @@ QList<Item> ItemRepository::search(const QString &text, int limit)
 QList<Item> ItemRepository::list_all(bool include_inactive)
 {
     SQLite::Statement query(
-        db_, std::string(SQL_COLUMNS) + (include_inactive ? "" : " WHERE is_active = 1") + " ORDER BY name, id");
+        _db, std::string(SQL_COLUMNS) + (include_inactive ? "" : " WHERE is_active = 1") + " ORDER BY name, id");
     return all(query);
 }
 
@@ -166,8 +166,8 @@ Item ItemRepository::update(const Item &item)
         = "UPDATE items SET sku = ?, name = ?, spec = ?, category_id = ?, default_supplier_id = ?, unit = ?,"
           " location = ?, reorder_point = ?, sale_warranty_days = ?, track_serial = ?, note = ?, is_active = ?"
           " WHERE id = ?";
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, SQL);
         bind_stored_fields(update, item);
         bind_value(update, 13, *item.id);
         if (update.exec() == 0)
@@ -178,8 +178,8 @@ Item ItemRepository::update(const Item &item)
 
 void ItemRepository::deactivate(qint64 item_id)
 {
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, "UPDATE items SET is_active = 0 WHERE id = ?");
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, "UPDATE items SET is_active = 0 WHERE id = ?");
         bind_all(update, item_id);
         update.exec();
     });

@@ -29,8 +29,8 @@ public:
     // random_code draws the random part of a SKU; tests pass a fixed one.
     using RandomCode = QString (*)(int length);
     explicit ItemRepository(SQLite::Database &db, RandomCode random_code = random_short_code)
-        : db_(db)
-        , random_code_(random_code)
+        : _db(db)
+        , _random_code(random_code)
     {
     }
 
@@ -62,8 +62,8 @@ private:
     QString next_sequence_sku(const QString &prefix, const QString &suffix, int width, const QSet<QString> &reserved);
     bool sku_taken(const QString &sku, const QSet<QString> &reserved);
 
-    SQLite::Database &db_;
-    RandomCode random_code_;
+    SQLite::Database &_db;
+    RandomCode _random_code;
 };
 
 }  // namespace tolvane

@@ -16,7 +16,7 @@ namespace tolvane {
 class LabelSpecRepository {
 public:
     explicit LabelSpecRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -29,7 +29,7 @@ public:
     void delete_(qint64 spec_id);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

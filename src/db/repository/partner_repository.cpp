@@ -68,25 +68,25 @@ Partner PartnerRepository::add(const Partner &partner)
     static constexpr const char *SQL
         = "INSERT INTO partners (name, is_supplier, is_customer, code, tax_id, contact, phone, email, address,"
           " note, is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const qint64 id = in_write_scope(db_, [&] {
-        SQLite::Statement insert(db_, SQL);
+    const qint64 id = in_write_scope(_db, [&] {
+        SQLite::Statement insert(_db, SQL);
         bind_stored_fields(insert, partner);
         insert.exec();
-        return static_cast<qint64>(db_.getLastInsertRowid());
+        return static_cast<qint64>(_db.getLastInsertRowid());
     });
     return *get(id);
 }
 
 std::optional<Partner> PartnerRepository::get(qint64 partner_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, partner_id);
     return first(query);
 }
 
 std::optional<Partner> PartnerRepository::get_by_name(const QString &name)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE name = ? ORDER BY id LIMIT 1");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE name = ? ORDER BY id LIMIT 1");
     bind_all(query, name);
     return first(query);
 }
@@ -106,8 +106,8 @@ Partner PartnerRepository::get_or_create(const QString &name, bool as_supplier, 
     }
     if ((!as_supplier || existing->is_supplier) && (!as_customer || existing->is_customer))
         return *existing;
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_,
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db,
             "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
             " is_customer = MAX(is_customer, ?) WHERE id = ?");
         bind_all(update, as_supplier, as_customer, *existing->id);
@@ -133,7 +133,7 @@ QList<Partner> PartnerRepository::list_all(const std::optional<QString> &role, b
     if (!filters.isEmpty())
         sql += " WHERE " + filters.join(QStringLiteral(" AND ")).toStdString();
     sql += " ORDER BY name, id";
-    SQLite::Statement query(db_, sql);
+    SQLite::Statement query(_db, sql);
     QList<Partner> partners;
     while (query.executeStep())
         partners.append(partner_from_row(query));
@@ -149,8 +149,8 @@ Partner PartnerRepository::update(const Partner &partner)
     static constexpr const char *SQL
         = "UPDATE partners SET name = ?, is_supplier = ?, is_customer = ?, code = ?, tax_id = ?, contact = ?,"
           " phone = ?, email = ?, address = ?, note = ?, is_active = ? WHERE id = ?";
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, SQL);
         bind_stored_fields(update, partner);
         bind_value(update, 12, *partner.id);
         if (update.exec() == 0)
@@ -171,8 +171,8 @@ void PartnerRepository::reactivate(qint64 partner_id)
 
 void PartnerRepository::set_active(qint64 partner_id, bool active)
 {
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, "UPDATE partners SET is_active = ? WHERE id = ?");
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, "UPDATE partners SET is_active = ? WHERE id = ?");
         bind_all(update, active, partner_id);
         update.exec();
     });
@@ -182,7 +182,7 @@ qint64 PartnerRepository::reference_count(qint64 partner_id)
 {
     qint64 total = 0;
     for (const Reference &reference : REFERENCES) {
-        SQLite::Statement query(db_, reference.count_sql);
+        SQLite::Statement query(_db, reference.count_sql);
         bind_all(query, partner_id);
         query.executeStep();
         total += query.getColumn(0).getInt64();
@@ -192,10 +192,10 @@ qint64 PartnerRepository::reference_count(qint64 partner_id)
 
 void PartnerRepository::delete_(qint64 partner_id)
 {
-    in_write_scope(db_, [&] {
+    in_write_scope(_db, [&] {
         if (reference_count(partner_id) > 0)
             throw ValidationError(tr("此往來對象已有交易或被料件參照，無法刪除（請改用「停用」）"));
-        SQLite::Statement remove(db_, "DELETE FROM partners WHERE id = ?");
+        SQLite::Statement remove(_db, "DELETE FROM partners WHERE id = ?");
         bind_all(remove, partner_id);
         remove.exec();
     });
@@ -205,22 +205,22 @@ qint64 PartnerRepository::merge(qint64 source_id, qint64 target_id)
 {
     if (source_id == target_id)
         throw ValidationError(tr("來源與目標往來對象不可相同"));
-    return in_write_scope(db_, [&] {
+    return in_write_scope(_db, [&] {
         const auto source = get(source_id);
         if (!source || !get(target_id))
             throw ValidationError(tr("要合併的往來對象不存在（可能已被刪除）"));
         qint64 moved = 0;
         for (const Reference &reference : REFERENCES) {
-            SQLite::Statement move(db_, reference.move_sql);
+            SQLite::Statement move(_db, reference.move_sql);
             bind_all(move, target_id, source_id);
             moved += move.exec();
         }
-        SQLite::Statement roles(db_,
+        SQLite::Statement roles(_db,
             "UPDATE partners SET is_supplier = MAX(is_supplier, ?),"
             " is_customer = MAX(is_customer, ?) WHERE id = ?");
         bind_all(roles, source->is_supplier, source->is_customer, target_id);
         roles.exec();
-        SQLite::Statement remove(db_, "DELETE FROM partners WHERE id = ?");
+        SQLite::Statement remove(_db, "DELETE FROM partners WHERE id = ?");
         bind_all(remove, source_id);
         remove.exec();
         return moved;

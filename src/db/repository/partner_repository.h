@@ -25,7 +25,7 @@ class PartnerRepository {
 
 public:
     explicit PartnerRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -57,7 +57,7 @@ public:
 private:
     void set_active(qint64 partner_id, bool active);
 
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -48,11 +48,11 @@ ItemSerial SerialRepository::add(
         = "INSERT INTO serial_units (item_id, serial_no, status, purchase_txn_id, note) VALUES (?, ?, ?, ?, ?)";
     qint64 id = 0;
     try {
-        id = in_write_scope(db_, [&] {
-            SQLite::Statement insert(db_, SQL);
+        id = in_write_scope(_db, [&] {
+            SQLite::Statement insert(_db, SQL);
             bind_all(insert, item_id, serial, QString::fromLatin1(STATUS_IN_STOCK), purchase_txn_id, note);
             insert.exec();
-            return static_cast<qint64>(db_.getLastInsertRowid());
+            return static_cast<qint64>(_db.getLastInsertRowid());
         });
     } catch (const SQLite::Exception &error) {
         if (!is_duplicate_serial(error))
@@ -74,14 +74,14 @@ QList<ItemSerial> SerialRepository::add_many(
 
 std::optional<ItemSerial> SerialRepository::get(qint64 serial_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, serial_id);
     return first(query);
 }
 
 std::optional<ItemSerial> SerialRepository::get_by_serial(const QString &serial_no)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE serial_no = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE serial_no = ?");
     bind_all(query, trimmed_text(serial_no));
     return first(query);
 }
@@ -89,7 +89,7 @@ std::optional<ItemSerial> SerialRepository::get_by_serial(const QString &serial_
 QList<ItemSerial> SerialRepository::list_by_item(qint64 item_id, const std::optional<QString> &status)
 {
     SQLite::Statement query(
-        db_, std::string(SQL_COLUMNS) + " WHERE item_id = ? AND (? IS NULL OR status = ?) ORDER BY id DESC");
+        _db, std::string(SQL_COLUMNS) + " WHERE item_id = ? AND (? IS NULL OR status = ?) ORDER BY id DESC");
     bind_all(query, item_id, status, status);
     QList<ItemSerial> units;
     while (query.executeStep())
@@ -107,8 +107,8 @@ ItemSerial SerialRepository::mark_sold(qint64 serial_id, std::optional<qint64> s
 {
     static constexpr const char *SQL
         = "UPDATE serial_units SET status = ?, sale_txn_id = ?, customer_id = ?, sold_at = ? WHERE id = ?";
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, SQL);
         bind_all(update, QString::fromLatin1(STATUS_SOLD), sale_txn_id, customer_id, sold_at, serial_id);
         if (update.exec() == 0)
             throw ValidationError(tr("要更新的序號不存在"));
@@ -118,8 +118,8 @@ ItemSerial SerialRepository::mark_sold(qint64 serial_id, std::optional<qint64> s
 
 ItemSerial SerialRepository::mark_scrapped(qint64 serial_id)
 {
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, "UPDATE serial_units SET status = ? WHERE id = ?");
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, "UPDATE serial_units SET status = ? WHERE id = ?");
         bind_all(update, QString::fromLatin1(STATUS_SCRAPPED), serial_id);
         if (update.exec() == 0)
             throw ValidationError(tr("要更新的序號不存在"));
@@ -129,7 +129,7 @@ ItemSerial SerialRepository::mark_scrapped(qint64 serial_id)
 
 qint64 SerialRepository::count_in_stock(qint64 item_id)
 {
-    SQLite::Statement query(db_, "SELECT COUNT(*) FROM serial_units WHERE item_id = ? AND status = ?");
+    SQLite::Statement query(_db, "SELECT COUNT(*) FROM serial_units WHERE item_id = ? AND status = ?");
     bind_all(query, item_id, QString::fromLatin1(STATUS_IN_STOCK));
     query.executeStep();
     return query.getColumn(0).getInt64();

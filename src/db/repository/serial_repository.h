@@ -22,7 +22,7 @@ class SerialRepository {
 
 public:
     explicit SerialRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -51,7 +51,7 @@ public:
     qint64 count_in_stock(qint64 item_id);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -33,7 +33,7 @@ qint64 sum_of(SQLite::Statement &stmt)
 std::optional<StockLevel> StockRepository::get(qint64 item_id) const
 {
     static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock WHERE item_id = ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     if (!stmt.executeStep())
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<StockLevel> StockRepository::get(qint64 item_id) const
 qint64 StockRepository::quantity_of(qint64 item_id) const
 {
     static constexpr char sql[] = "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     return sum_of(stmt);
 }
@@ -52,7 +52,7 @@ QList<StockLevel> StockRepository::list_all() const
 {
     static const std::string sql
         = std::string("SELECT ") + STOCK_COLUMNS + " FROM v_current_stock ORDER BY name, item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     return stock_levels(stmt);
 }
 
@@ -61,7 +61,7 @@ QList<StockLevel> StockRepository::list_low_stock() const
     // The view leaves reorder point 0 in; "no threshold" never counts as low.
     static const std::string sql = std::string("SELECT ") + STOCK_COLUMNS
         + " FROM v_low_stock WHERE reorder_point > 0 ORDER BY stock_qty, item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     return stock_levels(stmt);
 }
 
@@ -69,7 +69,7 @@ qint64 StockRepository::quantity_at(qint64 item_id, qint64 warehouse_id) const
 {
     static constexpr char sql[] = "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions"
                                   " WHERE item_id = ? AND warehouse_id = ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id, warehouse_id);
     return sum_of(stmt);
 }
@@ -79,7 +79,7 @@ QList<WarehouseQuantity> StockRepository::stock_by_warehouse(qint64 item_id) con
     static constexpr char sql[] = "SELECT warehouse_id, SUM(quantity) AS qty FROM inventory_transactions"
                                   " WHERE item_id = ? AND warehouse_id IS NOT NULL"
                                   " GROUP BY warehouse_id HAVING qty <> 0 ORDER BY warehouse_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     QList<WarehouseQuantity> rows;
     while (stmt.executeStep())
@@ -91,7 +91,7 @@ QList<WarehouseStockRow> StockRepository::list_by_warehouse(qint64 warehouse_id)
 {
     static constexpr char sql[] = "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
                                   " WHERE warehouse_id = ? ORDER BY name, item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, warehouse_id);
     QList<WarehouseStockRow> rows;
     while (stmt.executeStep())

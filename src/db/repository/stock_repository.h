@@ -33,7 +33,7 @@ struct WarehouseStockRow {
 class StockRepository {
 public:
     explicit StockRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -47,7 +47,7 @@ public:
     QList<WarehouseStockRow> list_by_warehouse(qint64 warehouse_id) const;  // by name
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -95,7 +95,7 @@ qint64 TransactionRepository::warehouse_or_default(std::optional<qint64> warehou
         return *warehouse_id;
     // The lowest flagged id; with none flagged, the lowest id.
     static constexpr char sql[] = "SELECT id FROM warehouses ORDER BY is_default DESC, id LIMIT 1";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     if (!stmt.executeStep())
         throw RuntimeError(QStringLiteral("找不到任何倉庫，資料庫可能尚未初始化"));
     return stmt.getColumn(0).getInt64();
@@ -107,12 +107,12 @@ InventoryTransaction TransactionRepository::insert_row(const InventoryTransactio
         = "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
           " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator, warehouse_id)"
           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    SQLite::Statement insert(db_, sql);
+    SQLite::Statement insert(_db, sql);
     bind_all(insert, row.item_id, to_text(row.txn_type), row.quantity, row.unit_cost, row.unit_sell_price,
         row.cogs_unit, row.supplier_id, row.reference_no, row.work_order_id, row.customer_id, row.reason, row.operator_,
         row.warehouse_id);
     insert.exec();
-    return *get(db_.getLastInsertRowid());
+    return *get(_db.getLastInsertRowid());
 }
 
 InventoryTransaction TransactionRepository::record_purchase(
@@ -120,7 +120,7 @@ InventoryTransaction TransactionRepository::record_purchase(
 {
     if (quantity <= 0)
         throw ValidationError(tr("進貨數量必須為正整數"));
-    return in_write_scope(db_, [&] {
+    return in_write_scope(_db, [&] {
         InventoryTransaction row
             = new_row(item_id, TxnType::PURCHASE, quantity, details, warehouse_or_default(details.warehouse_id));
         row.unit_cost = details.unit_cost;
@@ -136,7 +136,7 @@ InventoryTransaction TransactionRepository::record_sale(qint64 item_id, int quan
     if (quantity <= 0)
         throw ValidationError(tr("出貨數量必須為正整數"));
     // The snapshot and the insert share one transaction, so the cost read is the cost stored.
-    return in_write_scope(db_, [&] {
+    return in_write_scope(_db, [&] {
         InventoryTransaction row
             = new_row(item_id, TxnType::SALE, -quantity, details, warehouse_or_default(details.warehouse_id));
         row.cogs_unit = current_average_cost(item_id);
@@ -151,7 +151,7 @@ InventoryTransaction TransactionRepository::record_scrap(qint64 item_id, int qua
 {
     if (quantity <= 0)
         throw ValidationError(tr("報廢數量必須為正整數"));
-    return in_write_scope(db_, [&] {
+    return in_write_scope(_db, [&] {
         InventoryTransaction row
             = new_row(item_id, TxnType::SCRAP, -quantity, details, warehouse_or_default(details.warehouse_id));
         row.cogs_unit = current_average_cost(item_id);
@@ -163,7 +163,7 @@ InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, in
 {
     if (delta == 0)
         throw ValidationError(tr("盤點調整量不可為 0"));
-    return in_write_scope(db_, [&] {
+    return in_write_scope(_db, [&] {
         InventoryTransaction row
             = new_row(item_id, TxnType::ADJUST, delta, details, warehouse_or_default(details.warehouse_id));
         // A surplus comes in at the running average and carries no snapshot.
@@ -180,9 +180,9 @@ void TransactionRepository::record_transfer(
         throw ValidationError(tr("調撥數量必須為正整數"));
     if (from_warehouse_id == to_warehouse_id)
         throw ValidationError(tr("來源倉與目的倉不可相同"));
-    in_write_scope(db_, [&] {
+    in_write_scope(_db, [&] {
         // Checked inside the transaction so that nothing can move the stock in between.
-        const qint64 available = StockRepository(db_).quantity_at(item_id, from_warehouse_id);
+        const qint64 available = StockRepository(_db).quantity_at(item_id, from_warehouse_id);
         if (available < quantity)
             throw ValidationError(tr("來源倉庫存不足（現有 %1，欲調撥 %2）").arg(available).arg(quantity));
 
@@ -206,7 +206,7 @@ double TransactionRepository::current_average_cost(qint64 item_id) const
     // Oldest first; rows of the same second in the order they were written.
     static constexpr char sql[] = "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
                                   " WHERE item_id = ? ORDER BY txn_at, id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     QList<CostEvent> events;
     while (stmt.executeStep()) {
@@ -219,7 +219,7 @@ double TransactionRepository::current_average_cost(qint64 item_id) const
 std::optional<InventoryTransaction> TransactionRepository::get(qint64 txn_id) const
 {
     static const std::string sql = std::string(TXN_SELECT) + "WHERE id = ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, txn_id);
     if (!stmt.executeStep())
         return std::nullopt;
@@ -229,7 +229,7 @@ std::optional<InventoryTransaction> TransactionRepository::get(qint64 txn_id) co
 QList<InventoryTransaction> TransactionRepository::list_by_item(qint64 item_id, std::optional<int> limit) const
 {
     static const std::string sql = txn_query("WHERE item_id = ?");
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id, limit_or_all(limit));
     return transactions_from_rows(stmt);
 }
@@ -237,7 +237,7 @@ QList<InventoryTransaction> TransactionRepository::list_by_item(qint64 item_id, 
 QList<InventoryTransaction> TransactionRepository::list_recent(int limit) const
 {
     static const std::string sql = txn_query("");
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, limit);
     return transactions_from_rows(stmt);
 }
@@ -246,7 +246,7 @@ QList<InventoryTransaction> TransactionRepository::list_by_date_range(
     const QString &start, const QString &end, std::optional<int> limit) const
 {
     static const std::string sql = txn_query("WHERE txn_at BETWEEN ? AND ?");
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, day_start(start), day_end(end), limit_or_all(limit));
     return transactions_from_rows(stmt);
 }
@@ -254,7 +254,7 @@ QList<InventoryTransaction> TransactionRepository::list_by_date_range(
 QList<InventoryTransaction> TransactionRepository::list_sales_by_customer(qint64 customer_id) const
 {
     static const std::string sql = txn_query("WHERE customer_id = ? AND txn_type = 'sale'");
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, customer_id, -1);
     return transactions_from_rows(stmt);
 }
@@ -262,7 +262,7 @@ QList<InventoryTransaction> TransactionRepository::list_sales_by_customer(qint64
 QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qint64 supplier_id) const
 {
     static const std::string sql = txn_query("WHERE supplier_id = ? AND txn_type = 'purchase'");
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, supplier_id, -1);
     return transactions_from_rows(stmt);
 }
@@ -275,7 +275,7 @@ QList<RecentPurchasedItem> TransactionRepository::recent_purchased_items(int lim
                                   " JOIN items AS i ON i.id = p.item_id"
                                   " LEFT JOIN categories AS c ON c.id = i.category_id"
                                   " ORDER BY p.last_at DESC, i.id DESC LIMIT ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, limit);
     QList<RecentPurchasedItem> rows;
     while (stmt.executeStep()) {
@@ -291,7 +291,7 @@ qint64 TransactionRepository::count_on_date(const QString &date) const
     // The range lets the time index narrow the scan; substr keeps the prefix rule exact.
     static constexpr char sql[] = "SELECT COUNT(*) FROM inventory_transactions"
                                   " WHERE txn_at >= ?1 AND txn_at < ?2 AND substr(txn_at, 1, length(?1)) = ?1";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, date, date + QChar(0xFFFF));
     stmt.executeStep();
     return stmt.getColumn(0).getInt64();
@@ -301,7 +301,7 @@ QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &sta
 {
     static constexpr char sql[] = "SELECT substr(txn_at, 1, 10) AS day, COUNT(*) FROM inventory_transactions"
                                   " WHERE txn_at BETWEEN ? AND ? GROUP BY day";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, day_start(start), day_end(end));
     QMap<QString, qint64> counts;
     while (stmt.executeStep())
@@ -313,7 +313,7 @@ QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 {
     static constexpr char sql[] = "SELECT item_id, MAX(txn_at) FROM inventory_transactions"
                                   " WHERE txn_type IN ('sale', 'scrap') GROUP BY item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     QMap<qint64, QString> dates;
     while (stmt.executeStep())
         dates.insert(stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)));
@@ -326,7 +326,7 @@ QList<MonthlyPurchaseCost> TransactionRepository::monthly_purchase_cost(int limi
     static constexpr char sql[] = "SELECT substr(txn_at, 1, 7) AS month, COUNT(*), TOTAL(unit_cost * quantity)"
                                   " FROM inventory_transactions WHERE txn_type = 'purchase'"
                                   " GROUP BY month ORDER BY month DESC LIMIT ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, limit);
     QList<MonthlyPurchaseCost> rows;
     while (stmt.executeStep())
@@ -340,7 +340,7 @@ QList<SupplierSummary> TransactionRepository::supplier_summary() const
         = "SELECT supplier_id, COUNT(*), TOTAL(unit_cost * quantity) AS total, COUNT(DISTINCT item_id)"
           " FROM inventory_transactions WHERE txn_type = 'purchase'"
           " GROUP BY supplier_id ORDER BY total DESC, supplier_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     QList<SupplierSummary> rows;
     while (stmt.executeStep()) {
         rows.append({column_optional_int(stmt.getColumn(0)), stmt.getColumn(1).getInt64(),
@@ -358,7 +358,7 @@ QList<ItemSupplier> TransactionRepository::suppliers_for_item(qint64 item_id) co
           "  FROM inventory_transactions"
           "  WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id IS NOT NULL)"
           " WHERE rn = 1 ORDER BY txn_at DESC, id DESC";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     QList<ItemSupplier> rows;
     while (stmt.executeStep()) {
@@ -373,7 +373,7 @@ std::optional<double> TransactionRepository::last_cost_from_supplier(qint64 item
     static constexpr char sql[] = "SELECT unit_cost FROM inventory_transactions"
                                   " WHERE item_id = ? AND txn_type = 'purchase' AND supplier_id = ?"
                                   " ORDER BY txn_at DESC, id DESC LIMIT 1";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id, supplier_id);
     return first_real(stmt);
 }
@@ -387,7 +387,7 @@ QList<TurnoverRow> TransactionRepository::turnover_data(int days) const
           " FROM inventory_transactions,"
           "      (SELECT datetime('now', 'localtime', '-' || ? || ' days') AS since)"
           " GROUP BY item_id ORDER BY item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, days);
     QList<TurnoverRow> rows;
     while (stmt.executeStep()) {
@@ -402,7 +402,7 @@ QList<ItemQuantity> TransactionRepository::consumption_by_work_order(qint64 work
     static constexpr char sql[] = "SELECT item_id, -SUM(quantity) AS issued FROM inventory_transactions"
                                   " WHERE work_order_id = ? AND txn_type = 'sale'"
                                   " GROUP BY item_id ORDER BY issued DESC, item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, work_order_id);
     QList<ItemQuantity> rows;
     while (stmt.executeStep())
@@ -418,7 +418,7 @@ QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_or
                                   " FROM inventory_transactions"
                                   " WHERE work_order_id = ? AND txn_type = 'sale'"
                                   " GROUP BY item_id ORDER BY issued DESC, item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, work_order_id);
     QList<QuoteLine> rows;
     while (stmt.executeStep())
@@ -430,7 +430,7 @@ QMap<qint64, qint64> TransactionRepository::work_order_consumption_totals() cons
 {
     static constexpr char sql[] = "SELECT item_id, -SUM(quantity) FROM inventory_transactions"
                                   " WHERE txn_type = 'sale' AND work_order_id IS NOT NULL GROUP BY item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     QMap<qint64, qint64> totals;
     while (stmt.executeStep())
         totals.insert(stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64());
@@ -442,7 +442,7 @@ std::optional<double> TransactionRepository::latest_suggested_sell_price(qint64 
     // The latest purchase only: an older priced lot says nothing about today's price.
     static constexpr char sql[] = "SELECT unit_sell_price FROM inventory_transactions"
                                   " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     return first_real(stmt);
 }
@@ -451,7 +451,7 @@ std::optional<double> TransactionRepository::latest_cost_unit_price(qint64 item_
 {
     static constexpr char sql[] = "SELECT unit_cost FROM inventory_transactions"
                                   " WHERE item_id = ? AND txn_type = 'purchase' ORDER BY txn_at DESC, id DESC LIMIT 1";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id);
     return first_real(stmt);
 }
@@ -461,7 +461,7 @@ QList<PricePoint> TransactionRepository::recent_sell_prices(qint64 item_id, int 
     static constexpr char sql[] = "SELECT txn_at, unit_sell_price FROM inventory_transactions"
                                   " WHERE item_id = ? AND txn_type = 'purchase' AND unit_sell_price IS NOT NULL"
                                   " ORDER BY txn_at DESC, id DESC LIMIT ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id, limit);
     return price_points(stmt);
 }
@@ -471,7 +471,7 @@ QList<PricePoint> TransactionRepository::recent_cost_prices(qint64 item_id, int 
     static constexpr char sql[] = "SELECT txn_at, unit_cost FROM inventory_transactions"
                                   " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL"
                                   " ORDER BY txn_at DESC, id DESC LIMIT ?";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     bind_all(stmt, item_id, limit);
     return price_points(stmt);
 }
@@ -481,7 +481,7 @@ GrossMargin TransactionRepository::gross_margin_total() const
     // Unpriced sales add cost but no revenue; a missing snapshot costs 0.
     static constexpr char sql[] = "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
                                   " FROM inventory_transactions WHERE txn_type = 'sale'";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     stmt.executeStep();
     const double revenue = stmt.getColumn(0).getDouble();
     const double cost = stmt.getColumn(1).getDouble();
@@ -492,7 +492,7 @@ QList<SaleLine> TransactionRepository::sale_lines() const
 {
     static constexpr char sql[] = "SELECT txn_at, -quantity, unit_sell_price, cogs_unit FROM inventory_transactions"
                                   " WHERE txn_type = 'sale'";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     QList<SaleLine> rows;
     while (stmt.executeStep()) {
         rows.append({column_text(stmt.getColumn(0)), stmt.getColumn(1).getInt64(),
@@ -506,7 +506,7 @@ QMap<qint64, double> TransactionRepository::average_unit_costs() const
     static constexpr char sql[]
         = "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
           " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id";
-    SQLite::Statement stmt(db_, sql);
+    SQLite::Statement stmt(_db, sql);
     QMap<qint64, double> costs;
     while (stmt.executeStep())
         costs.insert(stmt.getColumn(0).getInt64(), stmt.getColumn(1).getDouble());

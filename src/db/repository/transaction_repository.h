@@ -134,7 +134,7 @@ class TransactionRepository {
 
 public:
     explicit TransactionRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -189,7 +189,7 @@ private:
     InventoryTransaction insert_row(const InventoryTransaction &row);
     qint64 warehouse_or_default(std::optional<qint64> warehouse_id) const;
 
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -59,31 +59,31 @@ bool transaction_active(sqlite3 *handle)
 }  // namespace
 
 WriteScope::WriteScope(SQLite::Database &db)
-    : db_(&db)
+    : _db(&db)
 {
     sqlite3 *handle = db.getHandle();
     const int depth = depth_of(handle);
     if (depth > 0 && !transaction_active(handle))
         throw_lost();
-    level_ = depth + 1;
+    _level = depth + 1;
     if (depth == 0 && !transaction_active(handle)) {
         db.exec("BEGIN IMMEDIATE");
-        kind_ = Kind::Begin;
+        _kind = Kind::Begin;
     } else {
         // Inside our own scope, or inside a transaction the caller opened by hand:
         // join it and leave the commit to its owner.
-        db.exec("SAVEPOINT " + savepoint_name(level_));
-        kind_ = Kind::Savepoint;
+        db.exec("SAVEPOINT " + savepoint_name(_level));
+        _kind = Kind::Savepoint;
     }
-    set_depth(handle, level_);
+    set_depth(handle, _level);
 }
 
 WriteScope::WriteScope(WriteScope &&other) noexcept
-    : db_(other.db_)
-    , kind_(other.kind_)
-    , level_(other.level_)
+    : _db(other._db)
+    , _kind(other._kind)
+    , _level(other._level)
 {
-    other.kind_ = Kind::Done;
+    other._kind = Kind::Done;
 }
 
 WriteScope::~WriteScope()
@@ -93,51 +93,51 @@ WriteScope::~WriteScope()
 
 void WriteScope::commit()
 {
-    if (kind_ == Kind::Done)
+    if (_kind == Kind::Done)
         return;
-    sqlite3 *handle = db_->getHandle();
-    if (depth_of(handle) != level_) {
+    sqlite3 *handle = _db->getHandle();
+    if (depth_of(handle) != _level) {
         // An inner scope is still open (a unit of work moved out of its block and
         // kept alive): committing now would store its unfinished writes.
         qCCritical(lcUnitOfWork) << "commit with an inner write scope still open";
         throw RuntimeError(QCoreApplication::translate("WriteScope", "內層的資料庫交易尚未結束，無法提交"));
     }
     if (!transaction_active(handle)) {
-        kind_ = Kind::Done;
-        set_depth(handle, level_ - 1);
+        _kind = Kind::Done;
+        set_depth(handle, _level - 1);
         throw_lost();
     }
-    if (kind_ == Kind::Begin)
-        db_->exec("COMMIT");  // on failure the scope stays open and the destructor rolls back
+    if (_kind == Kind::Begin)
+        _db->exec("COMMIT");  // on failure the scope stays open and the destructor rolls back
     else
-        db_->exec("RELEASE " + savepoint_name(level_));
-    kind_ = Kind::Done;
-    set_depth(handle, level_ - 1);
+        _db->exec("RELEASE " + savepoint_name(_level));
+    _kind = Kind::Done;
+    set_depth(handle, _level - 1);
 }
 
 void WriteScope::rollback() noexcept
 {
-    if (kind_ == Kind::Done)
+    if (_kind == Kind::Done)
         return;
-    const Kind kind = kind_;
-    kind_ = Kind::Done;
-    sqlite3 *handle = db_->getHandle();
-    if (depth_of(handle) < level_)
+    const Kind kind = _kind;
+    _kind = Kind::Done;
+    sqlite3 *handle = _db->getHandle();
+    if (depth_of(handle) < _level)
         return;  // an outer scope already rolled everything back
     if (transaction_active(handle)) {
         int rc = SQLITE_OK;
         if (kind == Kind::Begin) {
-            rc = db_->tryExec("ROLLBACK");
+            rc = _db->tryExec("ROLLBACK");
         } else {
-            const std::string name = savepoint_name(level_);
-            rc = db_->tryExec(("ROLLBACK TO " + name).c_str());
+            const std::string name = savepoint_name(_level);
+            rc = _db->tryExec(("ROLLBACK TO " + name).c_str());
             if (rc == SQLITE_OK)
-                rc = db_->tryExec(("RELEASE " + name).c_str());
+                rc = _db->tryExec(("RELEASE " + name).c_str());
         }
         if (rc != SQLITE_OK)
             qCWarning(lcUnitOfWork) << "rollback failed:" << sqlite3_errmsg(handle);
     }
-    set_depth(handle, level_ - 1);
+    set_depth(handle, _level - 1);
 }
 
 bool write_scope_open(SQLite::Database &db)

@@ -33,9 +33,9 @@ private:
     enum class Kind { Begin, Savepoint, Done };
     void rollback() noexcept;
 
-    SQLite::Database *db_;
-    Kind kind_;
-    int level_;  // 1 for the outermost scope
+    SQLite::Database *_db;
+    Kind _kind;
+    int _level;  // 1 for the outermost scope
 };
 
 // Runs body inside a WriteScope and commits when it returns normally.
@@ -58,16 +58,16 @@ template <typename Body> auto in_write_scope(SQLite::Database &db, Body &&body)
 class UnitOfWork {
 public:
     explicit UnitOfWork(SQLite::Database &db)
-        : scope_(db)
+        : _scope(db)
     {
     }
     UnitOfWork(UnitOfWork &&) noexcept = default;
     UnitOfWork &operator=(UnitOfWork &&) = delete;
 
-    void commit() { scope_.commit(); }
+    void commit() { _scope.commit(); }
 
 private:
-    WriteScope scope_;
+    WriteScope _scope;
 };
 
 // True while a WriteScope or UnitOfWork is open on db.

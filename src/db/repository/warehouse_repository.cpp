@@ -27,11 +27,11 @@ std::optional<Warehouse> first(SQLite::Statement &query)
 Warehouse WarehouseRepository::add(const QString &name, bool is_active, bool is_default)
 {
     static constexpr const char *SQL = "INSERT INTO warehouses (name, is_active, is_default) VALUES (?, ?, 0)";
-    const qint64 id = in_write_scope(db_, [&] {
-        SQLite::Statement insert(db_, SQL);
+    const qint64 id = in_write_scope(_db, [&] {
+        SQLite::Statement insert(_db, SQL);
         bind_all(insert, name, is_active);
         insert.exec();
-        const auto new_id = static_cast<qint64>(db_.getLastInsertRowid());
+        const auto new_id = static_cast<qint64>(_db.getLastInsertRowid());
         if (is_default)
             set_default(new_id);
         return new_id;
@@ -41,14 +41,14 @@ Warehouse WarehouseRepository::add(const QString &name, bool is_active, bool is_
 
 std::optional<Warehouse> WarehouseRepository::get(qint64 warehouse_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, warehouse_id);
     return first(query);
 }
 
 std::optional<Warehouse> WarehouseRepository::get_by_name(const QString &name)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE name = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE name = ?");
     bind_all(query, name);
     return first(query);
 }
@@ -64,7 +64,7 @@ QList<Warehouse> WarehouseRepository::list_all(bool active_only)
 {
     const std::string sql = std::string(SQL_COLUMNS) + (active_only ? " WHERE is_active = 1" : "")
         + " ORDER BY is_default DESC, name, id";
-    SQLite::Statement query(db_, sql);
+    SQLite::Statement query(_db, sql);
     QList<Warehouse> warehouses;
     while (query.executeStep())
         warehouses.append(warehouse_from_row(query));
@@ -76,8 +76,8 @@ Warehouse WarehouseRepository::update(const Warehouse &warehouse)
     if (!warehouse.id)
         throw ValidationError(tr("更新的倉庫必須帶 id"));
     static constexpr const char *SQL = "UPDATE warehouses SET name = ?, is_active = ? WHERE id = ?";
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, SQL);
         bind_all(update, warehouse.name, warehouse.is_active, *warehouse.id);
         if (update.exec() == 0)
             throw ValidationError(tr("要更新的倉庫不存在"));
@@ -89,13 +89,13 @@ Warehouse WarehouseRepository::update(const Warehouse &warehouse)
 
 void WarehouseRepository::deactivate(qint64 warehouse_id)
 {
-    in_write_scope(db_, [&] {
+    in_write_scope(_db, [&] {
         const auto stored = get(warehouse_id);
         if (!stored)
             return;
         if (stored->is_default)
             throw ValidationError(tr("預設倉不可停用，請先指定其他倉為預設"));
-        SQLite::Statement update(db_, "UPDATE warehouses SET is_active = 0 WHERE id = ?");
+        SQLite::Statement update(_db, "UPDATE warehouses SET is_active = 0 WHERE id = ?");
         bind_all(update, warehouse_id);
         update.exec();
     });
@@ -103,7 +103,7 @@ void WarehouseRepository::deactivate(qint64 warehouse_id)
 
 qint64 WarehouseRepository::transaction_count(qint64 warehouse_id)
 {
-    SQLite::Statement query(db_, "SELECT COUNT(*) FROM inventory_transactions WHERE warehouse_id = ?");
+    SQLite::Statement query(_db, "SELECT COUNT(*) FROM inventory_transactions WHERE warehouse_id = ?");
     bind_all(query, warehouse_id);
     query.executeStep();
     return query.getColumn(0).getInt64();
@@ -111,7 +111,7 @@ qint64 WarehouseRepository::transaction_count(qint64 warehouse_id)
 
 void WarehouseRepository::delete_(qint64 warehouse_id)
 {
-    in_write_scope(db_, [&] {
+    in_write_scope(_db, [&] {
         const auto stored = get(warehouse_id);
         if (!stored)
             return;
@@ -119,7 +119,7 @@ void WarehouseRepository::delete_(qint64 warehouse_id)
             throw ValidationError(tr("預設倉不可刪除"));
         if (transaction_count(warehouse_id) > 0)
             throw ValidationError(tr("此倉已有庫存異動紀錄，不可刪除（請改用停用）"));
-        SQLite::Statement remove(db_, "DELETE FROM warehouses WHERE id = ?");
+        SQLite::Statement remove(_db, "DELETE FROM warehouses WHERE id = ?");
         bind_all(remove, warehouse_id);
         remove.exec();
     });
@@ -128,19 +128,19 @@ void WarehouseRepository::delete_(qint64 warehouse_id)
 qint64 WarehouseRepository::default_id()
 {
     // Read paths call this too: only a table without a flagged row needs a write.
-    SQLite::Statement query(db_, "SELECT id FROM warehouses WHERE is_default = 1 ORDER BY id LIMIT 1");
+    SQLite::Statement query(_db, "SELECT id FROM warehouses WHERE is_default = 1 ORDER BY id LIMIT 1");
     if (query.executeStep())
         return query.getColumn(0).getInt64();
     query.reset();
-    return in_write_scope(db_, [&] { return static_cast<qint64>(ensure_default_warehouse(db_)); });
+    return in_write_scope(_db, [&] { return static_cast<qint64>(ensure_default_warehouse(_db)); });
 }
 
 void WarehouseRepository::set_default(qint64 warehouse_id)
 {
-    in_write_scope(db_, [&] {
+    in_write_scope(_db, [&] {
         if (!get(warehouse_id))
             throw ValidationError(tr("指定的倉庫不存在"));
-        SQLite::Statement update(db_, "UPDATE warehouses SET is_default = (id = ?)");
+        SQLite::Statement update(_db, "UPDATE warehouses SET is_default = (id = ?)");
         bind_all(update, warehouse_id);
         update.exec();
     });

@@ -20,7 +20,7 @@ class WarehouseRepository {
 
 public:
     explicit WarehouseRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -43,7 +43,7 @@ public:
     void set_default(qint64 warehouse_id);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -46,25 +46,25 @@ WorkOrder WorkOrderRepository::add(const WorkOrder &order)
     static constexpr const char *SQL
         = "INSERT INTO work_orders (order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days,"
           " warranty_start, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const qint64 id = in_write_scope(db_, [&] {
-        SQLite::Statement insert(db_, SQL);
+    const qint64 id = in_write_scope(_db, [&] {
+        SQLite::Statement insert(_db, SQL);
         bind_stored_fields(insert, order);
         insert.exec();
-        return static_cast<qint64>(db_.getLastInsertRowid());
+        return static_cast<qint64>(_db.getLastInsertRowid());
     });
     return *get(id);
 }
 
 std::optional<WorkOrder> WorkOrderRepository::get(qint64 order_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE id = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id = ?");
     bind_all(query, order_id);
     return first(query);
 }
 
 std::optional<WorkOrder> WorkOrderRepository::get_by_no(const QString &order_no)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE order_no = ?");
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE order_no = ?");
     bind_all(query, order_no);
     return first(query);
 }
@@ -73,11 +73,11 @@ QString WorkOrderRepository::next_auto_no(const QString &prefix)
 {
     // Starts from the count, not the highest number: custom numbers such as
     // "X-1" count too, and gaps left by them are skipped, not refilled.
-    SQLite::Statement count(db_, "SELECT COUNT(*) FROM work_orders");
+    SQLite::Statement count(_db, "SELECT COUNT(*) FROM work_orders");
     count.executeStep();
     qint64 number = count.getColumn(0).getInt64() + 1;
 
-    SQLite::Statement taken(db_, "SELECT 1 FROM work_orders WHERE order_no = ?");
+    SQLite::Statement taken(_db, "SELECT 1 FROM work_orders WHERE order_no = ?");
     for (int attempt = 0; attempt < WORK_ORDER_NO_ATTEMPTS; ++attempt, ++number) {
         const QString candidate = prefix + QString::number(number).rightJustified(WORK_ORDER_NO_DIGITS, u'0');
         taken.reset();
@@ -99,7 +99,7 @@ QList<WorkOrder> WorkOrderRepository::list_all(const QList<WorkOrderStatus> &sta
         sql += ")";
     }
     sql += SQL_NEWEST_FIRST;
-    SQLite::Statement query(db_, sql);
+    SQLite::Statement query(_db, sql);
     int index = 1;
     for (const WorkOrderStatus status : statuses)
         bind_value(query, index++, to_text(status));
@@ -108,7 +108,7 @@ QList<WorkOrder> WorkOrderRepository::list_all(const QList<WorkOrderStatus> &sta
 
 QList<WorkOrder> WorkOrderRepository::list_by_customer(qint64 customer_id)
 {
-    SQLite::Statement query(db_, std::string(SQL_COLUMNS) + " WHERE customer_id = ?" + SQL_NEWEST_FIRST);
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE customer_id = ?" + SQL_NEWEST_FIRST);
     bind_all(query, customer_id);
     return all_rows(query);
 }
@@ -118,7 +118,7 @@ QMap<WorkOrderStatus, qint64> WorkOrderRepository::status_counts()
     QMap<WorkOrderStatus, qint64> counts;
     for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
         counts.insert(status, 0);
-    SQLite::Statement query(db_, "SELECT status, COUNT(*) FROM work_orders GROUP BY status");
+    SQLite::Statement query(_db, "SELECT status, COUNT(*) FROM work_orders GROUP BY status");
     while (query.executeStep())
         counts[work_order_status_from_text(column_text(query.getColumn(0)))] = query.getColumn(1).getInt64();
     return counts;
@@ -126,7 +126,7 @@ QMap<WorkOrderStatus, qint64> WorkOrderRepository::status_counts()
 
 QList<MonthlyCount> WorkOrderRepository::monthly_counts(int limit)
 {
-    SQLite::Statement query(db_,
+    SQLite::Statement query(_db,
         "SELECT substr(created_at, 1, 7) AS month, COUNT(*) FROM work_orders"
         " GROUP BY month ORDER BY month DESC LIMIT ?");
     bind_all(query, qMax(limit, 0));
@@ -143,8 +143,8 @@ WorkOrder WorkOrderRepository::update(const WorkOrder &order)
     static constexpr const char *SQL
         = "UPDATE work_orders SET order_no = ?, customer_id = ?, device = ?, fault = ?, status = ?, labor_cost = ?,"
           " imei = ?, warranty_days = ?, warranty_start = ?, note = ? WHERE id = ?";
-    in_write_scope(db_, [&] {
-        SQLite::Statement update(db_, SQL);
+    in_write_scope(_db, [&] {
+        SQLite::Statement update(_db, SQL);
         bind_stored_fields(update, order);
         bind_value(update, 11, *order.id);
         if (update.exec() == 0)

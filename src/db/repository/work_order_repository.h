@@ -32,7 +32,7 @@ class WorkOrderRepository {
 
 public:
     explicit WorkOrderRepository(SQLite::Database &db)
-        : db_(db)
+        : _db(db)
     {
     }
 
@@ -56,7 +56,7 @@ public:
     WorkOrder update(const WorkOrder &order);
 
 private:
-    SQLite::Database &db_;
+    SQLite::Database &_db;
 };
 
 }  // namespace tolvane

@@ -13,21 +13,21 @@ namespace tolvane::test {
 // with plain SQL so that these tests depend on the ledger code alone.
 class LedgerTest : public DbTest {
 protected:
-    TransactionRepository &txn() { return *txn_; }
-    StockRepository &stock() { return *stock_; }
+    TransactionRepository &txn() { return *_txn; }
+    StockRepository &stock() { return *_stock; }
 
     void SetUp() override
     {
         DbTest::SetUp();
-        txn_ = std::make_unique<TransactionRepository>(db());
-        stock_ = std::make_unique<StockRepository>(db());
+        _txn = std::make_unique<TransactionRepository>(db());
+        _stock = std::make_unique<StockRepository>(db());
         main_wh = scalar("SELECT id FROM warehouses WHERE is_default = 1");
     }
 
     void TearDown() override
     {
-        txn_.reset();
-        stock_.reset();
+        _txn.reset();
+        _stock.reset();
         DbTest::TearDown();
     }
 
@@ -89,8 +89,8 @@ private:
         return db().getLastInsertRowid();
     }
 
-    std::unique_ptr<TransactionRepository> txn_;
-    std::unique_ptr<StockRepository> stock_;
+    std::unique_ptr<TransactionRepository> _txn;
+    std::unique_ptr<StockRepository> _stock;
 };
 
 }  // namespace tolvane::test

@@ -31,19 +31,19 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        repos_ = std::make_unique<Repositories>(db());
-        sqlite3_commit_hook(db().getHandle(), &RepoTest::on_commit, &commits_);
+        _repos = std::make_unique<Repositories>(db());
+        sqlite3_commit_hook(db().getHandle(), &RepoTest::on_commit, &_commits);
     }
 
     void TearDown() override
     {
         sqlite3_commit_hook(db().getHandle(), nullptr, nullptr);
-        repos_.reset();
+        _repos.reset();
         DbTest::TearDown();
     }
 
-    Repositories &repos() { return *repos_; }
-    int commits() const { return commits_; }
+    Repositories &repos() { return *_repos; }
+    int commits() const { return _commits; }
 
     // Rows of a table as another connection sees them: only what is committed.
     qint64 committed_rows(const char *table)
@@ -76,8 +76,8 @@ private:
         return 0;
     }
 
-    std::unique_ptr<Repositories> repos_;
-    int commits_ = 0;
+    std::unique_ptr<Repositories> _repos;
+    int _commits = 0;
 };
 
 }  // namespace tolvane::test

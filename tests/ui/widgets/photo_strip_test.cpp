@@ -89,8 +89,8 @@ protected:
     void SetUp() override
     {
         RepoTest::SetUp();
-        previous_hooks_ = set_file_reveal_hooks(
-            {.show_item = [this](const QString &path, const std::function<void()> &) { revealed_ << path; },
+        _previous_hooks = set_file_reveal_hooks(
+            {.show_item = [this](const QString &path, const std::function<void()> &) { _revealed << path; },
                 .open_url =
                     [](const QUrl &) {
                         return true;
@@ -99,7 +99,7 @@ protected:
 
     void TearDown() override
     {
-        set_file_reveal_hooks(previous_hooks_);
+        set_file_reveal_hooks(_previous_hooks);
         RepoTest::TearDown();
     }
 
@@ -129,8 +129,8 @@ protected:
 
     static QString text_of(QWidget *row) { return row->findChild<QLabel *>()->text(); }
 
-    FileRevealHooks previous_hooks_;
-    QStringList revealed_;
+    FileRevealHooks _previous_hooks;
+    QStringList _revealed;
 };
 
 TEST_F(PhotoStripTest, OnlyThePlainQuarterTurnsOfTheOrientationTagAreApplied)
@@ -225,7 +225,7 @@ TEST_F(PhotoStripTest, TheStripShowsOneRowPerPhotoWithLabelsAndRotateOnlyForInbo
     EXPECT_NE(button_in(rows[1], QStringLiteral("向右旋轉 90 度")), nullptr);
 
     button_in(rows[2], QStringLiteral("在檔案總管中顯示"))->click();
-    EXPECT_EQ(revealed_, QStringList {disk});
+    EXPECT_EQ(_revealed, QStringList {disk});
 
     button_in(rows[1], QStringLiteral("移除這張照片"))->click();
     EXPECT_EQ(strip.paths(), (QStringList {disk, disk}));
@@ -333,7 +333,7 @@ TEST_F(PhotoStripTest, TransactionPhotosOpenOnlyWhenThereAreAny)
     EXPECT_TRUE(show_transaction_photos(nullptr, repos(), with_photos));
     EXPECT_EQ(texts,
         (QStringList {QStringLiteral("到貨照片"), QStringLiteral("外箱 <i>破損</i>"), QFileInfo(second).fileName()}));
-    EXPECT_EQ(revealed_, (QStringList {attachment_abs_path(first), attachment_abs_path(second)}));
+    EXPECT_EQ(_revealed, (QStringList {attachment_abs_path(first), attachment_abs_path(second)}));
 }
 
 }  // namespace

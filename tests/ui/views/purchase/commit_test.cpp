@@ -21,11 +21,11 @@ protected:
     void SetUp() override
     {
         RepoTest::SetUp();
-        warehouse_id_ = repos().warehouse.default_id();
+        _warehouse_id = repos().warehouse.default_id();
         Partner supplier;
         supplier.name = QStringLiteral("甲商");
         supplier.is_supplier = true;
-        supplier_id_ = *repos().partner.add(supplier).id;
+        _supplier_id = *repos().partner.add(supplier).id;
     }
 
     PurchaseEntry entry(const QString &sku, int quantity = 1) const
@@ -34,7 +34,7 @@ protected:
         e.sku = sku;
         e.name = QStringLiteral("iPhone 13 電池");
         e.quantity = quantity;
-        e.warehouse_id = warehouse_id_;
+        e.warehouse_id = _warehouse_id;
         e.warehouse_name = QStringLiteral("總倉");
         return e;
     }
@@ -57,8 +57,8 @@ protected:
         return files;
     }
 
-    qint64 warehouse_id_ = 0;
-    qint64 supplier_id_ = 0;
+    qint64 _warehouse_id = 0;
+    qint64 _supplier_id = 0;
 };
 
 TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
@@ -71,7 +71,7 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
     e.reorder_point = 3;
     e.unit_cost = 450.5;
     e.unit_sell_price = 0.0;
-    e.supplier_id = supplier_id_;
+    e.supplier_id = _supplier_id;
     e.supplier_name = QStringLiteral("甲商");
     e.reference_no = QStringLiteral("PO-77");
     e.operator_ = QStringLiteral("小林");
@@ -89,7 +89,7 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
     EXPECT_EQ(item.name, QStringLiteral("iPhone 13 電池"));
     EXPECT_EQ(item.spec, QStringLiteral("3227mAh"));
     EXPECT_EQ(item.category_id, repos().category.get_by_name(QStringLiteral("電池"))->id);
-    EXPECT_EQ(item.default_supplier_id, supplier_id_);
+    EXPECT_EQ(item.default_supplier_id, _supplier_id);
     EXPECT_EQ(item.unit, QStringLiteral("顆"));
     EXPECT_EQ(item.location, QStringLiteral("A-1"));
     EXPECT_EQ(item.reorder_point, 3);
@@ -105,11 +105,11 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
     EXPECT_EQ(row.quantity, 2);
     EXPECT_EQ(row.unit_cost, 450.5);
     EXPECT_FALSE(row.unit_sell_price.has_value());
-    EXPECT_EQ(row.supplier_id, supplier_id_);
+    EXPECT_EQ(row.supplier_id, _supplier_id);
     EXPECT_EQ(row.reference_no, QStringLiteral("PO-77"));
     EXPECT_EQ(row.operator_, QStringLiteral("小林"));
     EXPECT_EQ(row.reason, QStringLiteral("第一批"));
-    EXPECT_EQ(row.warehouse_id, warehouse_id_);
+    EXPECT_EQ(row.warehouse_id, _warehouse_id);
 
     const QList<ItemSerial> units = repos().serial.list_by_item(*item.id);  // newest first
     ASSERT_EQ(units.size(), 2);
@@ -241,7 +241,7 @@ TEST_F(CommitEntryTest, LedgerFailureWithoutWarehouseKeepsNoCategoryOrItem)
 {
     PurchaseEntry e = entry(QStringLiteral("NOWH"));
     e.category = QStringLiteral("孤兒分類");
-    e.warehouse_id = warehouse_id_ + 100;  // not stored
+    e.warehouse_id = _warehouse_id + 100;  // not stored
     EXPECT_ANY_THROW(commit_entry(repos(), e));
     EXPECT_EQ(rows("categories"), 0);
     EXPECT_EQ(rows("items"), 0);
