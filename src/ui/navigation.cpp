@@ -20,6 +20,58 @@ ScreenFactory placeholder(const char *label)
     };
 }
 
+// The screen of each route. One block per route, so that each screen's
+// factory is a change of its own.
+ScreenFactory screen_factory(QLatin1StringView key, const char *label)
+{
+    if (key == NAV_DASHBOARD)
+        return placeholder(label);
+
+    if (key == NAV_GUIDE)
+        return placeholder(label);
+
+    if (key == NAV_PURCHASE)
+        return placeholder(label);
+
+    if (key == NAV_OUTBOUND)
+        return placeholder(label);
+
+    if (key == NAV_STOCKTAKE)
+        return placeholder(label);
+
+    if (key == NAV_TRANSFER)
+        return placeholder(label);
+
+    if (key == NAV_LOOKUP)
+        return placeholder(label);
+
+    if (key == NAV_STOCK)
+        return placeholder(label);
+
+    if (key == NAV_HISTORY)
+        return placeholder(label);
+
+    if (key == NAV_LABEL_PRINT)
+        return placeholder(label);
+
+    if (key == NAV_PARTNER)
+        return placeholder(label);
+
+    if (key == NAV_WORK_ORDER)
+        return placeholder(label);
+
+    if (key == NAV_PHOTO_INBOX)
+        return placeholder(label);
+
+    if (key == NAV_ANALYTICS)
+        return placeholder(label);
+
+    if (key == NAV_SETTINGS)
+        return placeholder(label);
+
+    return placeholder(label);
+}
+
 std::vector<NavEntry> build_entries()
 {
     struct Row {
@@ -53,7 +105,7 @@ std::vector<NavEntry> build_entries()
     entries.reserve(std::size(rows));
     for (const Row &row : rows) {
         entries.push_back(NavEntry {QString(row.key), row.label, QString::fromLatin1(row.icon), QString(row.group),
-            placeholder(row.label), QString(row.help_key)});
+            screen_factory(row.key, row.label), QString(row.help_key)});
     }
     return entries;
 }
