@@ -855,6 +855,121 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>QuotePdf</name>
+    <message>
+        <source>電話：%1</source>
+        <translation>Phone: %1</translation>
+    </message>
+    <message>
+        <source>統編：%1</source>
+        <translation>Tax ID: %1</translation>
+    </message>
+    <message>
+        <source>Email：%1</source>
+        <translation>Email: %1</translation>
+    </message>
+    <message>
+        <source>地址：%1</source>
+        <translation>Address: %1</translation>
+    </message>
+    <message>
+        <source>負責人：%1</source>
+        <translation>Owner: %1</translation>
+    </message>
+    <message>
+        <source>（未設定店名，請至設定→店家資料填寫）</source>
+        <translation>(No shop name set; fill it in under Settings → Shop profile)</translation>
+    </message>
+    <message>
+        <source>工單號：%1</source>
+        <translation>Order no.: %1</translation>
+    </message>
+    <message>
+        <source>日期：%1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>客戶：%1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message>
+        <source>聯絡方式：%1</source>
+        <translation>Contact: %1</translation>
+    </message>
+    <message>
+        <source>機型 / 設備：%1</source>
+        <translation>Model / device: %1</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號：%1</source>
+        <translation>IMEI / serial no.: %1</translation>
+    </message>
+    <message>
+        <source>故障描述：%1</source>
+        <translation>Fault: %1</translation>
+    </message>
+    <message>
+        <source>保固：自 %1 起 %2 天，至 %3</source>
+        <translation>Warranty: %2 days from %1, until %3</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>料件小計</source>
+        <translation>Parts subtotal</translation>
+    </message>
+    <message>
+        <source>工資</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>總計</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>客戶確認簽名</source>
+        <translation>Customer signature</translation>
+    </message>
+    <message>
+        <source>取件人簽名</source>
+        <translation>Collected by (signature)</translation>
+    </message>
+    <message>
+        <source>估價單</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>維修單</source>
+        <translation>Repair order</translation>
+    </message>
+    <message>
+        <source>不支援的單據類型：%1</source>
+        <translation>Unsupported document type: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔：%1</source>
+        <translation>Cannot write the PDF file: %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordListPanel</name>
     <message>
         <source>匯出 CSV</source>

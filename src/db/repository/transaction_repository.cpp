@@ -410,7 +410,7 @@ QList<ItemQuantity> TransactionRepository::consumption_by_work_order(qint64 work
     return rows;
 }
 
-QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_order_id) const
+QList<IssuedPriceLine> TransactionRepository::quote_lines_by_work_order(qint64 work_order_id) const
 {
     static constexpr char sql[] = "SELECT item_id, -SUM(quantity) AS issued,"
                                   "       CASE WHEN SUM(quantity) = 0 THEN 0.0"
@@ -420,7 +420,7 @@ QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_or
                                   " GROUP BY item_id ORDER BY issued DESC, item_id";
     SQLite::Statement stmt(_db, sql);
     bind_all(stmt, work_order_id);
-    QList<QuoteLine> rows;
+    QList<IssuedPriceLine> rows;
     while (stmt.executeStep())
         rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64(), stmt.getColumn(2).getDouble()});
     return rows;

@@ -98,11 +98,11 @@ struct ItemQuantity {
     bool operator==(const ItemQuantity &) const = default;
 };
 
-struct QuoteLine {
+struct IssuedPriceLine {
     qint64 item_id = 0;
     qint64 quantity = 0;
     double unit_price = 0.0;  // quantity-weighted mean sell price, unpriced rows as 0
-    bool operator==(const QuoteLine &) const = default;
+    bool operator==(const IssuedPriceLine &) const = default;
 };
 
 struct PricePoint {
@@ -170,7 +170,7 @@ public:
     QList<TurnoverRow> turnover_data(int days = 90) const;
 
     QList<ItemQuantity> consumption_by_work_order(qint64 work_order_id) const;
-    QList<QuoteLine> quote_lines_by_work_order(qint64 work_order_id) const;
+    QList<IssuedPriceLine> quote_lines_by_work_order(qint64 work_order_id) const;
     QMap<qint64, qint64> work_order_consumption_totals() const;
 
     // From the latest purchase only: null when that purchase carries no value.

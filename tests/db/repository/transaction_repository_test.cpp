@@ -457,7 +457,8 @@ TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)
     txn().record_scrap(a, 1);
 
     EXPECT_EQ(txn().consumption_by_work_order(order), (QList<ItemQuantity> {{a, 4}, {b, 2}, {c, 2}}));
-    EXPECT_EQ(txn().quote_lines_by_work_order(order), (QList<QuoteLine> {{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
+    EXPECT_EQ(
+        txn().quote_lines_by_work_order(order), (QList<IssuedPriceLine> {{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
     EXPECT_EQ(txn().work_order_consumption_totals(), (QMap<qint64, qint64> {{a, 4}, {b, 7}, {c, 2}}));
     EXPECT_TRUE(txn().consumption_by_work_order(9999).isEmpty());
 
