@@ -162,7 +162,7 @@ void CategoryTab::reload()
         const qint64 id = *category.id;
         set_table_row(_table, row,
             {category.name, category.code.value_or(QString()).isEmpty() ? PLACEHOLDER_DASH : *category.code});
-        const bool deletable = _repositories.category.item_count(id) == 0;
+        const bool deletable = !_repositories.category.has_items(id);
         QPushButton *code = action_button(
             QStringLiteral("mdi6.tag-outline"), CategoryTr::tr("設定 / 修改分類代碼（SKU 樣板 {category_code} 引用）"));
         QPushButton *rename = action_button(QStringLiteral("mdi6.pencil-outline"), CategoryTr::tr("重新命名"));
