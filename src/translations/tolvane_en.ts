@@ -226,11 +226,11 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>已有同名分類「%1」。</source>
-        <translation>A category named "%1" already exists.</translation>
+        <translation>A category named &quot;%1&quot; already exists.</translation>
     </message>
     <message>
         <source>已新增分類「%1」。</source>
-        <translation>Category "%1" added.</translation>
+        <translation>Category &quot;%1&quot; added.</translation>
     </message>
     <message>
         <source>設定分類代碼</source>
@@ -238,15 +238,15 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>「%1」的代碼（英數，留空可清除）：</source>
-        <translation>Code of "%1" (letters and digits; leave empty to clear):</translation>
+        <translation>Code of &quot;%1&quot; (letters and digits; leave empty to clear):</translation>
     </message>
     <message>
         <source>已清除「%1」的代碼。</source>
-        <translation>The code of "%1" was cleared.</translation>
+        <translation>The code of &quot;%1&quot; was cleared.</translation>
     </message>
     <message>
         <source>已設定「%1」代碼為 %2。</source>
-        <translation>The code of "%1" is now %2.</translation>
+        <translation>The code of &quot;%1&quot; is now %2.</translation>
     </message>
     <message>
         <source>重新命名分類</source>
@@ -262,7 +262,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>已將分類改名為「%1」。</source>
-        <translation>The category was renamed to "%1".</translation>
+        <translation>The category was renamed to &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>刪除分類</source>
@@ -274,7 +274,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>確定要刪除分類「%1」嗎？</source>
-        <translation>Delete the category "%1"?</translation>
+        <translation>Delete the category &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）</source>
@@ -282,7 +282,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>已刪除分類「%1」。</source>
-        <translation>Category "%1" deleted.</translation>
+        <translation>Category &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>
@@ -913,11 +913,11 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>已新增「%1」。</source>
-        <translation>Added "%1".</translation>
+        <translation>Added &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>已移除「%1」。</source>
-        <translation>Removed "%1".</translation>
+        <translation>Removed &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1062,6 +1062,49 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>倉庫</source>
         <translation>Warehouses</translation>
     </message>
+    <message>
+        <source>店家資料</source>
+        <translation>Shop details</translation>
+    </message>
+</context>
+<context>
+    <name>ShopTab</name>
+    <message>
+        <source>印在單據最下方的備註，例如保固條款、營業時間、退換貨說明。</source>
+        <translation>A note printed at the bottom of documents, e.g. warranty terms, opening hours, returns policy.</translation>
+    </message>
+    <message>
+        <source>店名</source>
+        <translation>Shop name</translation>
+    </message>
+    <message>
+        <source>負責人</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>頁尾備註</source>
+        <translation>Footer note</translation>
+    </message>
+    <message>
+        <source>儲存店家資料</source>
+        <translation>Save shop details</translation>
+    </message>
+    <message>
+        <source>已儲存店家資料，列印估價單 / 維修單將套用。</source>
+        <translation>Shop details saved; quotes and repair orders will print them.</translation>
+    </message>
 </context>
 <context>
     <name>SkuPolicy</name>
@@ -1098,7 +1141,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>只有下列欄位可當佔位符（用大括號包住；其餘字元如分隔符「-」原樣保留）：</source>
-        <translation>Only these fields can be placeholders (in braces; every other character, such as the separator "-", is kept as it is):</translation>
+        <translation>Only these fields can be placeholders (in braces; every other character, such as the separator &quot;-&quot;, is kept as it is):</translation>
     </message>
     <message>
         <source>•  {supplier_code}  —  進貨當下所選供應商的代碼（在「往來對象」畫面設定）</source>
@@ -1406,11 +1449,11 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>已有同名倉庫「%1」。</source>
-        <translation>A warehouse named "%1" already exists.</translation>
+        <translation>A warehouse named &quot;%1&quot; already exists.</translation>
     </message>
     <message>
         <source>已新增倉庫「%1」。</source>
-        <translation>Warehouse "%1" added.</translation>
+        <translation>Warehouse &quot;%1&quot; added.</translation>
     </message>
     <message>
         <source>已停用的倉庫不能設為預設,請先啟用。</source>
@@ -1418,15 +1461,15 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>已將「%1」設為預設倉。</source>
-        <translation>"%1" is now the default warehouse.</translation>
+        <translation>&quot;%1&quot; is now the default warehouse.</translation>
     </message>
     <message>
         <source>已停用倉庫「%1」。</source>
-        <translation>Warehouse "%1" deactivated.</translation>
+        <translation>Warehouse &quot;%1&quot; deactivated.</translation>
     </message>
     <message>
         <source>已啟用倉庫「%1」。</source>
-        <translation>Warehouse "%1" reactivated.</translation>
+        <translation>Warehouse &quot;%1&quot; reactivated.</translation>
     </message>
     <message>
         <source>重新命名倉庫</source>
@@ -1442,7 +1485,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>已將倉庫改名為「%1」。</source>
-        <translation>The warehouse was renamed to "%1".</translation>
+        <translation>The warehouse was renamed to &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>刪除倉庫</source>
@@ -1454,7 +1497,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>確定要刪除倉庫「%1」嗎？</source>
-        <translation>Delete the warehouse "%1"?</translation>
+        <translation>Delete the warehouse &quot;%1&quot;?</translation>
     </message>
     <message>
         <source>（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）</source>
@@ -1462,7 +1505,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>已刪除倉庫「%1」。</source>
-        <translation>Warehouse "%1" deleted.</translation>
+        <translation>Warehouse &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>

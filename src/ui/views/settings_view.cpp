@@ -1,9 +1,11 @@
 #include "ui/views/settings_view.h"
 
+#include "ui/guard.h"
 #include "ui/spacing.h"
 #include "ui/views/settings/reference_tabs.h"
+#include "ui/views/settings/settings_log.h"
+#include "ui/views/settings/shop_tab.h"
 #include "ui/views/settings/sku_tab.h"
-#include "ui/views/settings/tab_guard.h"
 #include "ui/widgets/forms.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@ constexpr int TAB_MAX_WIDTH = 960;
 
 SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     : QWidget(parent)
+    , _signals(new ScreenSignals(this))
     , _tabs(new QTabWidget(this))
 {
     auto *root = new QVBoxLayout(this);
@@ -37,6 +40,7 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
 
     _sku_tab = new SkuTab(repositories);
     _options_tab = new OptionsTab(repositories);
+    _shop_tab = new ShopTab;
     _category_tab = new CategoryTab(repositories);
     _warehouse_tab = new WarehouseTab(repositories);
     const auto add = [this](QWidget *tab, const QString &text) {
@@ -44,8 +48,15 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     };
     add(_sku_tab, Tr::tr("料件編號"));
     add(_options_tab, Tr::tr("常用選項"));
+    add(_shop_tab, Tr::tr("店家資料"));
     add(_category_tab, Tr::tr("分類"));
     add(_warehouse_tab, Tr::tr("倉庫"));
+}
+
+void SettingsView::on_data_reset()
+{
+    _shop_tab->load_shop_profile_into_controls();
+    emit _signals->data_reset();
 }
 
 void SettingsView::refresh_data()

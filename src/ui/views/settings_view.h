@@ -2,6 +2,7 @@
 
 #include "ui/screen.h"
 
+#include <QSettings>
 #include <QWidget>
 
 class QTabWidget;
@@ -11,11 +12,14 @@ namespace tolvane {
 class CategoryTab;
 class OptionsTab;
 class Repositories;
+class ShopTab;
 class SkuTab;
 class WarehouseTab;
 
 // The settings screen: a thin host of the tabs, each centred in a scroll host.
-class SettingsView : public QWidget, public Refreshable {
+// It offers the data reset of the backup tab to the window, and refills the
+// tabs that show settings-store values when it happens.
+class SettingsView : public QWidget, public Refreshable, public SignalSource {
     Q_OBJECT
 
 public:
@@ -23,17 +27,22 @@ public:
 
     // The tabs that show database contents, in a fixed order.
     void refresh_data() override;
+    ScreenSignals *screen_signals() override { return _signals; }
 
     QTabWidget *tabs() const { return _tabs; }
-
-Q_SIGNALS:
-    // The live database was replaced or cleared by the backup tab.
-    void data_reset();
+    ShopTab *shop_tab() const { return _shop_tab; }
 
 private:
+    // After a restore or a clear: the window reloads every screen, and the
+    // tabs holding settings-store values read them again.
+    void on_data_reset();
+
+    QSettings _settings;
+    ScreenSignals *_signals;
     QTabWidget *_tabs;
     SkuTab *_sku_tab;
     OptionsTab *_options_tab;
+    ShopTab *_shop_tab;
     CategoryTab *_category_tab;
     WarehouseTab *_warehouse_tab;
 };

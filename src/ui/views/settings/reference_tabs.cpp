@@ -3,9 +3,10 @@
 #include "db/repository/field_option_repository.h"
 #include "db/repository/repositories.h"
 #include "models/errors.h"
+#include "ui/guard.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
-#include "ui/views/settings/tab_guard.h"
+#include "ui/views/settings/settings_log.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/forms.h"
@@ -144,7 +145,7 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     root->addStretch(1);
 
     const auto on_add = [this] {
-        guard_status(_status, [this] { add_category(); });
+        guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_category(); });
     };
     connect(add, &QPushButton::clicked, this, on_add);
     connect(_name_edit, &QLineEdit::returnPressed, this, on_add);
@@ -170,13 +171,22 @@ void CategoryTab::reload()
             deletable ? CategoryTr::tr("刪除") : CategoryTr::tr("已有料件歸屬此分類 —— 只能改名 / 清代碼，不能刪除"),
             deletable);
         connect(
-            code, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { edit_code(id); }); },
+            code, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { edit_code(id); });
+            },
             Qt::QueuedConnection);
         connect(
-            rename, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { this->rename(id); }); },
+            rename, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->rename(id); });
+            },
             Qt::QueuedConnection);
         connect(
-            remove, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { this->remove(id); }); },
+            remove, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->remove(id); });
+            },
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {code, rename, remove});
     }
@@ -285,7 +295,7 @@ WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
     root->addStretch(1);
 
     const auto on_add = [this] {
-        guard_status(_status, [this] { add_warehouse(); });
+        guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_warehouse(); });
     };
     connect(add, &QPushButton::clicked, this, on_add);
     connect(_name_edit, &QLineEdit::returnPressed, this, on_add);
@@ -322,16 +332,28 @@ void WarehouseTab::reload()
             deletable ? WarehouseTr::tr("刪除") : WarehouseTr::tr("有庫存異動紀錄或為預設倉 —— 只能停用，不能刪除"),
             deletable);
         connect(
-            star, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { make_default(id); }); },
+            star, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { make_default(id); });
+            },
             Qt::QueuedConnection);
         connect(
-            pause, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { toggle_active(id); }); },
+            pause, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { toggle_active(id); });
+            },
             Qt::QueuedConnection);
         connect(
-            rename, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { this->rename(id); }); },
+            rename, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->rename(id); });
+            },
             Qt::QueuedConnection);
         connect(
-            remove, &QPushButton::clicked, this, [this, id] { guard_status(_status, [&] { this->remove(id); }); },
+            remove, &QPushButton::clicked, this,
+            [this, id] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->remove(id); });
+            },
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {star, pause, rename, remove});
     }
@@ -450,7 +472,7 @@ OptionsTab::OptionsTab(Repositories &repositories, QWidget *parent)
         card->add_widget(section);
         _sections.append({key, list, edit});
         const auto on_add = [this, key] {
-            guard_status(_status, [&] { add_value(key); });
+            guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { add_value(key); });
         };
         connect(add, &QPushButton::clicked, this, on_add);
         connect(edit, &QLineEdit::returnPressed, this, on_add);
@@ -531,7 +553,11 @@ void OptionsTab::reload_field(const Section &section)
         const QString field = section.field;
         connect(
             remove, &QPushButton::clicked, this,
-            [this, field, value] { guard_status(_status, [&] { remove_value(field, value); }); }, Qt::QueuedConnection);
+            [this, field, value] {
+                guard(lcSettings(), QStringLiteral("settings action failed"), _status,
+                    [&] { remove_value(field, value); });
+            },
+            Qt::QueuedConnection);
     }
     list->setFixedHeight(height + 2 * list->frameWidth());
 }

@@ -3,10 +3,11 @@
 #include "db/repository/repositories.h"
 #include "models/errors.h"
 #include "services/sku_template.h"
+#include "ui/guard.h"
 #include "ui/sku_policy_store.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
-#include "ui/views/settings/tab_guard.h"
+#include "ui/views/settings/settings_log.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/sections.h"
@@ -128,7 +129,8 @@ SkuTab::SkuTab(Repositories &repositories, QWidget *parent)
         apply_row_visibility();
         refresh_preview();
     });
-    connect(save_button, &QPushButton::clicked, this, [this] { guard_status(_status, [this] { save(); }); });
+    connect(save_button, &QPushButton::clicked, this,
+        [this] { guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { save(); }); });
 }
 
 QString SkuTab::current_mode() const
@@ -181,7 +183,7 @@ void SkuTab::refresh_preview()
         return;
     }
     const bool sequential = mode == SkuPolicy::SEQUENTIAL;
-    guard_log([&] {
+    guard_log(lcSettings(), QStringLiteral("SKU preview failed"), [&] {
         const QString sku = _repositories.item.next_auto_sku(prefix, sequential);
         _preview->setText(sequential ? Tr::tr("下一個編號：%1").arg(sku) : Tr::tr("下一個編號（範例）：%1").arg(sku));
     });
