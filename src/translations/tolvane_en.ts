@@ -1624,6 +1624,169 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>WorkOrderDialog</name>
+    <message>
+        <source>維修工單 — %1</source>
+        <translation>Work order — %1</translation>
+    </message>
+    <message>
+        <source>新增維修工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>受理資料</source>
+        <translation>Intake</translation>
+    </message>
+    <message>
+        <source>一張工單對應一次維修服務。受理時填客戶與機型 / 故障；之後在出庫登錄可把領用的料件綁到這張工單，於工單清單雙擊即見領料與估計成本。</source>
+        <translation>One work order stands for one repair job. At intake fill in the customer and the device / fault; later, outbound entry can bind the parts used to this order, and double-clicking it in the work-order list shows the parts and their estimated cost.</translation>
+    </message>
+    <message>
+        <source>工單號，例如 RO-1024</source>
+        <translation>Order no., e.g. RO-1024</translation>
+    </message>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>機型 / 設備</source>
+        <translation>Model / device</translation>
+    </message>
+    <message>
+        <source>送修裝置 IMEI / 序號，可空</source>
+        <translation>IMEI / serial no. of the device, optional</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號</source>
+        <translation>IMEI / serial no.</translation>
+    </message>
+    <message>
+        <source>客訴症狀 / 檢測發現，可多行</source>
+        <translation>Reported symptoms / findings, several lines allowed</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>維修與保固</source>
+        <translation>Repair and warranty</translation>
+    </message>
+    <message>
+        <source>保固天數 &gt; 0 時才需填起算日,到期日 = 起算日 + 保固天數(於工單清單「保固到期」欄顯示,即將到期 / 已過保會以顏色標示);0 天表示無保固。</source>
+        <translation>A start date is needed only when the warranty days are above 0; expiry = start date + warranty days (shown in the &quot;Warranty until&quot; column of the work-order list, with expiring / expired marked in colour); 0 days means no warranty.</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>工資（元）</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>保固（天）</source>
+        <translation>Warranty (days)</translation>
+    </message>
+    <message>
+        <source>起算</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>領用料件</source>
+        <translation>Parts used</translation>
+    </message>
+    <message>
+        <source>成本為估計值 —— 以各料件的加權平均進貨單價推算；未登錄進貨單價的料件不計入金額。</source>
+        <translation>The cost is an estimate — from each part&apos;s weighted average purchase price; parts without a recorded purchase price are left out of the amount.</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>領用數量</source>
+        <translation>Qty used</translation>
+    </message>
+    <message>
+        <source>單位成本</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>輸出 PDF 給客戶</source>
+        <translation>PDF for the customer</translation>
+    </message>
+    <message>
+        <source>估價單 PDF</source>
+        <translation>Quote PDF</translation>
+    </message>
+    <message>
+        <source>維修單 PDF</source>
+        <translation>Repair order PDF</translation>
+    </message>
+    <message>
+        <source>估計料件成本合計：%1</source>
+        <translation>Estimated parts cost in total: %1</translation>
+    </message>
+    <message>
+        <source>儲存失敗：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>工單號不可空白</source>
+        <translation>The order number cannot be empty</translation>
+    </message>
+    <message>
+        <source>工單號「%1」已被其他工單使用</source>
+        <translation>Order number &quot;%1&quot; is already used by another work order</translation>
+    </message>
+    <message>
+        <source>%1產生失敗：%2</source>
+        <translation>Creating the %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>另存%1</source>
+        <translation>Save %1 as</translation>
+    </message>
+    <message>
+        <source>PDF 檔 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>已產生%1「%2」</source>
+        <translation>%1 &quot;%2&quot; created</translation>
+    </message>
+</context>
+<context>
     <name>WorkOrderRepository</name>
     <message>
         <source>無法產生不重複的工單號，請手動輸入</source>

@@ -513,4 +513,20 @@ QMap<qint64, double> TransactionRepository::average_unit_costs() const
     return costs;
 }
 
+QMap<qint64, double> TransactionRepository::average_unit_costs(const QList<qint64> &item_ids) const
+{
+    static constexpr char sql[] = "SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL";
+    SQLite::Statement stmt(_db, sql);
+    QMap<qint64, double> costs;
+    for (const qint64 item_id : item_ids) {
+        stmt.reset();
+        bind_all(stmt, item_id);
+        // An aggregate always gives one row; NULL means no costed purchase.
+        if (stmt.executeStep() && !stmt.getColumn(0).isNull())
+            costs.insert(item_id, stmt.getColumn(0).getDouble());
+    }
+    return costs;
+}
+
 }  // namespace tolvane

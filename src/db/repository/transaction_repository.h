@@ -184,6 +184,8 @@ public:
     QList<SaleLine> sale_lines() const;
     // Purchase-weighted mean cost per item (stock value, parts cost); not the moving average.
     QMap<qint64, double> average_unit_costs() const;
+    // The same average for the given items only, each read through its own index range.
+    QMap<qint64, double> average_unit_costs(const QList<qint64> &item_ids) const;
 
 private:
     InventoryTransaction insert_row(const InventoryTransaction &row);
