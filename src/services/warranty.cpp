@@ -42,7 +42,12 @@ std::optional<QString> warranty_status(const std::optional<QString> &expiry, con
     const auto expiry_day = parse_date(expiry);
     if (!expiry_day || !today.isValid())
         return std::nullopt;
-    const qint64 days_left = today.daysTo(*expiry_day);
+    return warranty_status(*expiry_day, today, soon_days);
+}
+
+QString warranty_status(const QDate &expiry, const QDate &today, int soon_days)
+{
+    const qint64 days_left = today.daysTo(expiry);
     if (days_left < 0)
         return QString::fromLatin1(STATUS_EXPIRED);
     if (days_left <= soon_days)

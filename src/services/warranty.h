@@ -22,4 +22,7 @@ std::optional<QString> compute_warranty_expiry(const std::optional<QString> &war
 std::optional<QString> warranty_status(
     const std::optional<QString> &expiry, const QDate &today = QDate::currentDate(), int soon_days = SOON_DAYS_DEFAULT);
 
+// The same rule on an expiry already parsed (lists cache it per row).
+QString warranty_status(const QDate &expiry, const QDate &today, int soon_days = SOON_DAYS_DEFAULT);
+
 }  // namespace tolvane

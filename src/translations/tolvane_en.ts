@@ -1802,6 +1802,81 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>WorkOrderView</name>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>機型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>保固到期</source>
+        <translation>Warranty until</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>更新時間</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入工單號、客戶、機型或故障描述</source>
+        <translation>Filter — type an order no., customer, model or fault</translation>
+    </message>
+    <message>
+        <source>全部狀態</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>全部保固</source>
+        <translation>All warranties</translation>
+    </message>
+    <message>
+        <source>即將到期</source>
+        <translation>Expiring soon</translation>
+    </message>
+    <message>
+        <source>已過保</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>新增工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>尚無維修工單 —— 點右上角「新增工單」建立第一筆送修紀錄。</source>
+        <translation>No work orders yet — click &quot;New work order&quot; at the top right to record the first repair.</translation>
+    </message>
+    <message>
+        <source>張工單</source>
+        <translation>work orders</translation>
+    </message>
+    <message>
+        <source>匯出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>維修工單.csv</source>
+        <translation>work-orders.csv</translation>
+    </message>
+</context>
+<context>
     <name>WriteScope</name>
     <message>
         <source>資料庫交易已被中止，這次的變更沒有儲存</source>

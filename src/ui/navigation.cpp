@@ -2,6 +2,7 @@
 
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
+#include "ui/views/work_order_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -59,7 +60,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_WORK_ORDER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new WorkOrderView(repositories);
+        };
 
     if (key == NAV_PHOTO_INBOX)
         return placeholder(label);
