@@ -232,6 +232,14 @@ QString canonical_digits(QStringView text)
 {
     if (text.isEmpty())
         return {};
+    // Plain ASCII digits are the usual case, and a sequence scan meets every
+    // SKU of its prefix: skip the code-point walk for them.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qsizetype start = 0;
+        while (start < text.size() - 1 && text[start] == u'0')
+            ++start;
+        return text.sliced(start).toString();
+    }
     QString digits;
     for (qsizetype i = 0; i < text.size();) {
         const CodePoint cp = code_point_at(text, i);
