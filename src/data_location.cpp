@@ -19,6 +19,12 @@ Q_LOGGING_CATEGORY(lcDataLocation, "data_location")
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(DataLocation)
+};
+}  // namespace
+
+namespace {
 
 constexpr const char *COMPANION_SUFFIXES[] = {"-wal", "-shm"};
 constexpr const char *LEGACY_SUBFOLDERS[] = {"backups", "attachments"};
@@ -99,7 +105,7 @@ void ensure_dir(const QString &path)
     if (!ec && !std::filesystem::is_directory(target, ec) && !ec)
         ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-        throw RuntimeError(QCoreApplication::translate("DataLocation", "無法建立資料夾「%1」：%2")
+        throw RuntimeError(Tr::tr("無法建立資料夾「%1」：%2")
                                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())));
     }
 }

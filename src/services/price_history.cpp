@@ -10,6 +10,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PriceHistory)
+};
+}  // namespace
+
+namespace {
 
 constexpr int LINE_PRICES = 4;  // the latest and up to three before it
 
@@ -24,15 +30,14 @@ QString price_history_line(const QList<PricePoint> &prices)
     const PricePoint &latest = prices.front();
     const QString amount = format_amount(latest.price);
     const QString date = latest.txn_at.section(QLatin1Char(' '), 0, 0);
-    QString line = date.isEmpty() ? amount : QCoreApplication::translate("PriceHistory", "%1（%2）").arg(amount, date);
+    QString line = date.isEmpty() ? amount : Tr::tr("%1（%2）").arg(amount, date);
 
     QStringList history;
     const qsizetype count = std::min<qsizetype>(prices.size(), LINE_PRICES);
     for (qsizetype i = 1; i < count; ++i)
         history << format_amount(prices[i].price);
     if (!history.isEmpty())
-        line
-            = QCoreApplication::translate("PriceHistory", "%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
+        line = Tr::tr("%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
     return line;
 }
 

@@ -22,6 +22,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(RecordListPanel)
+};
+}  // namespace
+
 QString text_or_dash(const QString &value)
 {
     return value.isEmpty() ? PLACEHOLDER_DASH : value;
@@ -184,7 +190,7 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
 
     _pager = new TablePager(_table, _proxy, options.settings_key, _model->column_keys(), _model->column_labels(),
         {.default_hidden = options.default_hidden, .count_unit = options.count_unit}, this);
-    _export_button = new QPushButton(QCoreApplication::translate("RecordListPanel", "匯出 CSV"), this);
+    _export_button = new QPushButton(Tr::tr("匯出 CSV"), this);
     _pager->set_right_widget(_export_button);
     root->addWidget(_pager);
 
