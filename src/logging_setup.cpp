@@ -1,7 +1,7 @@
 #include "logging_setup.h"
 
 #include "config.h"
-#include "data_location.h"
+#include "file_ops.h"
 #include "models/errors.h"
 
 #include <QCoreApplication>

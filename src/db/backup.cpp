@@ -1,9 +1,9 @@
 #include "db/backup.h"
 
-#include "data_location.h"
 #include "db/connection.h"
 #include "db/default_warehouse.h"
 #include "db/repository/unit_of_work.h"
+#include "file_ops.h"
 #include "logging_setup.h"
 #include "models/errors.h"
 

@@ -1,5 +1,6 @@
 #include "services/price_history.h"
 
+#include "db/repository/transaction_repository.h"
 #include "services/money.h"
 
 #include <QCoreApplication>
