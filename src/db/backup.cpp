@@ -355,8 +355,7 @@ QString invalid_backup_reason(const QString &path)
     case Verdict::NotDatabase:
         return Tr::tr("選取的檔案不是有效的資料庫備份");
     case Verdict::Newer:
-        return QCoreApplication::translate(
-            "Backup", "備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
+        return Tr::tr("備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
             .arg(check.version)
             .arg(SCHEMA_VERSION);
     }

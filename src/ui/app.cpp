@@ -91,8 +91,7 @@ int run_app(int argc, char **argv)
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
         QMessageBox::information(nullptr, Tr::tr("Tolvane 已在執行"),
-            QCoreApplication::translate(
-                "App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+            Tr::tr("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 

@@ -139,8 +139,7 @@ bool BatchStagingBase::add_current()
     _redraw();
     _clear();
     // After clear, so it replaces whatever the screen reported while clearing.
-    _status(fill_named(QCoreApplication::translate(
-                           "BatchStaging", "已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。"),
+    _status(fill_named(Tr::tr("已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。"),
                 {{u"count", QString::number(entry_count())}}),
         true);
     return true;
