@@ -7,6 +7,7 @@
 #include "ui/views/settings/shop_tab.h"
 #include "ui/views/settings/sku_tab.h"
 #include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -51,6 +52,7 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     add(_shop_tab, Tr::tr("店家資料"));
     add(_category_tab, Tr::tr("分類"));
     add(_warehouse_tab, Tr::tr("倉庫"));
+    _refresh = new LazyRefresh(this, [this] { _reload(); });
 }
 
 void SettingsView::on_data_reset()
@@ -60,6 +62,11 @@ void SettingsView::on_data_reset()
 }
 
 void SettingsView::refresh_data()
+{
+    _refresh->request();
+}
+
+void SettingsView::_reload()
 {
     _options_tab->reload();
     _category_tab->reload();

@@ -10,6 +10,7 @@ class QTabWidget;
 namespace tolvane {
 
 class CategoryTab;
+class LazyRefresh;
 class OptionsTab;
 class Repositories;
 class ShopTab;
@@ -25,7 +26,8 @@ class SettingsView : public QWidget, public Refreshable, public SignalSource {
 public:
     explicit SettingsView(Repositories &repositories, QWidget *parent = nullptr);
 
-    // The tabs that show database contents, in a fixed order.
+    // The tabs that show database contents, in a fixed order; while the
+    // screen is hidden, on its next show.
     void refresh_data() override;
     ScreenSignals *screen_signals() override { return _signals; }
 
@@ -36,6 +38,7 @@ private:
     // After a restore or a clear: the window reloads every screen, and the
     // tabs holding settings-store values read them again.
     void on_data_reset();
+    void _reload();
 
     QSettings _settings;
     ScreenSignals *_signals;
@@ -45,6 +48,7 @@ private:
     ShopTab *_shop_tab;
     CategoryTab *_category_tab;
     WarehouseTab *_warehouse_tab;
+    LazyRefresh *_refresh;
 };
 
 }  // namespace tolvane
