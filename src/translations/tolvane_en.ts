@@ -81,6 +81,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
+        <translation>SKU &quot;%1&quot; contains characters a Code 128 barcode cannot encode</translation>
+    </message>
+    <message>
+        <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStaging</name>
     <message>
         <source>送出全部 ({count} 筆)</source>
