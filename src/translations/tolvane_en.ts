@@ -599,6 +599,29 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelTemplate</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+</context>
+<context>
     <name>Labels</name>
     <message>
         <source>待修</source>
