@@ -576,6 +576,13 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrint</name>
+    <message>
+        <source>標籤尺寸不合理（%1 × %2 mm）</source>
+        <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
