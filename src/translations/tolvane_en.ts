@@ -81,6 +81,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
+        <translation>SKU &quot;%1&quot; contains characters a Code 128 barcode cannot encode</translation>
+    </message>
+    <message>
+        <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStaging</name>
     <message>
         <source>送出全部 ({count} 筆)</source>
@@ -683,6 +694,13 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrint</name>
+    <message>
+        <source>標籤尺寸不合理（%1 × %2 mm）</source>
+        <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -703,6 +721,29 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelTemplate</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>
