@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PARTNER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PartnerView(repositories);
+        };
 
     if (key == NAV_WORK_ORDER)
         return placeholder(label);
