@@ -151,12 +151,12 @@ PartnerDialog::PartnerDialog(Repositories &repositories, const std::optional<Par
         _address_edit->setText(_partner->address.value_or(QString()));
         // Decided once: a reference appearing later is caught by delete_ itself.
         if (_repositories.partner.reference_count(*_partner->id) == 0) {
-            _retire = Retire::remove;
+            _retire_kind = Retire::remove;
             _retire_button->setText(Tr::tr("刪除此往來對象"));
         } else if (_partner->is_active) {
-            _retire = Retire::deactivate;
+            _retire_kind = Retire::deactivate;
         } else {
-            _retire = Retire::reactivate;
+            _retire_kind = Retire::reactivate;
             _retire_button->setText(Tr::tr("啟用此往來對象"));
             danger = false;
         }
@@ -168,8 +168,8 @@ PartnerDialog::PartnerDialog(Repositories &repositories, const std::optional<Par
         repolish(_retire_button);
     }
 
-    connect(_save_button, &QPushButton::clicked, this, [this] { save(); });
-    connect(_retire_button, &QPushButton::clicked, this, [this] { retire(); });
+    connect(_save_button, &QPushButton::clicked, this, [this] { _save(); });
+    connect(_retire_button, &QPushButton::clicked, this, [this] { _retire(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -179,7 +179,7 @@ void PartnerDialog::accept()
     QDialog::accept();
 }
 
-Partner PartnerDialog::build_partner(const QString &name) const
+Partner PartnerDialog::_build_partner(const QString &name) const
 {
     Partner partner;
     if (_partner) {
@@ -199,7 +199,7 @@ Partner PartnerDialog::build_partner(const QString &name) const
     return partner;
 }
 
-void PartnerDialog::save()
+void PartnerDialog::_save()
 {
     bool saved = false;
     report_failure(_status, QT_TRANSLATE_NOOP("PartnerDialog", "儲存失敗：{error}"), [&] {
@@ -213,7 +213,7 @@ void PartnerDialog::save()
         const std::optional<Partner> same_name = _repositories.partner.get_by_name(name);
         if (same_name && (!_partner || same_name->id != _partner->id))
             throw ValidationError(fill_named(Tr::tr("名稱「{name}」已存在"), {{u"name", name}}));
-        const Partner partner = build_partner(name);
+        const Partner partner = _build_partner(name);
         if (partner.id)
             _repositories.partner.update(partner);
         else
@@ -224,14 +224,14 @@ void PartnerDialog::save()
         accept();
 }
 
-void PartnerDialog::retire()
+void PartnerDialog::_retire()
 {
-    if (!_partner || !_partner->id || _retire == Retire::none)
+    if (!_partner || !_partner->id || _retire_kind == Retire::none)
         return;
     const qint64 id = *_partner->id;
     const QString name = _partner->name;
     bool done = false;
-    switch (_retire) {
+    switch (_retire_kind) {
     case Retire::remove: {
         ConfirmOptions options;
         options.confirm_text = Tr::tr("刪除此往來對象");

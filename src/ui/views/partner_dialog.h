@@ -45,13 +45,13 @@ public:
 private:
     enum class Retire { none, remove, deactivate, reactivate };
 
-    void save();
-    void retire();
-    Partner build_partner(const QString &name) const;
+    void _save();
+    void _retire();
+    Partner _build_partner(const QString &name) const;
 
     Repositories &_repositories;
     std::optional<Partner> _partner;
-    Retire _retire = Retire::none;
+    Retire _retire_kind = Retire::none;
     ContactFormBlock _contact;
     QCheckBox *_supplier_box = nullptr;
     QCheckBox *_customer_box = nullptr;

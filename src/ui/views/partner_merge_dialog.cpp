@@ -89,11 +89,11 @@ PartnerMergeDialog::PartnerMergeDialog(Repositories &repositories, QWidget *pare
     _source->setCurrentIndex(_source->count() > 0 ? 0 : -1);
     _target->setCurrentIndex(_target->count() >= 2 ? 1 : (_target->count() > 0 ? 0 : -1));
 
-    connect(_source, &QComboBox::currentIndexChanged, this, [this] { update_preview(); });
-    connect(_target, &QComboBox::currentIndexChanged, this, [this] { update_preview(); });
-    connect(_merge_button, &QPushButton::clicked, this, [this] { merge(); });
+    connect(_source, &QComboBox::currentIndexChanged, this, [this] { _update_preview(); });
+    connect(_target, &QComboBox::currentIndexChanged, this, [this] { _update_preview(); });
+    connect(_merge_button, &QPushButton::clicked, this, [this] { _merge(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
-    update_preview();
+    _update_preview();
 }
 
 void PartnerMergeDialog::accept()
@@ -102,7 +102,7 @@ void PartnerMergeDialog::accept()
     QDialog::accept();
 }
 
-std::optional<qint64> PartnerMergeDialog::chosen_id(const QComboBox *combo)
+std::optional<qint64> PartnerMergeDialog::_chosen_id(const QComboBox *combo)
 {
     if (combo->currentIndex() < 0)
         return std::nullopt;
@@ -112,10 +112,10 @@ std::optional<qint64> PartnerMergeDialog::chosen_id(const QComboBox *combo)
     return data.toLongLong();
 }
 
-void PartnerMergeDialog::update_preview()
+void PartnerMergeDialog::_update_preview()
 {
-    const std::optional<qint64> source = chosen_id(_source);
-    const std::optional<qint64> target = chosen_id(_target);
+    const std::optional<qint64> source = _chosen_id(_source);
+    const std::optional<qint64> target = _chosen_id(_target);
     bool can_merge = false;
     if (!source || !target) {
         _preview_text = Tr::tr("尚無足夠的往來對象可合併。");
@@ -137,10 +137,10 @@ void PartnerMergeDialog::update_preview()
     _merge_button->setEnabled(can_merge);
 }
 
-void PartnerMergeDialog::merge()
+void PartnerMergeDialog::_merge()
 {
-    const std::optional<qint64> source = chosen_id(_source);
-    const std::optional<qint64> target = chosen_id(_target);
+    const std::optional<qint64> source = _chosen_id(_source);
+    const std::optional<qint64> target = _chosen_id(_target);
     if (!source || !target || *source == *target)
         return;
     ConfirmOptions options;

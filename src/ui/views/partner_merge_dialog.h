@@ -31,9 +31,9 @@ public:
     QPushButton *merge_button() const { return _merge_button; }
 
 private:
-    void update_preview();
-    void merge();
-    static std::optional<qint64> chosen_id(const QComboBox *combo);
+    void _update_preview();
+    void _merge();
+    static std::optional<qint64> _chosen_id(const QComboBox *combo);
 
     Repositories &_repositories;
     QComboBox *_source = nullptr;

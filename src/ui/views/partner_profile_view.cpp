@@ -106,7 +106,7 @@ PartnerProfileView::PartnerProfileView(Repositories &repositories, QWidget *pare
     root->addWidget(_scroll, 1);
 
     connect(_back_button, &QPushButton::clicked, this, &PartnerProfileView::back_requested);
-    connect(_edit_button, &QPushButton::clicked, this, [this] { edit(); });
+    connect(_edit_button, &QPushButton::clicked, this, [this] { _edit(); });
 }
 
 QWidget *PartnerProfileView::body() const
@@ -117,7 +117,7 @@ QWidget *PartnerProfileView::body() const
 void PartnerProfileView::show_partner(const Partner &partner)
 {
     _partner = partner;
-    rebuild();
+    _rebuild();
 }
 
 void PartnerProfileView::reload()
@@ -130,10 +130,10 @@ void PartnerProfileView::reload()
         return;
     }
     _partner = fresh;
-    rebuild();
+    _rebuild();
 }
 
-void PartnerProfileView::edit()
+void PartnerProfileView::_edit()
 {
     if (!_partner)
         return;
@@ -144,7 +144,7 @@ void PartnerProfileView::edit()
     reload();
 }
 
-QString PartnerProfileView::item_name(qint64 item_id, std::optional<Item> *found)
+QString PartnerProfileView::_item_name(qint64 item_id, std::optional<Item> *found)
 {
     std::optional<Item> item = _repositories.item.get(item_id);
     if (found)
@@ -152,7 +152,7 @@ QString PartnerProfileView::item_name(qint64 item_id, std::optional<Item> *found
     return item ? item->name : QStringLiteral("#") + QString::number(item_id);
 }
 
-void PartnerProfileView::rebuild()
+void PartnerProfileView::_rebuild()
 {
     auto *body = new QWidget;
     auto *layout = new QVBoxLayout(body);
@@ -180,17 +180,17 @@ void PartnerProfileView::rebuild()
     if (partner.is_customer && partner.id) {
         const QList<InventoryTransaction> sales = _repositories.txn.list_sales_by_customer(*partner.id);
         const QList<WorkOrder> orders = _repositories.work_order.list_by_customer(*partner.id);
-        layout->addWidget(summary_card(partner, sales, orders));
-        layout->addWidget(sales_section(sales, today));
-        layout->addWidget(orders_section(orders));
+        layout->addWidget(_summary_card(partner, sales, orders));
+        layout->addWidget(_sales_section(sales, today));
+        layout->addWidget(_orders_section(orders));
     }
     if (partner.is_supplier && partner.id)
-        layout->addWidget(purchases_section(_repositories.txn.list_purchases_by_supplier(*partner.id)));
+        layout->addWidget(_purchases_section(_repositories.txn.list_purchases_by_supplier(*partner.id)));
     layout->addStretch(1);
     _scroll->setWidget(body);  // the previous body is deleted
 }
 
-QWidget *PartnerProfileView::summary_card(
+QWidget *PartnerProfileView::_summary_card(
     const Partner &, const QList<InventoryTransaction> &sales, const QList<WorkOrder> &orders)
 {
     const CustomerStats stats = summarize_customer(sales, orders);
@@ -216,14 +216,14 @@ QWidget *PartnerProfileView::summary_card(
     return card;
 }
 
-QWidget *PartnerProfileView::sales_section(const QList<InventoryTransaction> &sales, const QDate &today)
+QWidget *PartnerProfileView::_sales_section(const QList<InventoryTransaction> &sales, const QDate &today)
 {
     QList<QStringList> rows;
     for (const InventoryTransaction &sale : sales) {
         if (rows.size() >= _HISTORY_MAX_ROWS)
             break;
         std::optional<Item> item;
-        const QString name = item_name(sale.item_id, &item);
+        const QString name = _item_name(sale.item_id, &item);
         const qint64 quantity = -static_cast<qint64>(sale.quantity);
         const QString date = date_part(sale.txn_at);
         QString warranty = PLACEHOLDER_DASH;
@@ -249,7 +249,7 @@ QWidget *PartnerProfileView::sales_section(const QList<InventoryTransaction> &sa
     return section;
 }
 
-QWidget *PartnerProfileView::orders_section(const QList<WorkOrder> &orders)
+QWidget *PartnerProfileView::_orders_section(const QList<WorkOrder> &orders)
 {
     QList<QStringList> rows;
     for (const WorkOrder &order : orders) {
@@ -265,14 +265,14 @@ QWidget *PartnerProfileView::orders_section(const QList<WorkOrder> &orders)
     return section;
 }
 
-QWidget *PartnerProfileView::purchases_section(const QList<InventoryTransaction> &purchases)
+QWidget *PartnerProfileView::_purchases_section(const QList<InventoryTransaction> &purchases)
 {
     QList<QStringList> rows;
     for (const InventoryTransaction &purchase : purchases) {
         if (rows.size() >= _HISTORY_MAX_ROWS)
             break;
         const qint64 quantity = purchase.quantity;
-        rows << QStringList {date_part(purchase.txn_at), item_name(purchase.item_id), QString::number(quantity),
+        rows << QStringList {date_part(purchase.txn_at), _item_name(purchase.item_id), QString::number(quantity),
             purchase.unit_cost ? format_amount(*purchase.unit_cost) : PLACEHOLDER_DASH,
             purchase.unit_cost ? format_amount(static_cast<double>(quantity) * *purchase.unit_cost) : PLACEHOLDER_DASH};
     }

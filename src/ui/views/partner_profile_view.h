@@ -46,14 +46,14 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void rebuild();
-    void edit();
-    QWidget *summary_card(
+    void _rebuild();
+    void _edit();
+    QWidget *_summary_card(
         const Partner &partner, const QList<InventoryTransaction> &sales, const QList<WorkOrder> &orders);
-    QWidget *sales_section(const QList<InventoryTransaction> &sales, const QDate &today);
-    QWidget *orders_section(const QList<WorkOrder> &orders);
-    QWidget *purchases_section(const QList<InventoryTransaction> &purchases);
-    QString item_name(qint64 item_id, std::optional<Item> *found = nullptr);
+    QWidget *_sales_section(const QList<InventoryTransaction> &sales, const QDate &today);
+    QWidget *_orders_section(const QList<WorkOrder> &orders);
+    QWidget *_purchases_section(const QList<InventoryTransaction> &purchases);
+    QString _item_name(qint64 item_id, std::optional<Item> *found = nullptr);
 
     Repositories &_repositories;
     std::optional<Partner> _partner;

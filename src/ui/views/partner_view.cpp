@@ -2,12 +2,14 @@
 
 #include "db/repository/repositories.h"
 #include "models/errors.h"
+#include "ui/guard.h"
 #include "ui/labels.h"
 #include "ui/views/partner_dialog.h"
 #include "ui/views/partner_merge_dialog.h"
 #include "ui/views/partner_profile_view.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,9 +17,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
-#include <exception>
 
-Q_LOGGING_CATEGORY(lcPartnerView, "tolvane.partner_view")
+Q_LOGGING_CATEGORY(lcPartnerView, "ui.partner_view")
 
 namespace tolvane {
 
@@ -92,22 +93,14 @@ RecordListOptions list_options()
     return options;
 }
 
-// Qt does not carry exceptions through the event loop: log and go on.
-template <class Fn> void guard(const char *what, Fn &&fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &error) {
-        qCWarning(lcPartnerView).noquote() << what << QString::fromUtf8(error.what());
-    }
-}
-
 }  // namespace
 
 PartnerView::PartnerView(Repositories &repositories, QWidget *parent)
     : QWidget(parent)
     , _repositories(repositories)
 {
+    _refresh = new LazyRefresh(
+        this, [this] { _reload(); }, LazyRefresh::ShowReload::Always);
     _stack = new QStackedLayout(this);
     _panel = new RecordListPanel<Partner>(partner_columns(), list_options(), this);
     _profile = new PartnerProfileView(_repositories, this);
@@ -124,24 +117,26 @@ PartnerView::PartnerView(Repositories &repositories, QWidget *parent)
     _stack->addWidget(_panel);
     _stack->addWidget(_profile);
 
-    connect(
-        _role_combo, &QComboBox::currentIndexChanged, this, [this] { guard("partner list", [this] { reload(); }); });
-    connect(
-        _merge_button, &QPushButton::clicked, this, [this] { guard("partner merge", [this] { merge_partners(); }); });
-    connect(
-        _panel, &RecordListPanelBase::new_requested, this, [this] { guard("partner add", [this] { add_partner(); }); });
+    connect(_role_combo, &QComboBox::currentIndexChanged, this,
+        [this] { guard_log(lcPartnerView(), QStringLiteral("partner list"), [this] { _reload(); }); });
+    connect(_merge_button, &QPushButton::clicked, this,
+        [this] { guard_log(lcPartnerView(), QStringLiteral("partner merge"), [this] { _merge_partners(); }); });
+    connect(_panel, &RecordListPanelBase::new_requested, this,
+        [this] { guard_log(lcPartnerView(), QStringLiteral("partner add"), [this] { _add_partner(); }); });
     connect(_panel, &RecordListPanelBase::record_activated, this, [this](int source_row) {
-        guard("partner profile", [this, source_row] { open_partner(_panel->record_at(source_row)); });
+        guard_log(lcPartnerView(), QStringLiteral("partner profile"),
+            [this, source_row] { open_partner(_panel->record_at(source_row)); });
     });
     connect(_profile, &PartnerProfileView::back_requested, this, [this] {
-        guard("partner list", [this] {
-            reload();
-            show_list();
+        guard_log(lcPartnerView(), QStringLiteral("partner list"), [this] {
+            _reload();
+            _show_list();
         });
     });
-    connect(_profile, &PartnerProfileView::changed, this, [this] { guard("partner list", [this] { reload(); }); });
+    connect(_profile, &PartnerProfileView::changed, this,
+        [this] { guard_log(lcPartnerView(), QStringLiteral("partner list"), [this] { _reload(); }); });
 
-    reload();
+    _reload();
 }
 
 GridTableView *PartnerView::table() const
@@ -177,21 +172,17 @@ void PartnerView::open_partner(const Partner &partner)
 
 void PartnerView::refresh_data()
 {
-    reload();
+    _refresh->request();
 }
 
 void PartnerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous())
-        return;
-    guard("partner list", [this] {
-        show_list();
-        reload();
-    });
+    if (!event->spontaneous())
+        _show_list();
 }
 
-void PartnerView::reload()
+void PartnerView::_reload()
 {
     const QString role = _role_combo->currentData().toString();
     const std::optional<QString> chosen = role.isEmpty() ? std::nullopt : std::optional<QString>(role);
@@ -199,23 +190,23 @@ void PartnerView::reload()
     _panel->set_rows(std::vector<Partner>(partners.begin(), partners.end()));
 }
 
-void PartnerView::show_list()
+void PartnerView::_show_list()
 {
     _stack->setCurrentWidget(_panel);
 }
 
-void PartnerView::add_partner()
+void PartnerView::_add_partner()
 {
     PartnerDialog dialog(_repositories, std::nullopt, this);
     if (dialog.exec() == QDialog::Accepted)
-        reload();
+        _reload();
 }
 
-void PartnerView::merge_partners()
+void PartnerView::_merge_partners()
 {
     PartnerMergeDialog dialog(_repositories, this);
     if (dialog.exec() == QDialog::Accepted)
-        reload();
+        _reload();
 }
 
 }  // namespace tolvane

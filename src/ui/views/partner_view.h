@@ -12,6 +12,7 @@ class QStackedLayout;
 namespace tolvane {
 
 class GridTableView;
+class LazyRefresh;
 class PartnerProfileView;
 class Repositories;
 class SearchBar;
@@ -42,10 +43,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void reload();
-    void show_list();
-    void add_partner();
-    void merge_partners();
+    void _reload();
+    void _show_list();
+    void _add_partner();
+    void _merge_partners();
 
     Repositories &_repositories;
     RecordListPanel<Partner> *_panel = nullptr;
@@ -53,6 +54,7 @@ private:
     QComboBox *_role_combo = nullptr;
     QPushButton *_merge_button = nullptr;
     QStackedLayout *_stack = nullptr;
+    LazyRefresh *_refresh = nullptr;
 };
 
 }  // namespace tolvane
