@@ -81,6 +81,29 @@ QString default_pdf_name(const QString &title, const QString &order_no, const QD
     return QStringLiteral("%1-%2-%3.pdf").arg(title, safe, today.toString(QStringLiteral("yyyyMMdd")));
 }
 
+QList<IssuedPart> issued_parts(Repositories &repositories, qint64 work_order_id)
+{
+    const QList<ItemQuantity> consumed = repositories.txn.consumption_by_work_order(work_order_id);
+    QList<qint64> ids;
+    ids.reserve(consumed.size());
+    for (const ItemQuantity &part : consumed)
+        ids.append(part.item_id);
+    // Only this order's items: the mean over the whole ledger is not needed.
+    const QMap<qint64, double> costs = repositories.txn.average_unit_costs(ids);
+    QList<IssuedPart> parts;
+    parts.reserve(consumed.size());
+    for (const ItemQuantity &part : consumed) {
+        IssuedPart issued;
+        issued.item_id = part.item_id;
+        issued.item = repositories.item.get(part.item_id);
+        issued.quantity = part.quantity;
+        if (const auto cost = costs.constFind(part.item_id); cost != costs.cend())
+            issued.unit_cost = *cost;
+        parts.append(issued);
+    }
+    return parts;
+}
+
 WorkOrderDialog::WorkOrderDialog(Repositories &repositories, std::optional<WorkOrder> order, QWidget *parent)
     : QDialog(parent)
     , _repositories(repositories)
@@ -321,30 +344,22 @@ void WorkOrderDialog::update_warranty_visibility()
 
 void WorkOrderDialog::load_parts()
 {
-    const qint64 order_id = *_order->id;
-    const QList<ItemQuantity> parts = _repositories.txn.consumption_by_work_order(order_id);
-    QList<qint64> ids;
-    for (const ItemQuantity &part : parts)
-        ids.append(part.item_id);
-    // Only this order's items: the mean over the whole ledger is not needed.
-    const QMap<qint64, double> costs = _repositories.txn.average_unit_costs(ids);
-
+    const QList<IssuedPart> parts = issued_parts(_repositories, *_order->id);
     _parts_table->setRowCount(static_cast<int>(parts.size()));
     double total = 0.0;
     for (int row = 0; row < parts.size(); ++row) {
-        const ItemQuantity &part = parts[row];
-        const std::optional<Item> item = _repositories.item.get(part.item_id);
+        const IssuedPart &part = parts[row];
         QString unit_text = PLACEHOLDER_DASH;
         QString subtotal_text = PLACEHOLDER_DASH;
-        if (const auto cost = costs.constFind(part.item_id); cost != costs.cend()) {
-            const double subtotal = *cost * static_cast<double>(part.quantity);
-            unit_text = format_amount(*cost, 1);
+        if (part.unit_cost) {
+            const double subtotal = *part.unit_cost * static_cast<double>(part.quantity);
+            unit_text = format_amount(*part.unit_cost, 1);
             subtotal_text = format_amount(subtotal);
             total += subtotal;
         }
         set_table_row(_parts_table, row,
-            {item_label(item, part.item_id), item ? item->sku : PLACEHOLDER_DASH, QString::number(part.quantity),
-                unit_text, subtotal_text});
+            {item_label(part.item, part.item_id), part.item ? part.item->sku : PLACEHOLDER_DASH,
+                QString::number(part.quantity), unit_text, subtotal_text});
     }
     _parts_total->setText(Tr::tr("估計料件成本合計：%1").arg(format_amount(total)));
 }

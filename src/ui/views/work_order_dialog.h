@@ -21,6 +21,20 @@ namespace tolvane {
 
 class Repositories;
 
+// One part issued to a work order, as the parts card shows it.
+struct IssuedPart {
+    qint64 item_id = 0;
+    std::optional<Item> item {};  // absent when the item is gone
+    qint64 quantity = 0;
+    std::optional<double> unit_cost {};  // purchase-weighted mean; absent without a costed purchase
+
+    bool operator==(const IssuedPart &) const = default;
+};
+
+// The parts issued to an order, largest quantity first, with their costs read
+// for those items only.
+QList<IssuedPart> issued_parts(Repositories &repositories, qint64 work_order_id);
+
 // The file name offered for a customer document: "{title}-{order_no}-{YYYYMMDD}.pdf",
 // with the characters a file name cannot hold (the order number is free text)
 // replaced by "_".
