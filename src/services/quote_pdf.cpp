@@ -295,12 +295,15 @@ void build_parts(Layout &layout, const QList<QuoteLine> &lines)
             cell.setRightPadding(layout.pt(8));
             cell.setVerticalAlignment(QTextCharFormat::AlignMiddle);
             cell.setBackground(background);
-            cell.setLeftBorder(0);
-            cell.setRightBorder(0);
-            cell.setTopBorder(0);
-            cell.setBottomBorder(layout.pt(0.5));
-            cell.setBottomBorderBrush(GRID);
-            cell.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            // Collapsed borders belong to the cells: a line under every row,
+            // and the outer cells draw the box around the table.
+            const double line = layout.pt(0.5);
+            cell.setLeftBorder(column == 0 ? line : 0);
+            cell.setRightBorder(column == 3 ? line : 0);
+            cell.setTopBorder(row == 0 ? line : 0);
+            cell.setBottomBorder(line);
+            cell.setBorderBrush(GRID);
+            cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
             t->cellAt(row, column).setFormat(cell);
         }
     };

@@ -64,6 +64,8 @@ QString status_tone(WorkOrderStatus status)
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
     : QAbstractTableModel(parent)
     , _clock([] { return QDate::currentDate(); })
+    , _status_labels {work_order_status_label(WorkOrderStatus::OPEN),
+          work_order_status_label(WorkOrderStatus::REPAIRING), work_order_status_label(WorkOrderStatus::CLOSED)}
     , _warranty_labels {warranty_status_label(QString::fromLatin1(STATUS_ACTIVE)),
           warranty_status_label(QString::fromLatin1(STATUS_SOON)),
           warranty_status_label(QString::fromLatin1(STATUS_EXPIRED))}
@@ -112,24 +114,48 @@ void WorkOrderTableModel::pin_today()
 
 const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) const
 {
-    // Recomputed for all rows when the day changes, so a sort compares ready texts.
+    // Built for all rows when the day changes, so a sort compares ready texts.
     if (_texts_day != today || _warranty_texts.size() != _rows.size()) {
-        _warranty_texts.assign(_rows.size(), QString());
+        _warranty_texts.assign(_rows.size(), PLACEHOLDER_DASH);
         for (size_t i = 0; i < _rows.size(); ++i) {
             const Row &r = _rows[i];
-            if (!r.expiry) {
-                _warranty_texts[i] = PLACEHOLDER_DASH;
+            if (!r.expiry)
                 continue;
-            }
             const QString code = warranty_status(*r.expiry, today);
             const int label = code == QLatin1StringView(STATUS_ACTIVE) ? 0
                 : code == QLatin1StringView(STATUS_SOON)               ? 1
                                                                        : 2;
-            _warranty_texts[i] = r.expiry_text + QStringLiteral("（") + _warranty_labels[label] + QStringLiteral("）");
+            _warranty_texts[i] = r.expiry->toString(Qt::ISODate) + QStringLiteral("（") + _warranty_labels[label]
+                + QStringLiteral("）");
         }
         _texts_day = today;
     }
     return _warranty_texts[static_cast<size_t>(row)];
+}
+
+QString WorkOrderTableModel::display_text(int row, int column) const
+{
+    const Row &r = _rows[static_cast<size_t>(row)];
+    switch (column) {
+    case ORDER_NO:
+        return r.order.order_no;
+    case CUSTOMER:
+        return r.customer;
+    case DEVICE:
+        return text_or_dash(r.order.device);
+    case FAULT:
+        return text_or_dash(r.order.fault);
+    case STATUS:
+        return _status_labels.value(static_cast<int>(r.order.status), PLACEHOLDER_DASH);
+    case WARRANTY:
+        return warranty_text(row, today());
+    case CREATED:
+        return text_or_dash(r.order.created_at);
+    case UPDATED:
+        return text_or_dash(r.order.updated_at);
+    default:
+        return {};
+    }
 }
 
 QVariant WorkOrderTableModel::data(const QModelIndex &index, int role) const
@@ -140,9 +166,7 @@ QVariant WorkOrderTableModel::data(const QModelIndex &index, int role) const
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        if (column == WARRANTY)
-            return warranty_text(index.row(), today());
-        return row.texts[column];
+        return display_text(index.row(), column);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case PILL_TONE_ROLE:
@@ -163,6 +187,24 @@ QVariant WorkOrderTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+int WorkOrderTableModel::compare_texts(int left_row, int right_row, int column, Qt::CaseSensitivity cs) const
+{
+    // The two sortable texts that are stored are compared in place.
+    if (column == ORDER_NO)
+        return QString::compare(order_at(left_row).order_no, order_at(right_row).order_no, cs);
+    if (column == WARRANTY) {
+        // A warranty text starts with the expiry in ISO form, and one day gives
+        // every row with that expiry the same label, so comparing the expiries
+        // orders exactly as the texts do; "—" sorts after every digit.
+        const std::optional<QDate> &left = _rows[static_cast<size_t>(left_row)].expiry;
+        const std::optional<QDate> &right = _rows[static_cast<size_t>(right_row)].expiry;
+        if (left && right)
+            return *left < *right ? -1 : (*right < *left ? 1 : 0);
+        return left ? -1 : (right ? 1 : 0);
+    }
+    return QString::compare(display_text(left_row, column), display_text(right_row, column), cs);
+}
+
 void WorkOrderTableModel::set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
 {
     std::vector<Row> rows;
@@ -170,18 +212,12 @@ void WorkOrderTableModel::set_rows(const QList<WorkOrder> &orders, const QHash<q
     for (const WorkOrder &order : orders) {
         Row row;
         row.order = order;
-        QString customer = PLACEHOLDER_DASH;
+        row.customer = PLACEHOLDER_DASH;
         if (order.customer_id) {
             if (const auto found = customer_names.constFind(*order.customer_id); found != customer_names.cend())
-                customer = *found;
+                row.customer = *found;
         }
-        row.texts = {order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
-            work_order_status_label(order.status), QString(), text_or_dash(order.created_at),
-            text_or_dash(order.updated_at)};
-        if (const auto expiry = compute_warranty_expiry(order.warranty_start, order.warranty_days)) {
-            row.expiry = QDate::fromString(*expiry, Qt::ISODate);
-            row.expiry_text = *expiry;
-        }
+        row.expiry = warranty_expiry_date(order.warranty_start, order.warranty_days);
         rows.push_back(std::move(row));
     }
     beginResetModel();
@@ -209,11 +245,9 @@ WorkOrderFilterProxy::WorkOrderFilterProxy(QObject *parent)
 {
     setFilterKeyColumn(-1);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
-}
-
-WorkOrderTableModel *WorkOrderFilterProxy::orders() const
-{
-    return qobject_cast<WorkOrderTableModel *>(sourceModel());
+    // Looked up once: the sort asks for it in every comparison.
+    connect(this, &QAbstractProxyModel::sourceModelChanged, this,
+        [this] { _orders = qobject_cast<WorkOrderTableModel *>(sourceModel()); });
 }
 
 void WorkOrderFilterProxy::set_status_filter(std::optional<QSet<WorkOrderStatus>> statuses)
@@ -236,6 +270,15 @@ void WorkOrderFilterProxy::sort(int column, Qt::SortOrder order)
     QSortFilterProxyModel::sort(column, order);
     if (model)
         model->unpin_today();
+}
+
+bool WorkOrderFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    // The shown texts, as the default does, but read without a QVariant per comparison.
+    const WorkOrderTableModel *model = orders();
+    if (!model)
+        return QSortFilterProxyModel::lessThan(left, right);
+    return model->compare_texts(left.row(), right.row(), left.column(), sortCaseSensitivity()) < 0;
 }
 
 bool WorkOrderFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const

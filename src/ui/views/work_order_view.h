@@ -29,8 +29,9 @@ class TablePager;
 class WorkOrderDialog;
 
 // Every work order with its customer, device, fault, status and warranty.
-// Texts are computed once per load; the warranty texts also once per day,
-// since "soon" and "expired" follow the current date.
+// Shown texts come straight from the loaded records; the warranty texts are
+// built once per day, since "soon" and "expired" follow the current date, and
+// each row's expiry is parsed once at load.
 class WorkOrderTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -48,6 +49,10 @@ public:
     // Replaces orders and customer names in one reset; orders as listed (newest first).
     void set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
     const WorkOrder &order_at(int row) const;
+    // The text a cell shows (the display role without a QVariant).
+    QString display_text(int row, int column) const;
+    // Compares two rows' shown texts of one column as QString::compare does.
+    int compare_texts(int left_row, int right_row, int column, Qt::CaseSensitivity cs) const;
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 
@@ -63,9 +68,8 @@ public:
 private:
     struct Row {
         WorkOrder order;
-        QStringList texts;  // every column but the warranty one
+        QString customer;
         std::optional<QDate> expiry;  // parsed once at load
-        QString expiry_text;
     };
 
     QDate today() const { return _pinned ? *_pinned : _clock(); }
@@ -74,6 +78,7 @@ private:
     std::vector<Row> _rows;
     Clock _clock;
     std::optional<QDate> _pinned;
+    QStringList _status_labels;  // in WORK_ORDER_STATUSES order
     QStringList _warranty_labels;  // active, soon, expired
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;
@@ -92,10 +97,12 @@ public:
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
-    WorkOrderTableModel *orders() const;
+    WorkOrderTableModel *orders() const { return _orders; }
 
+    WorkOrderTableModel *_orders = nullptr;  // the source model, when it is one
     std::optional<QSet<WorkOrderStatus>> _statuses;
     std::optional<QString> _warranty;
 };

@@ -116,6 +116,31 @@ TEST_F(WorkOrderViewTest, WarrantyTextAndColourFollowToday)
     }
 }
 
+TEST_F(WorkOrderViewTest, SortingComparesTheShownTexts)
+{
+    add(QStringLiteral("RO-1"), WorkOrderStatus::OPEN, 90, QStringLiteral("2026-06-01"));
+    add(QStringLiteral("RO-2"));
+    add(QStringLiteral("RO-3"), WorkOrderStatus::OPEN, 10, QStringLiteral("2026-01-01"));
+    add(QStringLiteral("RO-4"), WorkOrderStatus::OPEN, 400, QStringLiteral("2026-01-01"));
+    add(QStringLiteral("RO-5"), WorkOrderStatus::OPEN, 90, QStringLiteral("2026-6-1"));
+    add(QStringLiteral("RO-6"), WorkOrderStatus::CLOSED);
+    WorkOrderView view(repos());
+    view.model()->set_clock([] { return QDate(2026, 7, 31); });
+    for (const int sorted_column : {int(WorkOrderTableModel::WARRANTY), int(WorkOrderTableModel::STATUS)}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            view.table()->sortByColumn(sorted_column, order);
+            QStringList texts = column(view.proxy(), sorted_column);
+            QStringList expected = texts;
+            std::stable_sort(expected.begin(), expected.end(),
+                [&](const QString &a, const QString &b) { return order == Qt::AscendingOrder ? a < b : b < a; });
+            EXPECT_EQ(texts, expected) << sorted_column;
+        }
+    }
+    view.table()->sortByColumn(WorkOrderTableModel::WARRANTY, Qt::AscendingOrder);
+    EXPECT_EQ(column(view.proxy(), WorkOrderTableModel::WARRANTY).first(), QStringLiteral("2026-01-11（已過保）"));
+    EXPECT_EQ(column(view.proxy(), WorkOrderTableModel::WARRANTY).last(), QStringLiteral("—"));
+}
+
 TEST_F(WorkOrderViewTest, QuickFiltersCombineStatusAndWarranty)
 {
     add(QStringLiteral("RO-A"), WorkOrderStatus::CLOSED, 90, QStringLiteral("2026-06-01"));  // soon on 07-31
