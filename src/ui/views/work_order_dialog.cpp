@@ -185,6 +185,8 @@ QWidget *WorkOrderDialog::build_intake_card()
         names.append(partner.name);
     _customer = option_combo(names);
     _customer->setParent(card);
+    // Full width like the line edits around it; its list holds names of any length.
+    _customer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     form->addRow(Tr::tr("客戶"), _customer);
 
     _contact = value_label();
@@ -219,6 +221,7 @@ QWidget *WorkOrderDialog::build_service_card()
 
     _status_combo = pick_combo();
     _status_combo->setParent(card);
+    _status_combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
         _status_combo->addItem(work_order_status_label(status), to_text(status));
     grid->addWidget(new QLabel(Tr::tr("狀態"), card), 0, 0);
