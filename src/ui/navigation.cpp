@@ -29,7 +29,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_GUIDE)
-        return [](Repositories &repositories) -> QWidget * { return new GuideView(repositories); };
+        return [](Repositories &repositories) -> QWidget * {
+            return new GuideView(repositories);
+        };
 
     if (key == NAV_PURCHASE)
         return placeholder(label);

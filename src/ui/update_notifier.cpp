@@ -29,8 +29,7 @@ struct Tr {
 
 QString failure_message(const QString &error)
 {
-    return Tr::tr("更新失敗：{error}")
-        .replace(QStringLiteral("{error}"), error.isEmpty() ? Tr::tr("未知錯誤") : error);
+    return Tr::tr("更新失敗：{error}").replace(QStringLiteral("{error}"), error.isEmpty() ? Tr::tr("未知錯誤") : error);
 }
 
 QString kept_message(const QString &path)

@@ -40,7 +40,8 @@ const Step STEPS[] = {
         QT_TRANSLATE_NOOP("GuideView", "日後用掃描槍掃條碼，到「掃碼查詢」頁立即看到資料與庫存。")},
     {"5", QT_TRANSLATE_NOOP("GuideView", "出庫與維修"),
         QT_TRANSLATE_NOOP("GuideView",
-            "維修領料時到「出庫登錄」扣庫存，可綁定維修工單；「維修工單」頁彙總每張單的料件耗用與成本，「分析看板」看庫存健康。")},
+            "維修領料時到「出庫登錄」扣庫存，可綁定維修工單；「維修工單」頁彙總每張單的料件耗用與成本，「分析看板」看庫"
+            "存健康。")},
 };
 
 struct Feature {
@@ -48,10 +49,12 @@ struct Feature {
     const char *description;
 };
 const Feature FEATURES[] = {
-    {QT_TRANSLATE_NOOP("GuideView", "進貨登錄"), QT_TRANSLATE_NOOP("GuideView", "建立料件、登錄進貨數量，並列印條碼標籤。")},
+    {QT_TRANSLATE_NOOP("GuideView", "進貨登錄"),
+        QT_TRANSLATE_NOOP("GuideView", "建立料件、登錄進貨數量，並列印條碼標籤。")},
     {QT_TRANSLATE_NOOP("GuideView", "出庫登錄"),
         QT_TRANSLATE_NOOP("GuideView", "登錄出貨 / 領用 / 報廢；維修領料可綁定維修工單。")},
-    {QT_TRANSLATE_NOOP("GuideView", "盤點調整"), QT_TRANSLATE_NOOP("GuideView", "清點後修正系統帳面與實物庫存的落差。")},
+    {QT_TRANSLATE_NOOP("GuideView", "盤點調整"),
+        QT_TRANSLATE_NOOP("GuideView", "清點後修正系統帳面與實物庫存的落差。")},
     {QT_TRANSLATE_NOOP("GuideView", "掃碼查詢"),
         QT_TRANSLATE_NOOP("GuideView", "用掃描槍掃條碼，查單一料件的完整資料與庫存。")},
     {QT_TRANSLATE_NOOP("GuideView", "庫存清單"),
@@ -87,9 +90,9 @@ QWidget *intro()
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
     column->addWidget(named_label(Tr::tr("維修工作室庫存管理系統"), "appName"));
-    column->addWidget(named_label(
-        Tr::tr("進貨、條碼標籤、掃碼查詢、出庫領料、維修工單與庫存分析 —— 一條龍管理你的維修料件庫存。"), "stepDesc",
-        true));
+    column->addWidget(
+        named_label(Tr::tr("進貨、條碼標籤、掃碼查詢、出庫領料、維修工單與庫存分析 —— 一條龍管理你的維修料件庫存。"),
+            "stepDesc", true));
     row->addLayout(column, 1);
     return host;
 }
@@ -171,9 +174,8 @@ GuideView::GuideView(Repositories &, QWidget *parent)
     column->addStretch(1);
     scroll->setWidget(content);
 
-    connect(_scan_box, &QLineEdit::returnPressed, this, [this] {
-        guard(lcGuideView(), QStringLiteral("掃描槍測試失敗"), _result_label, [this] { _on_scan(); });
-    });
+    connect(_scan_box, &QLineEdit::returnPressed, this,
+        [this] { guard(lcGuideView(), QStringLiteral("掃描槍測試失敗"), _result_label, [this] { _on_scan(); }); });
 }
 
 void GuideView::_on_scan()

@@ -103,12 +103,12 @@ AboutTab::AboutTab(QWidget *parent)
         guard(lcAboutTab(), QStringLiteral("處理檢查結果失敗"), _status_label, [&] { _on_check_finished(answer); });
     });
     connect(this, &AboutTab::_update_done, this, [this](const QString &path, const QString &error) {
-        guard(lcAboutTab(), QStringLiteral("處理更新下載結果失敗"), _status_label,
-            [&] { _on_update_done(path, error); });
+        guard(
+            lcAboutTab(), QStringLiteral("處理更新下載結果失敗"), _status_label, [&] { _on_update_done(path, error); });
     });
     connect(this, &AboutTab::_feedback_done, this, [this](bool sent, const QString &message) {
-        guard(lcAboutTab(), QStringLiteral("處理回饋結果失敗"), _status_label,
-            [&] { _on_feedback_done(sent, message); });
+        guard(
+            lcAboutTab(), QStringLiteral("處理回饋結果失敗"), _status_label, [&] { _on_feedback_done(sent, message); });
     });
 }
 
@@ -160,9 +160,10 @@ QWidget *AboutTab::_build_language_card()
 QWidget *AboutTab::_build_update_card()
 {
     auto *card = new Card(Tr::tr("軟體更新"));
-    card->add_widget(hint_label(Tr::tr("每次啟動時會自動檢查一次新版本，有新版會在視窗頂端顯示提示橫幅；"
-                                       "也可用下方按鈕立即手動檢查。更新不影響你的資料（資料庫與備份存放在使用者資料夾，"
-                                       "與程式本體分離）。")));
+    card->add_widget(
+        hint_label(Tr::tr("每次啟動時會自動檢查一次新版本，有新版會在視窗頂端顯示提示橫幅；"
+                          "也可用下方按鈕立即手動檢查。更新不影響你的資料（資料庫與備份存放在使用者資料夾，"
+                          "與程式本體分離）。")));
     _version_line = named_label(version_text(), "statusLabel");
     _version_line->setAlignment(Qt::AlignCenter);
     _version_line->setWordWrap(true);
@@ -172,12 +173,10 @@ QWidget *AboutTab::_build_update_card()
     _update_button = primary_button(Tr::tr("立即更新"));
     _update_button->hide();
     card->add_layout(centered_row({_check_button, _update_button}));
-    connect(_check_button, &QPushButton::clicked, this, [this] {
-        guard(lcAboutTab(), QStringLiteral("檢查更新失敗"), _status_label, [this] { _start_check(); });
-    });
-    connect(_update_button, &QPushButton::clicked, this, [this] {
-        guard(lcAboutTab(), QStringLiteral("更新失敗"), _status_label, [this] { _run_update(); });
-    });
+    connect(_check_button, &QPushButton::clicked, this,
+        [this] { guard(lcAboutTab(), QStringLiteral("檢查更新失敗"), _status_label, [this] { _start_check(); }); });
+    connect(_update_button, &QPushButton::clicked, this,
+        [this] { guard(lcAboutTab(), QStringLiteral("更新失敗"), _status_label, [this] { _run_update(); }); });
 
     _auto_install_box = new QCheckBox(Tr::tr("有新版本時自動下載並安裝（完成後自動重啟）"));
     _auto_install_box->setChecked(_settings.value(AUTO_INSTALL_KEY, true).toBool());
@@ -249,9 +248,8 @@ QWidget *AboutTab::_build_feedback_card()
     card->add_widget(_email_box);
     _feedback_button = primary_button(Tr::tr("送出回饋"));
     card->add_layout(centered_row({_feedback_button}));
-    connect(_feedback_button, &QPushButton::clicked, this, [this] {
-        guard(lcAboutTab(), QStringLiteral("送出回饋失敗"), _status_label, [this] { _send_feedback(); });
-    });
+    connect(_feedback_button, &QPushButton::clicked, this,
+        [this] { guard(lcAboutTab(), QStringLiteral("送出回饋失敗"), _status_label, [this] { _send_feedback(); }); });
     return card;
 }
 
@@ -333,8 +331,7 @@ void AboutTab::_show_update_failure(const QString &error)
     _update_button->setEnabled(true);
     _update_button->setText(Tr::tr("重試更新"));
     set_status(_status_label,
-        Tr::tr("更新失敗：{error}")
-            .replace(QStringLiteral("{error}"), error.isEmpty() ? Tr::tr("未知錯誤") : error),
+        Tr::tr("更新失敗：{error}").replace(QStringLiteral("{error}"), error.isEmpty() ? Tr::tr("未知錯誤") : error),
         false);
 }
 
@@ -386,11 +383,11 @@ void AboutTab::_send_feedback()
     start_worker("feedback", [self, category, message, email] {
         FeedbackResult result = FeedbackResult::refused;
         try {
-            const nlohmann::json answer = feedback(category, message, email, QString(config::APP_VERSION),
-                QSysInfo::machineHostName().trimmed());
+            const nlohmann::json answer = feedback(
+                category, message, email, QString(config::APP_VERSION), QSysInfo::machineHostName().trimmed());
             const auto ok = answer.find("ok");
             result = ok != answer.end() && ok->is_boolean() && ok->get<bool>() ? FeedbackResult::sent
-                                                                              : FeedbackResult::refused;
+                                                                               : FeedbackResult::refused;
         } catch (const BackendNetworkError &error) {
             qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.text();
             result = FeedbackResult::unreachable;
