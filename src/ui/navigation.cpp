@@ -2,6 +2,7 @@
 
 #include "ui/views/guide_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/settings_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -70,7 +71,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_SETTINGS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new SettingsView(repositories);
+        };
 
     return placeholder(label);
 }
