@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
 
@@ -58,7 +59,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PARTNER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PartnerView(repositories);
+        };
 
     if (key == NAV_WORK_ORDER)
         return placeholder(label);
