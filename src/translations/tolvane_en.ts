@@ -699,6 +699,30 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>標籤尺寸不合理（%1 × %2 mm）</source>
         <translation>Unreasonable label size (%1 × %2 mm)</translation>
     </message>
+    <message>
+        <source>標籤份數必須 ≥ 1（料件 %1 為 %2）</source>
+        <translation>The number of labels must be at least 1 (item %1 has %2)</translation>
+    </message>
+    <message>
+        <source>沒有要列印的標籤</source>
+        <translation>There are no labels to print</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔 %1：%2</source>
+        <translation>Cannot write the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法開始繪製</source>
+        <translation>cannot start drawing</translation>
+    </message>
+    <message>
+        <source>無法開始列印</source>
+        <translation>Cannot start printing</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
