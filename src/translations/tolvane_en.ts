@@ -1922,6 +1922,14 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>店家資料</source>
         <translation>Shop details</translation>
     </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
+    </message>
 </context>
 <context>
     <name>ShopTab</name>
