@@ -1124,6 +1124,30 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>標籤尺寸不合理（%1 × %2 mm）</source>
         <translation>Unreasonable label size (%1 × %2 mm)</translation>
     </message>
+    <message>
+        <source>標籤份數必須 ≥ 1（料件 %1 為 %2）</source>
+        <translation>The number of labels must be at least 1 (item %1 has %2)</translation>
+    </message>
+    <message>
+        <source>沒有要列印的標籤</source>
+        <translation>There are no labels to print</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔 %1：%2</source>
+        <translation>Cannot write the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法開始繪製</source>
+        <translation>cannot start drawing</translation>
+    </message>
+    <message>
+        <source>無法開始列印</source>
+        <translation>Cannot start printing</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
@@ -1898,6 +1922,14 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>店家資料</source>
         <translation>Shop details</translation>
     </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
+    </message>
 </context>
 <context>
     <name>ShopTab</name>
@@ -2149,6 +2181,135 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>已匯出 %1 筆到「%2」</source>
         <translation>Exported %1 rows to &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateTab</name>
+    <message>
+        <source>微軟正黑體（預設）</source>
+        <translation>Microsoft JhengHei (default)</translation>
+    </message>
+    <message>
+        <source>標楷體</source>
+        <translation>DFKai-SB (Kaiti)</translation>
+    </message>
+    <message>
+        <source>微軟雅黑</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>電解電容 100µF</source>
+        <translation>Electrolytic capacitor 100µF</translation>
+    </message>
+    <message>
+        <source>100µF / 25V 低阻抗</source>
+        <translation>100µF / 25V low ESR</translation>
+    </message>
+    <message>
+        <source>個</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>標籤行內容</source>
+        <translation>Label lines</translation>
+    </message>
+    <message>
+        <source>每一列代表標籤上印一行。在文字裡插入 [name] / [spec] / [sku] / [location] / [unit] 等佔位符會替換成料件對應值（用下方「插入欄位」鈕最快）；空欄位的鄰接連接符（空白 · - , 等）會自動清掉。</source>
+        <translation>Each row is one printed line of the label. Placeholders such as [name] / [spec] / [sku] / [location] / [unit] in the text are replaced by the item&apos;s values (the &quot;Insert field&quot; button below is quickest); joiners next to an empty field (space · - , etc.) are removed automatically.</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add line</translation>
+    </message>
+    <message>
+        <source>插入欄位 ▾</source>
+        <translation>Insert field ▾</translation>
+    </message>
+    <message>
+        <source>排版與字體</source>
+        <translation>Layout and font</translation>
+    </message>
+    <message>
+        <source>文字對齊：「左右對齊」會分散每行字距，讓左右兩緣對齊（字少時會有較大間隙，故預設為置中）。
+邊界留白（mm）：標籤四周的安全留白。若列印時左右兩邊被切掉，多半是印表機的「不可列印區」吃掉了邊緣 —— 把此值調大（建議 2～3mm），並在印表機驅動裡把邊界 / unprintable 設為 0、以「實際大小 / 100%」列印。</source>
+        <translation>Text alignment: &quot;Justify&quot; spreads the characters of each line so both edges line up (short lines get wide gaps, so centred is the default).
+Margin (mm): the blank safety margin around the label. If the left and right edges are cut off when printing, the printer&apos;s unprintable area is usually eating them — increase this value (2–3 mm suggested), set the margins / unprintable area to 0 in the printer driver and print at &quot;Actual size / 100%&quot;.</translation>
+    </message>
+    <message>
+        <source>一維條碼（Code128）</source>
+        <translation>Linear barcode (Code 128)</translation>
+    </message>
+    <message>
+        <source>條碼在上方</source>
+        <translation>Barcode on top</translation>
+    </message>
+    <message>
+        <source>條碼在左側</source>
+        <translation>Barcode on the left</translation>
+    </message>
+    <message>
+        <source>置中對齊</source>
+        <translation>Centred</translation>
+    </message>
+    <message>
+        <source>左右對齊</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>條碼類型</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <source>條碼位置</source>
+        <translation>Barcode position</translation>
+    </message>
+    <message>
+        <source>條碼區佔比（%）</source>
+        <translation>Barcode area (%)</translation>
+    </message>
+    <message>
+        <source>條碼高度（%）</source>
+        <translation>Bar height (%)</translation>
+    </message>
+    <message>
+        <source>行間隔（px）</source>
+        <translation>Line gap (px)</translation>
+    </message>
+    <message>
+        <source>文字對齊</source>
+        <translation>Text alignment</translation>
+    </message>
+    <message>
+        <source>邊界留白（mm）</source>
+        <translation>Margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤字體</source>
+        <translation>Label font</translation>
+    </message>
+    <message>
+        <source>範本預覽（範例料件）</source>
+        <translation>Template preview (sample item)</translation>
+    </message>
+    <message>
+        <source>以範例料件即時預覽。實際印出的紙張尺寸由標籤紙規格決定，範本只控制內容與排版。</source>
+        <translation>A live preview on a sample item. The printed size comes from the label stock; the template only controls content and layout.</translation>
+    </message>
+    <message>
+        <source>儲存範本</source>
+        <translation>Save template</translation>
+    </message>
+    <message>
+        <source>還原預設範本</source>
+        <translation>Restore the default template</translation>
+    </message>
+    <message>
+        <source>已儲存標籤範本</source>
+        <translation>Label template saved</translation>
+    </message>
+    <message>
+        <source>已還原為預設範本 —— 按「儲存範本」才會生效。</source>
+        <translation>Default template restored — click &quot;Save template&quot; to apply it.</translation>
     </message>
 </context>
 <context>
@@ -2445,6 +2606,29 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>內層的資料庫交易尚未結束，無法提交</source>
         <translation>An inner database transaction is still open; cannot commit</translation>
+    </message>
+</context>
+<context>
+    <name>_LineRow</name>
+    <message>
+        <source>輸入文字，或從「插入欄位」加上 [name] 等</source>
+        <translation>Type text, or add [name] etc. from &quot;Insert field&quot;</translation>
+    </message>
+    <message>
+        <source>上移此行</source>
+        <translation>Move this line up</translation>
+    </message>
+    <message>
+        <source>下移此行</source>
+        <translation>Move this line down</translation>
+    </message>
+    <message>
+        <source>刪除此行</source>
+        <translation>Delete this line</translation>
+    </message>
+    <message>
+        <source>字級（px）</source>
+        <translation>Size (px)</translation>
     </message>
 </context>
 </TS>
