@@ -725,6 +725,133 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/label_print_view.h"
 #include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
@@ -56,7 +57,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LABEL_PRINT)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new LabelPrintView(repositories);
+        };
 
     if (key == NAV_PARTNER)
         return [](Repositories &repositories) -> QWidget * {
