@@ -32,9 +32,6 @@ constexpr QLatin1StringView BACKUP_PREFIX {"inventory-"};
 constexpr QLatin1StringView BACKUP_SUFFIX {".db"};
 constexpr QLatin1StringView PART_SUFFIX {".part"};
 constexpr qint64 COPY_BLOCK = 1 << 20;
-// Page cache of the check's connection: a large file is checked in a few
-// seconds without holding much of it in memory.
-constexpr char SQL_CHECK_CACHE[] = "PRAGMA cache_size = -32768";
 
 // Emptied in this order, so each table goes before the rows it refers to.
 // Photo rows would follow their owners through the cascades; deleting them
@@ -403,7 +400,6 @@ BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path
         int version = 0;
         {
             SQLite::Database db(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
-            db.exec(SQL_CHECK_CACHE);
             if (!SQLite::Statement(db, SQL_HAS_ITEMS_TABLE).executeStep()) {
                 _reason = not_valid;
                 return;
@@ -433,7 +429,6 @@ BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path
         // replaces every trigger and view with the program's own.
         initialize_database(_work->file, schema_path);
         SQLite::Database db(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
-        db.exec(SQL_CHECK_CACHE);
         if (!has_schema_columns(db, schema) || has_broken_reference(db))
             _reason = not_valid;
     } catch (const std::exception &) {
