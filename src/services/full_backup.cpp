@@ -129,6 +129,7 @@ QString invalid_archive_text()
 // and count as no photo; `skip` (the archive being written) is left out.
 void walk_photos(const QDir &root, const QString &relative, const QString &skip, QStringList &found)
 {
+    const QString skip_name = QFileInfo(skip).fileName();
     const QDir folder(relative.isEmpty() ? root.path() : root.filePath(relative));
     const QFileInfoList entries
         = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
@@ -138,7 +139,8 @@ void walk_photos(const QDir &root, const QString &relative, const QString &skip,
         const QString name = relative.isEmpty() ? entry.fileName() : relative + '/' + entry.fileName();
         if (entry.isDir())
             walk_photos(root, name, skip, found);
-        else if (entry.isFile() && !same_path(entry.filePath(), skip))
+        else if (entry.isFile()
+            && !(entry.fileName().compare(skip_name, path_case()) == 0 && same_path(entry.filePath(), skip)))
             found << name;
     }
 }
