@@ -5,7 +5,6 @@
 //   writing the same files deflated;
 // - a full-backup restore of that archive, with the growth of peak memory it
 //   causes (printed after the table).
-// Run from the build folder: bench/bench_backup
 
 #include "db/backup.h"
 #include "db/connection.h"
@@ -53,7 +52,7 @@ Env *env = nullptr;
 // folder like the shop.
 QString ensure_photos(const QString &cache_dir)
 {
-    QDir root(QDir(cache_dir).filePath(QStringLiteral("bench_backup_photos")));
+    QDir root(QDir(cache_dir).filePath(QStringLiteral("full_backup_photos")));
     const QString done = root.filePath(QStringLiteral(".complete"));
     if (QFileInfo::exists(done))
         return root.path();
@@ -186,11 +185,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
         QTemporaryDir work(
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_backup-XXXXXX")));
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("full_backup_work-XXXXXX")));
         Env e;
-        e.schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        // The build copies the script beside the program's folder.
+        e.schema = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/schema.sql"));
         e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), e.schema);
         if (e.shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");

@@ -212,7 +212,7 @@ TEST_F(FullBackupTest, ExportRefusesTheLiveDatabaseAndLeavesOutAnArchiveInsideTh
     EXPECT_EQ(bytes_of(db_path()), live);
 
     // Exported twice into the photo folder: neither archive goes into the other.
-    const QString inside = photos() + "/full.zip";
+    const QString inside = photos() + "/exports/full.zip";
     create_full_backup(inside, db_path(), photos(), {});
     create_full_backup(inside, db_path(), photos(), {});
     EXPECT_THAT(names_of(inside), ElementsAre("inventory.db", "settings.json", "attachments/a.jpg"));
@@ -222,7 +222,7 @@ TEST_F(FullBackupTest, ExportRefusesTheLiveDatabaseAndLeavesOutAnArchiveInsideTh
     const QStringList after = tree_of(photos());
     ASSERT_EQ(after.size(), 2);
     EXPECT_EQ(after[0], "a.jpg=a");
-    EXPECT_TRUE(after[1].startsWith("full.zip="));
+    EXPECT_TRUE(after[1].startsWith("exports/full.zip="));
 }
 
 TEST_F(FullBackupTest, FailedExportLeavesNothingBehind)
