@@ -99,6 +99,8 @@ private:
 bool is_valid_database(const QString &path, const QString &schema_path = default_schema_path());
 
 // The translated reason why the file cannot be restored; empty when it can.
+// Raises RuntimeError when the check cannot run (no temporary space, no
+// schema script).
 QString invalid_backup_reason(const QString &path, const QString &schema_path = default_schema_path());
 
 // BackupCandidate(backup_file).restore_into(target): the live content is

@@ -307,6 +307,14 @@ std::optional<QString> photo_target(const QString &root, const QString &member_n
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
     if (parts.isEmpty() || drive.match(parts.first()).hasMatch() || parts.contains(QStringLiteral("..")))
         return std::nullopt;
+#ifdef Q_OS_WIN
+    // Windows drops trailing dots and blanks from a name and reads a colon as
+    // a stream: such a name would not land where its text says.
+    for (const QString &part : parts) {
+        if (part.contains(':') || ((part.endsWith('.') || part.endsWith(' ')) && part != QStringLiteral(".")))
+            return std::nullopt;
+    }
+#endif
     const QString base = QDir::cleanPath(QDir(root).absolutePath());
     const QString joined = QDir::cleanPath(base + '/' + parts.join('/'));
     if (!joined.startsWith(base + QLatin1Char('/')))
