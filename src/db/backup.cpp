@@ -1,11 +1,11 @@
 #include "db/backup.h"
 
-#include "data_location.h"
 #include "db/connection.h"
 #include "db/default_warehouse.h"
 #include "db/repository/unit_of_work.h"
 #include "db/schema_reference.h"
 #include "db/table_rebuild.h"
+#include "file_ops.h"
 #include "logging_setup.h"
 #include "models/errors.h"
 
@@ -23,6 +23,12 @@
 #include <system_error>
 
 namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Backup)
+};
+}  // namespace
 
 Q_LOGGING_CATEGORY(lcBackup, "db.backup")
 
@@ -84,7 +90,7 @@ bool same_file(const QString &a, const QString &b)
 void ensure_folder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw RuntimeError(QCoreApplication::translate("Backup", "無法建立資料夾 %1").arg(native(folder)));
+        throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
 }
 
 // A stale journal or WAL beside a new file of the same name would be applied
@@ -94,8 +100,7 @@ void remove_working_file(const QString &part)
     for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
         QFile file(part + QLatin1StringView(suffix));
         if (file.exists() && !file.remove()) {
-            throw RuntimeError(QCoreApplication::translate("Backup", "無法刪除暫存檔 %1：%2")
-                                   .arg(native(file.fileName()), file.errorString()));
+            throw RuntimeError(Tr::tr("無法刪除暫存檔 %1：%2").arg(native(file.fileName()), file.errorString()));
         }
     }
 }
@@ -111,8 +116,7 @@ void replace_file(const QString &from, const QString &to)
 {
     const std::error_code error = rename_replacing(from, to);
     if (error) {
-        throw RuntimeError(QCoreApplication::translate("Backup", "無法寫入備份檔 %1：%2")
-                               .arg(native(to), QString::fromLocal8Bit(error.message())));
+        throw RuntimeError(Tr::tr("無法寫入備份檔 %1：%2").arg(native(to), QString::fromLocal8Bit(error.message())));
     }
 }
 
@@ -160,8 +164,7 @@ void copy_file_streaming(const QString &from, const QString &to)
         throw ValidationError(source.errorString());
     QFile dest(to);
     if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw RuntimeError(
-            QCoreApplication::translate("Backup", "無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
+        throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
     }
     QByteArray block(COPY_BLOCK, Qt::Uninitialized);
     for (;;) {
@@ -171,13 +174,11 @@ void copy_file_streaming(const QString &from, const QString &to)
         if (got == 0)
             break;
         if (dest.write(block.constData(), got) != got) {
-            throw RuntimeError(
-                QCoreApplication::translate("Backup", "無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
+            throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
         }
     }
     if (!dest.flush()) {
-        throw RuntimeError(
-            QCoreApplication::translate("Backup", "無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
+        throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
     }
 }
 
@@ -239,11 +240,11 @@ QString backup_file_name(BackupTime at)
 QString backup_database(const QString &source_db, const QString &dest)
 {
     if (!QFileInfo(source_db).isFile()) {
-        throw RuntimeError(QCoreApplication::translate("Backup", "找不到資料庫檔案 %1").arg(native(source_db)));
+        throw RuntimeError(Tr::tr("找不到資料庫檔案 %1").arg(native(source_db)));
     }
     // Renaming onto the live file would cut it away from its open connection.
     if (same_file(source_db, dest))
-        throw ValidationError(QCoreApplication::translate("Backup", "備份檔不能覆蓋使用中的資料庫"));
+        throw ValidationError(Tr::tr("備份檔不能覆蓋使用中的資料庫"));
 
     ensure_folder(QFileInfo(dest).absolutePath());
     const QString part = dest + PART_SUFFIX;
@@ -364,14 +365,13 @@ struct BackupCandidate::Work {
 BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path, Source source)
     : _work(std::make_unique<Work>())
 {
-    const QString not_valid = QCoreApplication::translate("Backup", "選取的檔案不是有效的資料庫備份");
+    const QString not_valid = Tr::tr("選取的檔案不是有效的資料庫備份");
     if (!QFileInfo(path).isFile()) {
-        _reason = QCoreApplication::translate("Backup", "選取的檔案不存在");
+        _reason = Tr::tr("選取的檔案不存在");
         return;
     }
     if (!_work->dir.isValid()) {
-        throw RuntimeError(
-            QCoreApplication::translate("Backup", "無法建立暫存資料夾：%1").arg(_work->dir.errorString()));
+        throw RuntimeError(Tr::tr("無法建立暫存資料夾：%1").arg(_work->dir.errorString()));
     }
     _work->schema_path = schema_path;
     _work->file = _work->dir.filePath(QStringLiteral("restore.db"));
@@ -406,8 +406,7 @@ BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path
             }
             version = db.execAndGet("PRAGMA user_version").getInt();
             if (version > SCHEMA_VERSION) {
-                _reason = QCoreApplication::translate(
-                    "Backup", "備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
+                _reason = Tr::tr("備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
                               .arg(version)
                               .arg(SCHEMA_VERSION);
                 return;

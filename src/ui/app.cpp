@@ -9,15 +9,18 @@
 #include "models/errors.h"
 #include "single_instance.h"
 #include "ui/app_icon.h"
+#include "ui/background.h"
 #include "ui/backup_scheduler.h"
 #include "ui/combo_style.h"
 #include "ui/guard.h"
 #include "ui/i18n.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
+#include "ui/update_notifier.h"
 #include "ui/widgets/events.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -27,6 +30,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(App)
+};
+}  // namespace
+
 Q_LOGGING_CATEGORY(lcApp, "ui.app")
 
 namespace {
@@ -35,8 +44,8 @@ namespace {
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
-    const QString text = QCoreApplication::translate("App", "啟動時發生錯誤，程式即將結束。");
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("App", "Tolvane 無法啟動"),
+    const QString text = Tr::tr("啟動時發生錯誤，程式即將結束。");
+    QMessageBox box(QMessageBox::Critical, Tr::tr("Tolvane 無法啟動"),
         text + QStringLiteral("\n\n") + user_message(failure), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -83,9 +92,8 @@ int run_app(int argc, char **argv)
 
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
-        QMessageBox::information(nullptr, QCoreApplication::translate("App", "Tolvane 已在執行"),
-            QCoreApplication::translate(
-                "App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        QMessageBox::information(nullptr, Tr::tr("Tolvane 已在執行"),
+            Tr::tr("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 
@@ -99,6 +107,8 @@ int run_app(int argc, char **argv)
         ThemeManager theme(&application, &settings);
         AppShell shell(application, repositories, theme, settings);
         shell.start();
+        // Quitting never waits on a transfer: running ones are aborted.
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &shut_down_workers);
         return QApplication::exec();
     } catch (...) {
         return report_startup_failure(std::current_exception());
@@ -125,6 +135,11 @@ AppShell::~AppShell()
     delete _window.data();
 }
 
+UpdateNotifier *AppShell::notifier() const
+{
+    return _notifier;
+}
+
 MainWindow *AppShell::window() const
 {
     return _window;
@@ -133,7 +148,7 @@ MainWindow *AppShell::window() const
 MainWindow *AppShell::start()
 {
     _window = _build_window();
-    // The update notifier of this window starts here.
+    _start_notifier(_window);
     return _window;
 }
 
@@ -150,11 +165,18 @@ void AppShell::_on_language_changed(const QString &)
         if (!_window) {
             // Without a window the process would hold the lock with nothing to show.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),
-                QCoreApplication::translate("App", "切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
+                Tr::tr("切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
             box.exec();
             _application.exit(1);
         }
     }
+}
+
+void AppShell::_start_notifier(MainWindow *window)
+{
+    auto *notifier = new UpdateNotifier(window, _settings);
+    _notifier = notifier;
+    notifier->start();
 }
 
 void AppShell::_rebuild_window()
@@ -179,7 +201,8 @@ void AppShell::_rebuild_window()
     _window = _build_window();
     if (!key.isEmpty())
         _window->navigate_to(key);
-    // The update notifier of the new window starts here; the old one went with its window.
+    // The old window's notifier went with it; the new window checks again.
+    _start_notifier(_window);
 }
 
 }  // namespace tolvane
