@@ -230,6 +230,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
+    <message>
+        <source>無法寫入暫存檔 %1：%2</source>
+        <translation>Cannot write the temporary file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Barcode</name>
@@ -654,6 +658,37 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>請先選擇倉庫</source>
         <translation>Please choose a warehouse first</translation>
+    </message>
+</context>
+<context>
+    <name>FullBackup</name>
+    <message>
+        <source>選取的檔案不是有效的完整備份</source>
+        <translation>The selected file is not a valid full backup</translation>
+    </message>
+    <message>
+        <source>無法寫入完整備份 %1：%2</source>
+        <translation>Cannot write the full backup %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入檔案 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法刪除照片 %1</source>
+        <translation>Cannot delete the photo %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>完整備份不能存成使用中的資料庫檔案</source>
+        <translation>The full backup cannot be saved over the database in use</translation>
     </message>
 </context>
 <context>
