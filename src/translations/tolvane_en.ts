@@ -658,6 +658,209 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LookupView</name>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>供應商（近期進貨）</source>
+        <translation>Suppliers (recent purchases)</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>最近成本</source>
+        <translation>Recent cost</translation>
+    </message>
+    <message>
+        <source>最近建議售價</source>
+        <translation>Recent suggested price</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
+    </message>
+    <message>
+        <source>對應料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>售出客戶</source>
+        <translation>Sold to</translation>
+    </message>
+    <message>
+        <source>售出日期</source>
+        <translation>Sale date</translation>
+    </message>
+    <message>
+        <source>保固狀態</source>
+        <translation>Warranty</translation>
+    </message>
+    <message>
+        <source>在庫（未售出）</source>
+        <translation>In stock (not sold)</translation>
+    </message>
+    <message>
+        <source>已售出</source>
+        <translation>Sold</translation>
+    </message>
+    <message>
+        <source>已報廢</source>
+        <translation>Scrapped</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU 條碼，這裡顯示料件登錄資訊、庫存與最近異動</source>
+        <translation>Scan or type a SKU barcode to see the item&apos;s details, stock and recent movements here</translation>
+    </message>
+    <message>
+        <source>⚠ 此料件已停用 —— 不再出現在庫存清單，僅供處理剩餘的實體庫存。</source>
+        <translation>⚠ This item is deactivated — it no longer appears in the stock list and is kept only to handle its remaining physical stock.</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter 查詢</source>
+        <translation>Scan or type a SKU / name, press Enter to look up</translation>
+    </message>
+    <message>
+        <source>查詢</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>照片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>最多 {limit} 筆</source>
+        <translation>Up to {limit}</translation>
+    </message>
+    <message>
+        <source>序號 / 保固查詢</source>
+        <translation>Serial / warranty lookup</translation>
+    </message>
+    <message>
+        <source>請輸入或掃描 SKU 條碼</source>
+        <translation>Type or scan a SKU barcode</translation>
+    </message>
+    <message>
+        <source>查無此 SKU / 序號「{sku}」 —— 請確認條碼，或先到「進貨登錄」建立此料件</source>
+        <translation>No SKU / serial &quot;{sku}&quot; found — check the barcode, or create the item under &quot;Purchase entry&quot; first</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}</source>
+        <translation>Item found: {name}</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}（已停用）</source>
+        <translation>Item found: {name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>⚠ 低於安全庫存量（{reorder}），建議補貨</source>
+        <translation>⚠ At or below the reorder point ({reorder}); restocking advised</translation>
+    </message>
+    <message>
+        <source>庫存水位正常</source>
+        <translation>Stock level normal</translation>
+    </message>
+    <message>
+        <source>倉 #{id}</source>
+        <translation>Warehouse #{id}</translation>
+    </message>
+    <message>
+        <source>分倉</source>
+        <translation>By warehouse</translation>
+    </message>
+    <message>
+        <source>（不明供應商）</source>
+        <translation>(unknown supplier)</translation>
+    </message>
+    <message>
+        <source>{name} · {price}（{date}）</source>
+        <translation>{name} · {price} ({date})</translation>
+    </message>
+    <message>
+        <source>—（尚未售出，保固未起算）</source>
+        <translation>— (not sold yet; warranty not started)</translation>
+    </message>
+    <message>
+        <source>無保固（此料件未設定售出保固天數）</source>
+        <translation>No warranty (the item has no sale warranty days)</translation>
+    </message>
+    <message>
+        <source>{status}（保固到 {date}）</source>
+        <translation>{status} (until {date})</translation>
+    </message>
+    <message>
+        <source>{name}（{sku}）</source>
+        <translation>{name} ({sku})</translation>
+    </message>
+    <message>
+        <source>已找到序號：{serial}</source>
+        <translation>Serial found: {serial}</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Tolvane 庫存管理系統</source>

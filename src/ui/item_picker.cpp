@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "services/text_rules.h"
+#include "ui/data_bus.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -67,6 +68,7 @@ ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions o
         connect(edit, &QLineEdit::returnPressed, this, &ItemPicker::_on_trigger);
     else
         connect(edit, &QLineEdit::editingFinished, this, &ItemPicker::_on_trigger);
+    connect(&data_bus(), &DataBus::changed, this, [this] { _stale = true; });
 
     reload();
 }
@@ -80,9 +82,16 @@ std::optional<Item> ItemPicker::resolve()
     return _finish(std::move(item));
 }
 
+void ItemPicker::reload_if_changed()
+{
+    if (_stale)
+        reload();
+}
+
 void ItemPicker::reload()
 {
     const QList<Item> items = _repos.item.list_all(false);
+    _stale = false;
     _model->clear();
     for (const Item &item : items) {
         auto *row = new QStandardItem(row_text(item));

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/lookup_view.h"
 #include "ui/views/placeholder_view.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LOOKUP)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new LookupView(repos);
+        };
 
     if (key == NAV_STOCK)
         return placeholder(label);
