@@ -257,6 +257,13 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Guard</name>
+    <message>
+        <source>未知錯誤</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
     <name>Help</name>
     <message>
         <source>一眼掌握店內目前狀態的首頁。
