@@ -7,8 +7,6 @@
 
 namespace tolvane {
 
-Q_LOGGING_CATEGORY(lcEntryScreens, "ui.views.entry")
-
 std::optional<QString> text_or_null(const QString &text)
 {
     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);

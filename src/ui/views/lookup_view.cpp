@@ -6,6 +6,7 @@
 #include "services/price_history.h"
 #include "services/text_rules.h"
 #include "services/warranty.h"
+#include "ui/guard.h"
 #include "ui/item_picker.h"
 #include "ui/labels.h"
 #include "ui/spacing.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -30,6 +32,8 @@
 #include <array>
 #include <cstdlib>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcLookupView, "ui.views.lookup")
 
 namespace tolvane {
 
@@ -262,24 +266,27 @@ LookupView::LookupView(Repositories &repos, QWidget *parent)
 
     _picker = new ItemPicker(
         repos, _search, {.trigger = ItemPickerOptions::Trigger::return_pressed, .select_all_on_resolve = true});
-    connect(_picker, &ItemPicker::item_resolved, this,
-        [this](const std::optional<Item> &item) { guard_slot(_status, [&] { _on_item_resolved(item); }); });
-    connect(
-        search_button, &QPushButton::clicked, this, [this] { guard_slot(_status, [this] { _on_search_clicked(); }); });
+    connect(_picker, &ItemPicker::item_resolved, this, [this](const std::optional<Item> &item) {
+        guard(lcLookupView(), QStringLiteral("查詢失敗"), _status, [&] { _on_item_resolved(item); });
+    });
+    connect(search_button, &QPushButton::clicked, this,
+        [this] { guard(lcLookupView(), QStringLiteral("查詢失敗"), _status, [this] { _on_search_clicked(); }); });
     connect(_thumb, &QPushButton::clicked, this, [this] {
         if (_photo_path)
             preview_pixmap(this,
                 load_oriented_pixmap(*_photo_path, QSize(PREVIEW_MAX_SIDE, PREVIEW_MAX_SIDE) * devicePixelRatioF()),
                 _hero_name->text());
     });
-    connect(_movements, &QTableWidget::cellDoubleClicked, this,
-        [this](int row, int) { guard_slot(_status, [this, row] { _on_movement_double_clicked(row); }); });
+    connect(_movements, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        guard(lcLookupView(), QStringLiteral("開啟到貨照片失敗"), _status,
+            [this, row] { _on_movement_double_clicked(row); });
+    });
 }
 
 void LookupView::locate(const QString &text)
 {
     _search->setText(text);
-    guard_slot(_status, [this] { _picker->resolve(); });
+    guard(lcLookupView(), QStringLiteral("查詢失敗"), _status, [this] { _picker->resolve(); });
 }
 
 QString LookupView::info_value(const QString &key) const
@@ -307,7 +314,7 @@ bool LookupView::serial_result_visible() const
 void LookupView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    guard_slot(_status, [this] { _picker->reload_if_changed(); });
+    guard(lcLookupView(), QStringLiteral("料件清單載入失敗"), _status, [this] { _picker->reload_if_changed(); });
     _search->setFocus();
 }
 
