@@ -1116,6 +1116,105 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>StocktakeView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>實際數量</source>
+        <translation>Counted</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>盤點</source>
+        <translation>stocktake</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要盤點的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to count, press Enter</translation>
+    </message>
+    <message>
+        <source>盤點原因 / 備註，可留空</source>
+        <translation>Reason / note, optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>系統庫存</source>
+        <translation>Book stock</translation>
+    </message>
+    <message>
+        <source>盤點倉庫</source>
+        <translation>Warehouse counted</translation>
+    </message>
+    <message>
+        <source>實際盤點數量</source>
+        <translation>Counted quantity</translation>
+    </message>
+    <message>
+        <source>差額</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法盤點。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot count it.</translation>
+    </message>
+    <message>
+        <source>與系統一致</source>
+        <translation>Matches the books</translation>
+    </message>
+    <message>
+        <source>盤盈 +{delta}</source>
+        <translation>Surplus +{delta}</translation>
+    </message>
+    <message>
+        <source>盤虧 {delta}</source>
+        <translation>Shortfall {delta}</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>盤點差額超出可記錄的範圍</source>
+        <translation>The stocktake difference is too large to record</translation>
+    </message>
+</context>
+<context>
     <name>TablePager</name>
     <message>
         <source>筆</source>
@@ -1216,6 +1315,101 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
         <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
+    <name>TransferView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>來源 → 目的</source>
+        <translation>From → to</translation>
+    </message>
+    <message>
+        <source>調撥</source>
+        <translation>transfer</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要調撥的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to move, press Enter</translation>
+    </message>
+    <message>
+        <source>調撥原因等，可留空</source>
+        <translation>Reason etc., optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>來源倉目前庫存</source>
+        <translation>Stock in source</translation>
+    </message>
+    <message>
+        <source>來源倉</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>目的倉</source>
+        <translation>To warehouse</translation>
+    </message>
+    <message>
+        <source>調撥數量</source>
+        <translation>Quantity to move</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次調撥</source>
+        <translation>This transfer</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法調撥。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot transfer it.</translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不能相同</source>
+        <translation>Source and destination must differ</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可調 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} can be moved</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
     </message>
 </context>
 <context>

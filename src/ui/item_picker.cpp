@@ -69,7 +69,6 @@ ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions o
         connect(edit, &QLineEdit::returnPressed, this, &ItemPicker::_on_trigger);
     else
         connect(edit, &QLineEdit::editingFinished, this, &ItemPicker::_on_trigger);
-    connect(&data_bus(), &DataBus::changed, this, [this] { _stale = true; });
 
     reload();
 }
@@ -85,14 +84,15 @@ std::optional<Item> ItemPicker::resolve()
 
 void ItemPicker::reload_if_changed()
 {
-    if (_stale)
+    if (data_bus().generation() != _loaded_generation)
         reload();
 }
 
 void ItemPicker::reload()
 {
+    const quint64 generation = data_bus().generation();
     const QList<Item> items = _repos.item.list_all(false);
-    _stale = false;
+    _loaded_generation = generation;
     _model->clear();
     for (const Item &item : items) {
         auto *row = new QStandardItem(row_text(item));

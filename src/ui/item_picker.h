@@ -69,7 +69,7 @@ private:
     ItemPickerOptions _options;
     QStandardItemModel *_model;
     QCompleter *_completer;
-    bool _stale = false;
+    quint64 _loaded_generation = 0;
 };
 
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 
 #include "ui/views/lookup_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/stocktake_view.h"
+#include "ui/views/transfer_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -38,10 +40,14 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_STOCKTAKE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new StocktakeView(repos);
+        };
 
     if (key == NAV_TRANSFER)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new TransferView(repos);
+        };
 
     if (key == NAV_LOOKUP)
         return [](Repositories &repos) -> QWidget * {
