@@ -1,6 +1,7 @@
 #include "ui/navigation.h"
 
 #include "ui/views/lookup_view.h"
+#include "ui/views/outbound_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
@@ -37,7 +38,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_OUTBOUND)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new OutboundView(repos);
+        };
 
     if (key == NAV_STOCKTAKE)
         return [](Repositories &repos) -> QWidget * {
