@@ -973,175 +973,175 @@ The consequences of destructive operations (restore, clear) are always written b
     <name>OutboundView</name>
     <message>
         <source>{name}（已停用）</source>
-        <translation type="unfinished">{name} (deactivated)</translation>
+        <translation>{name} (deactivated)</translation>
     </message>
     <message>
         <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
     </message>
     <message>
         <source>SKU</source>
-        <translation type="unfinished">SKU</translation>
+        <translation>SKU</translation>
     </message>
     <message>
         <source>品名</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>類型</source>
-        <translation type="unfinished">Type</translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>數量</source>
-        <translation type="unfinished">Qty</translation>
+        <translation>Qty</translation>
     </message>
     <message>
         <source>倉庫</source>
-        <translation type="unfinished">Warehouse</translation>
+        <translation>Warehouse</translation>
     </message>
     <message>
         <source>出庫</source>
-        <translation type="unfinished"></translation>
+        <translation>stock-out</translation>
     </message>
     <message>
         <source>出貨 / 領用</source>
-        <translation type="unfinished"></translation>
+        <translation>Sale / issue</translation>
     </message>
     <message>
         <source>報廢</source>
-        <translation type="unfinished">Scrap</translation>
+        <translation>Scrap</translation>
     </message>
     <message>
         <source>掃描或輸入要出庫的料件 SKU / 品名，按 Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan or type the SKU / name of the item going out, press Enter</translation>
     </message>
     <message>
         <source>出貨單號等，可留空</source>
-        <translation type="unfinished"></translation>
+        <translation>Delivery note no. etc., optional</translation>
     </message>
     <message>
         <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
     </message>
     <message>
         <source>SKU（條碼編號）</source>
-        <translation type="unfinished">SKU (barcode)</translation>
+        <translation>SKU (barcode)</translation>
     </message>
     <message>
         <source>規格</source>
-        <translation type="unfinished">Spec</translation>
+        <translation>Spec</translation>
     </message>
     <message>
         <source>目前庫存</source>
-        <translation type="unfinished">Current stock</translation>
+        <translation>Current stock</translation>
     </message>
     <message>
         <source>出庫倉庫</source>
-        <translation type="unfinished"></translation>
+        <translation>From warehouse</translation>
     </message>
     <message>
         <source>異動類型</source>
-        <translation type="unfinished"></translation>
+        <translation>Movement type</translation>
     </message>
     <message>
         <source>出庫數量</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantity out</translation>
     </message>
     <message>
         <source>售價（元）</source>
-        <translation type="unfinished"></translation>
+        <translation>Sell price</translation>
     </message>
     <message>
         <source>維修工單</source>
-        <translation type="unfinished">Work orders</translation>
+        <translation>Work order</translation>
     </message>
     <message>
         <source>客戶</source>
-        <translation type="unfinished">Customer</translation>
+        <translation>Customer</translation>
     </message>
     <message>
         <source>聯絡資訊</source>
-        <translation type="unfinished"></translation>
+        <translation>Contact</translation>
     </message>
     <message>
         <source>關聯單號</source>
-        <translation type="unfinished"></translation>
+        <translation>Reference no.</translation>
     </message>
     <message>
         <source>操作人員</source>
-        <translation type="unfinished">Operator</translation>
+        <translation>Operator</translation>
     </message>
     <message>
         <source>備註</source>
-        <translation type="unfinished">Note</translation>
+        <translation>Note</translation>
     </message>
     <message>
         <source>挑選序號</source>
-        <translation type="unfinished"></translation>
+        <translation>Pick serials</translation>
     </message>
     <message>
         <source>此料件逐台追蹤：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。掃描每台的 IMEI / 序號條碼即自動勾選（或在下方清單手動打勾），出庫數量隨勾選台數；日後客戶送修掃該序號即可自動判定是否在保。</source>
-        <translation type="unfinished"></translation>
+        <translation>This item is tracked unit by unit: the SKU is the model, the serial / IMEI is the single unit. Scanning each unit&apos;s IMEI / serial barcode ticks it (or tick it in the list below); the quantity follows the ticked units. When a customer later brings it in for repair, scanning that serial tells whether it is under warranty.</translation>
     </message>
     <message>
         <source>清空表單</source>
-        <translation type="unfinished">Clear form</translation>
+        <translation>Clear form</translation>
     </message>
     <message>
         <source>料件</source>
-        <translation type="unfinished">Item</translation>
+        <translation>Item</translation>
     </message>
     <message>
         <source>本次出庫</source>
-        <translation type="unfinished"></translation>
+        <translation>This stock-out</translation>
     </message>
     <message>
         <source>查無此 SKU「{sku}」，無法出庫。</source>
-        <translation type="unfinished"></translation>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot take it out.</translation>
     </message>
     <message>
         <source>「{warehouse}」庫存不足：可出 {available}</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} available</translation>
     </message>
     <message>
         <source>已挑 {picked} 台 / 在庫 {available} 台</source>
-        <translation type="unfinished"></translation>
+        <translation>{picked} picked / {available} in stock</translation>
     </message>
     <message>
         <source>序號「{code}」已勾選</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial &quot;{code}&quot; is already ticked</translation>
     </message>
     <message>
         <source>已勾選序號「{code}」</source>
-        <translation type="unfinished"></translation>
+        <translation>Ticked serial &quot;{code}&quot;</translation>
     </message>
     <message>
         <source>查無序號「{code}」</source>
-        <translation type="unfinished"></translation>
+        <translation>No serial &quot;{code}&quot; found</translation>
     </message>
     <message>
         <source>序號「{code}」屬其他料件，無法在此出庫</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial &quot;{code}&quot; belongs to another item and cannot leave here</translation>
     </message>
     <message>
         <source>（不綁定工單）</source>
-        <translation type="unfinished"></translation>
+        <translation>(no work order)</translation>
     </message>
     <message>
         <source>請先掃描或輸入有效的 SKU</source>
-        <translation type="unfinished">Scan or type a valid SKU first</translation>
+        <translation>Scan or type a valid SKU first</translation>
     </message>
     <message>
         <source>此料件逐台追蹤，請勾選要出庫的序號</source>
-        <translation type="unfinished"></translation>
+        <translation>This item is tracked by unit; tick the serials that leave</translation>
     </message>
     <message>
         <source>勾選序號台數（{picked}）需與出庫數量（{quantity}）一致</source>
-        <translation type="unfinished"></translation>
+        <translation>The ticked units ({picked}) must equal the quantity out ({quantity})</translation>
     </message>
     <message>
         <source>「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {current} in stock, cannot take out {quantity}; run a stocktake adjustment first, or take it from another warehouse.</translation>
     </message>
 </context>
 <context>
