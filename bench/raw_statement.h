@@ -1,7 +1,7 @@
 #pragma once
 
-// The benchmark floors' statement: hand-written SQL through the sqlite3 C
-// API, prepared per call as the repositories do.
+// The floors' statement: prepared per call through the sqlite3 C API, as the
+// repositories prepare theirs, with plain column readers.
 
 #include <QString>
 #include <sqlite3.h>
@@ -34,6 +34,7 @@ public:
         sqlite3_bind_text(_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    void reset() { sqlite3_reset(_stmt); }
     bool step()
     {
         const int rc = sqlite3_step(_stmt);

@@ -81,6 +81,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
+        <translation>SKU &quot;%1&quot; contains characters a Code 128 barcode cannot encode</translation>
+    </message>
+    <message>
+        <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStaging</name>
     <message>
         <source>送出全部 ({count} 筆)</source>
@@ -172,6 +183,117 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>此分類已有料件歸屬，無法刪除（請改名或清空代碼）</source>
         <translation>Items belong to this category, so it cannot be deleted (rename it or clear its code instead)</translation>
+    </message>
+</context>
+<context>
+    <name>CategoryTab</name>
+    <message>
+        <source>分類代碼限英數（要編進條碼），請勿使用中文 / 全形字元。</source>
+        <translation>Category codes are letters and digits only (they go into barcodes); do not use Chinese or full-width characters.</translation>
+    </message>
+    <message>
+        <source>分類名稱</source>
+        <translation>Category name</translation>
+    </message>
+    <message>
+        <source>代碼</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>動作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>輸入新分類名稱</source>
+        <translation>Enter a new category name</translation>
+    </message>
+    <message>
+        <source>代碼（英數，選填）</source>
+        <translation>Code (letters and digits, optional)</translation>
+    </message>
+    <message>
+        <source>新增分類</source>
+        <translation>Add category</translation>
+    </message>
+    <message>
+        <source>設定 / 修改分類代碼（SKU 樣板 {category_code} 引用）</source>
+        <translation>Set or change the category code (used by {category_code} in SKU templates)</translation>
+    </message>
+    <message>
+        <source>重新命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>刪除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>已有料件歸屬此分類 —— 只能改名 / 清代碼，不能刪除</source>
+        <translation>Items belong to this category — it can only be renamed or have its code cleared, not deleted</translation>
+    </message>
+    <message>
+        <source>請輸入分類名稱。</source>
+        <translation>Please enter a category name.</translation>
+    </message>
+    <message>
+        <source>已有同名分類「%1」。</source>
+        <translation>A category named &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>已新增分類「%1」。</source>
+        <translation>Category &quot;%1&quot; added.</translation>
+    </message>
+    <message>
+        <source>設定分類代碼</source>
+        <translation>Set category code</translation>
+    </message>
+    <message>
+        <source>「%1」的代碼（英數，留空可清除）：</source>
+        <translation>Code of &quot;%1&quot; (letters and digits; leave empty to clear):</translation>
+    </message>
+    <message>
+        <source>已清除「%1」的代碼。</source>
+        <translation>The code of &quot;%1&quot; was cleared.</translation>
+    </message>
+    <message>
+        <source>已設定「%1」代碼為 %2。</source>
+        <translation>The code of &quot;%1&quot; is now %2.</translation>
+    </message>
+    <message>
+        <source>重新命名分類</source>
+        <translation>Rename category</translation>
+    </message>
+    <message>
+        <source>新分類名稱：</source>
+        <translation>New category name:</translation>
+    </message>
+    <message>
+        <source>分類名稱不可空白。</source>
+        <translation>The category name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>已將分類改名為「%1」。</source>
+        <translation>The category was renamed to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>刪除分類</source>
+        <translation>Delete category</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要刪除分類「%1」嗎？</source>
+        <translation>Delete the category &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）</source>
+        <translation>(No items belong to this category, so it can be deleted safely; a category with items can only be renamed.)</translation>
+    </message>
+    <message>
+        <source>已刪除分類「%1」。</source>
+        <translation>Category &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>
@@ -572,6 +694,13 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrint</name>
+    <message>
+        <source>標籤尺寸不合理（%1 × %2 mm）</source>
+        <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -592,6 +721,29 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelTemplate</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>
@@ -970,6 +1122,49 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>OptionsTab</name>
+    <message>
+        <source>單位</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Storage locations</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>輸入要新增的%1</source>
+        <translation>Enter a new value for %1</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>（尚無常用值 —— 在下方新增，或登錄時用過即自動記入）</source>
+        <translation>(No common values yet — add one below, or it is remembered automatically once used in an entry)</translation>
+    </message>
+    <message>
+        <source>移除這個常用值</source>
+        <translation>Remove this common value</translation>
+    </message>
+    <message>
+        <source>請輸入要新增的值。</source>
+        <translation>Please enter the value to add.</translation>
+    </message>
+    <message>
+        <source>已新增「%1」。</source>
+        <translation>Added &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>已移除「%1」。</source>
+        <translation>Removed &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>OutboundView</name>
     <message>
         <source>{name}（已停用）</source>
@@ -1145,6 +1340,293 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PartnerDialog</name>
+    <message>
+        <source>名稱（必填，不可重複）</source>
+        <translation>Name (required, must be unique)</translation>
+    </message>
+    <message>
+        <source>往來對象 — {name}</source>
+        <translation>Partner — {name}</translation>
+    </message>
+    <message>
+        <source>新增往來對象</source>
+        <translation>New partner</translation>
+    </message>
+    <message>
+        <source>選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用</source>
+        <translation>Optional, e.g. ABC — used by the SKU template token {supplier_code}</translation>
+    </message>
+    <message>
+        <source>統一編號（8 碼數字，可留空）</source>
+        <translation>Tax ID (8 digits, may be left empty)</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>供應商代碼</source>
+        <translation>Supplier code</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>停用此往來對象</source>
+        <translation>Deactivate this partner</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>刪除此往來對象</source>
+        <translation>Delete this partner</translation>
+    </message>
+    <message>
+        <source>啟用此往來對象</source>
+        <translation>Reactivate this partner</translation>
+    </message>
+    <message>
+        <source>儲存失敗：{error}</source>
+        <translation>Save failed: {error}</translation>
+    </message>
+    <message>
+        <source>名稱不可空白</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>請至少勾選一種角色（供應商或客戶）</source>
+        <translation>Tick at least one role (supplier or customer)</translation>
+    </message>
+    <message>
+        <source>統一編號需為 8 碼數字（或留空）</source>
+        <translation>The tax ID must be 8 digits (or empty)</translation>
+    </message>
+    <message>
+        <source>名稱「{name}」已存在</source>
+        <translation>The name &quot;{name}&quot; already exists</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要永久刪除往來對象「{name}」嗎？
+此對象尚無任何進貨 / 出貨 / 工單，也未被料件參照，刪除後無法復原。</source>
+        <translation>Permanently delete the partner &quot;{name}&quot;?
+It has no purchases / sales / work orders and no item refers to it. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>刪除失敗：{error}</source>
+        <translation>Delete failed: {error}</translation>
+    </message>
+    <message>
+        <source>確認停用</source>
+        <translation>Confirm deactivation</translation>
+    </message>
+    <message>
+        <source>確定要停用往來對象「{name}」嗎？
+停用後它不再出現在進貨 / 出貨 / 工單的下拉，但既有紀錄保留。</source>
+        <translation>Deactivate the partner &quot;{name}&quot;?
+It will no longer appear in the purchase / sale / work-order drop-downs; existing records are kept.</translation>
+    </message>
+    <message>
+        <source>停用失敗：{error}</source>
+        <translation>Deactivation failed: {error}</translation>
+    </message>
+    <message>
+        <source>啟用失敗：{error}</source>
+        <translation>Reactivation failed: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerMergeDialog</name>
+    <message>
+        <source>合併重複往來對象</source>
+        <translation>Merge duplicate partners</translation>
+    </message>
+    <message>
+        <source>把「來源」往來對象的所有進貨 / 出貨 / 工單紀錄與料件預設供應商改指到「保留」的那筆，合併雙方角色後刪除來源。歷史紀錄不會消失，只是改記在保留的對象名下。此操作無法復原。</source>
+        <translation>Points every purchase / sale / work-order record and item default supplier of the &quot;source&quot; partner to the one &quot;kept&quot;, combines both partners&apos; roles and deletes the source. No history is lost; it is recorded under the kept partner instead. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>來源（將被刪除）</source>
+        <translation>Source (will be deleted)</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>合併</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>{name}（{status}）</source>
+        <translation>{name} ({status})</translation>
+    </message>
+    <message>
+        <source>尚無足夠的往來對象可合併。</source>
+        <translation>There are not enough partners to merge.</translation>
+    </message>
+    <message>
+        <source>來源與保留不可為同一筆。</source>
+        <translation>The source and the kept partner cannot be the same.</translation>
+    </message>
+    <message>
+        <source>將把「{source}」的 {count} 筆參照（進貨 / 出貨 / 工單 + 料件預設供應商）改指到「{target}」，並刪除來源。</source>
+        <translation>{count} references of &quot;{source}&quot; (purchases / sales / work orders + item default suppliers) will point to &quot;{target}&quot;, and the source will be deleted.</translation>
+    </message>
+    <message>
+        <source>合併並刪除來源</source>
+        <translation>Merge and delete the source</translation>
+    </message>
+    <message>
+        <source>確認合併</source>
+        <translation>Confirm merge</translation>
+    </message>
+    <message>
+        <source>確定要把「{source}」合併到「{target}」嗎？
+來源往來對象將被刪除，且無法復原。</source>
+        <translation>Merge &quot;{source}&quot; into &quot;{target}&quot;?
+The source partner will be deleted; this cannot be undone.</translation>
+    </message>
+    <message>
+        <source>合併失敗：{error}</source>
+        <translation>Merge failed: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerProfileView</name>
+    <message>
+        <source>← 返回往來對象清單</source>
+        <translation>← Back to the partner list</translation>
+    </message>
+    <message>
+        <source>編輯</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>（尚未填聯絡資料）</source>
+        <translation>(no contact details yet)</translation>
+    </message>
+    <message>
+        <source>累計消費 = 料件銷售額 $ {parts} + 工資收入 $ {labor}。料件銷售額只計有填售價的出貨。</source>
+        <translation>Total spend = parts sales $ {parts} + labour $ {labor}. Parts sales count only sales with a price.</translation>
+    </message>
+    <message>
+        <source>消費摘要</source>
+        <translation>Spending summary</translation>
+    </message>
+    <message>
+        <source>累計消費</source>
+        <translation>Total spend</translation>
+    </message>
+    <message>
+        <source>出貨筆數</source>
+        <translation>Sales</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>最近往來</source>
+        <translation>Last activity</translation>
+    </message>
+    <message>
+        <source>（{status}）</source>
+        <translation> ({status})</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>保固到期</source>
+        <translation>Warranty until</translation>
+    </message>
+    <message>
+        <source>出貨明細</source>
+        <translation>Sales</translation>
+    </message>
+    <message>
+        <source>尚無出貨紀錄</source>
+        <translation>No sales yet</translation>
+    </message>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>機型 / 設備</source>
+        <translation>Model / device</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>建立日</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>尚無維修工單</source>
+        <translation>No work orders yet</translation>
+    </message>
+    <message>
+        <source>進貨明細</source>
+        <translation>Purchases</translation>
+    </message>
+    <message>
+        <source>尚無進貨紀錄</source>
+        <translation>No purchases yet</translation>
+    </message>
+</context>
+<context>
     <name>PartnerRepository</name>
     <message>
         <source>往來對象至少要是供應商或客戶其中一種</source>
@@ -1169,6 +1651,85 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>要合併的往來對象不存在（可能已被刪除）</source>
         <translation>The partner to merge does not exist (it may have been deleted)</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerView</name>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>聯絡人</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入名稱、聯絡人、電話或統一編號</source>
+        <translation>Filter — type a name, contact, phone or tax ID</translation>
+    </message>
+    <message>
+        <source>新增往來對象</source>
+        <translation>New partner</translation>
+    </message>
+    <message>
+        <source>尚無往來對象 —— 點「新增往來對象」建立，或在進貨 / 出貨 / 工單登錄時自動建立。</source>
+        <translation>No partners yet — click &quot;New partner&quot;, or they are created when purchases / sales / work orders are entered.</translation>
+    </message>
+    <message>
+        <source>往來對象清單.csv</source>
+        <translation>partners.csv</translation>
+    </message>
+    <message>
+        <source>筆往來對象</source>
+        <translation>partners</translation>
+    </message>
+    <message>
+        <source>全部狀態</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>全部角色</source>
+        <translation>All roles</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>合併重複…</source>
+        <translation>Merge duplicates…</translation>
     </message>
 </context>
 <context>
@@ -1269,6 +1830,68 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>SettingsView</name>
+    <message>
+        <source>料件編號</source>
+        <translation>Item numbering</translation>
+    </message>
+    <message>
+        <source>常用選項</source>
+        <translation>Common values</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouses</translation>
+    </message>
+    <message>
+        <source>店家資料</source>
+        <translation>Shop details</translation>
+    </message>
+</context>
+<context>
+    <name>ShopTab</name>
+    <message>
+        <source>印在單據最下方的備註，例如保固條款、營業時間、退換貨說明。</source>
+        <translation>A note printed at the bottom of documents, e.g. warranty terms, opening hours, returns policy.</translation>
+    </message>
+    <message>
+        <source>店名</source>
+        <translation>Shop name</translation>
+    </message>
+    <message>
+        <source>負責人</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>頁尾備註</source>
+        <translation>Footer note</translation>
+    </message>
+    <message>
+        <source>儲存店家資料</source>
+        <translation>Save shop details</translation>
+    </message>
+    <message>
+        <source>已儲存店家資料，列印估價單 / 維修單將套用。</source>
+        <translation>Shop details saved; quotes and repair orders will print them.</translation>
+    </message>
+</context>
+<context>
     <name>SkuPolicy</name>
     <message>
         <source>前綴只能用英數字元 —— 條碼（Code128）無法印中文。</source>
@@ -1277,6 +1900,125 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>前綴不可包含空白。</source>
         <translation>The prefix cannot contain spaces.</translation>
+    </message>
+</context>
+<context>
+    <name>SkuTab</name>
+    <message>
+        <source>電容</source>
+        <translation>Capacitors</translation>
+    </message>
+    <message>
+        <source>流水號（接續最大號，自動遞增）</source>
+        <translation>Sequence (continues from the highest number)</translation>
+    </message>
+    <message>
+        <source>隨機碼（前綴 + 5 碼英數）</source>
+        <translation>Random code (prefix + 5 letters or digits)</translation>
+    </message>
+    <message>
+        <source>樣板（供應商代碼 / 分類代碼 / 年月 + 流水號）</source>
+        <translation>Template (supplier code / category code / year-month + sequence)</translation>
+    </message>
+    <message>
+        <source>不自動填（一律自己打 / 掃碼）</source>
+        <translation>No automatic SKU (always type or scan it)</translation>
+    </message>
+    <message>
+        <source>只有下列欄位可當佔位符（用大括號包住；其餘字元如分隔符「-」原樣保留）：</source>
+        <translation>Only these fields can be placeholders (in braces; every other character, such as the separator &quot;-&quot;, is kept as it is):</translation>
+    </message>
+    <message>
+        <source>•  {supplier_code}  —  進貨當下所選供應商的代碼（在「往來對象」畫面設定）</source>
+        <translation>•  {supplier_code}  —  the code of the supplier chosen in the purchase (set on the Partners screen)</translation>
+    </message>
+    <message>
+        <source>•  {category_code}  —  進貨當下所選分類的代碼（在「設定 → 分類」設定，限英數）</source>
+        <translation>•  {category_code}  —  the code of the category chosen in the purchase (set under Settings → Categories; letters and digits only)</translation>
+    </message>
+    <message>
+        <source>•  {category}  —  進貨當下所選的分類名稱（中文分類名慎用，見下）</source>
+        <translation>•  {category}  —  the name of the category chosen in the purchase (careful with Chinese names, see below)</translation>
+    </message>
+    <message>
+        <source>•  {year_month}  —  當月年月，格式 YYMM（例 2607）</source>
+        <translation>•  {year_month}  —  the current year and month as YYMM (e.g. 2607)</translation>
+    </message>
+    <message>
+        <source>•  {seq}  —  自動遞增號；寫成 {seq:4} 可指定補零寬度（0001）</source>
+        <translation>•  {seq}  —  the increasing number; {seq:4} sets a zero-padded width (0001)</translation>
+    </message>
+    <message>
+        <source>未填的佔位符會留空。編號需編進條碼、限英數，故品名 / 規格等中文欄位不能當佔位符；分類名多為中文，建議改用「分類代碼」（英數短碼），避免中文進 SKU 把條碼撐爆。</source>
+        <translation>Placeholders without a value stay empty. The SKU goes into the barcode and must be letters and digits, so Chinese fields such as the name or specification cannot be placeholders; category names are mostly Chinese, so use the category code (a short alphanumeric code) instead, so that Chinese text does not overflow the barcode.</translation>
+    </message>
+    <message>
+        <source>舊版的中文佔位符（{流水號} 等）仍可用，會自動對應到上列名稱。</source>
+        <translation>The Chinese placeholders of earlier versions ({流水號} and so on) still work and map to the names above.</translation>
+    </message>
+    <message>
+        <source>編號規則</source>
+        <translation>Numbering rule</translation>
+    </message>
+    <message>
+        <source>如 PRT-（英數，可留空）</source>
+        <translation>e.g. PRT- (letters and digits, may be empty)</translation>
+    </message>
+    <message>
+        <source>如 {supplier_code}-{seq:4}</source>
+        <translation>e.g. {supplier_code}-{seq:4}</translation>
+    </message>
+    <message>
+        <source>前綴</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>產生方式</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>樣板</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>儲存編號設定</source>
+        <translation>Save numbering settings</translation>
+    </message>
+    <message>
+        <source>下一個編號：（不自動填，SKU 欄留空自己打）</source>
+        <translation>Next SKU: (none; the SKU field stays empty for you to fill)</translation>
+    </message>
+    <message>
+        <source>樣板有誤：%1</source>
+        <translation>Template error: %1</translation>
+    </message>
+    <message>
+        <source>（範例值：供應商代碼 %1、分類代碼 %2；實際進貨時帶入所選值）</source>
+        <translation>(Sample values: supplier code %1, category code %2; a purchase uses the values chosen there)</translation>
+    </message>
+    <message>
+        <source>編號範例：%1</source>
+        <translation>Example SKU: %1</translation>
+    </message>
+    <message>
+        <source>⚠ 含非英數字元，條碼可能無法列印 %1</source>
+        <translation>⚠ Contains characters other than letters and digits; the barcode may not print %1</translation>
+    </message>
+    <message>
+        <source>下一個編號：前綴含非英數字元，條碼無法列印。</source>
+        <translation>Next SKU: the prefix contains characters other than letters and digits, so the barcode cannot print.</translation>
+    </message>
+    <message>
+        <source>下一個編號：%1</source>
+        <translation>Next SKU: %1</translation>
+    </message>
+    <message>
+        <source>下一個編號（範例）：%1</source>
+        <translation>Next SKU (example): %1</translation>
+    </message>
+    <message>
+        <source>已儲存 —— 進貨登錄的新料件 SKU 將套用此設定。</source>
+        <translation>Saved — new items in purchase entry get SKUs by this setting.</translation>
     </message>
 </context>
 <context>
@@ -1612,6 +2354,137 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>指定的倉庫不存在</source>
         <translation>The chosen warehouse does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>WarehouseTab</name>
+    <message>
+        <source>倉庫名稱</source>
+        <translation>Warehouse name</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>動作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>輸入新倉庫名稱</source>
+        <translation>Enter a new warehouse name</translation>
+    </message>
+    <message>
+        <source>新增倉庫</source>
+        <translation>Add warehouse</translation>
+    </message>
+    <message>
+        <source>預設</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>啟用中</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>此倉已是預設倉</source>
+        <translation>This is already the default warehouse</translation>
+    </message>
+    <message>
+        <source>設為預設倉</source>
+        <translation>Make default warehouse</translation>
+    </message>
+    <message>
+        <source>停用（不再出現在選倉下拉）</source>
+        <translation>Deactivate (no longer offered in warehouse lists)</translation>
+    </message>
+    <message>
+        <source>重新啟用</source>
+        <translation>Reactivate</translation>
+    </message>
+    <message>
+        <source>預設倉不可停用（先把別的倉設為預設）</source>
+        <translation>The default warehouse cannot be deactivated (make another one the default first)</translation>
+    </message>
+    <message>
+        <source>重新命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>刪除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>有庫存異動紀錄或為預設倉 —— 只能停用，不能刪除</source>
+        <translation>This warehouse has stock movements or is the default — it can only be deactivated, not deleted</translation>
+    </message>
+    <message>
+        <source>請輸入倉庫名稱。</source>
+        <translation>Please enter a warehouse name.</translation>
+    </message>
+    <message>
+        <source>已有同名倉庫「%1」。</source>
+        <translation>A warehouse named &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>已新增倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; added.</translation>
+    </message>
+    <message>
+        <source>已停用的倉庫不能設為預設,請先啟用。</source>
+        <translation>An inactive warehouse cannot be the default; reactivate it first.</translation>
+    </message>
+    <message>
+        <source>已將「%1」設為預設倉。</source>
+        <translation>&quot;%1&quot; is now the default warehouse.</translation>
+    </message>
+    <message>
+        <source>已停用倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; deactivated.</translation>
+    </message>
+    <message>
+        <source>已啟用倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; reactivated.</translation>
+    </message>
+    <message>
+        <source>重新命名倉庫</source>
+        <translation>Rename warehouse</translation>
+    </message>
+    <message>
+        <source>新倉庫名稱：</source>
+        <translation>New warehouse name:</translation>
+    </message>
+    <message>
+        <source>倉庫名稱不可空白。</source>
+        <translation>The warehouse name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>已將倉庫改名為「%1」。</source>
+        <translation>The warehouse was renamed to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>刪除倉庫</source>
+        <translation>Delete warehouse</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要刪除倉庫「%1」嗎？</source>
+        <translation>Delete the warehouse &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）</source>
+        <translation>(This warehouse has no stock movements, so it can be deleted safely; a warehouse with history can only be deactivated.)</translation>
+    </message>
+    <message>
+        <source>已刪除倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>

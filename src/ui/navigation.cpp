@@ -2,7 +2,9 @@
 
 #include "ui/views/lookup_view.h"
 #include "ui/views/outbound_view.h"
+#include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/settings_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
 
@@ -14,13 +16,15 @@ namespace tolvane {
 
 namespace {
 
-constexpr char NAV_CONTEXT[] = "Nav";
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Nav)
+};
 
 // Until a route's own screen exists, it shows an empty page with its title.
 ScreenFactory placeholder(const char *label)
 {
     return [label](Repositories &) -> QWidget * {
-        return new PlaceholderView(QCoreApplication::translate(NAV_CONTEXT, label));
+        return new PlaceholderView(Tr::tr(label));
     };
 }
 
@@ -67,7 +71,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PARTNER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PartnerView(repositories);
+        };
 
     if (key == NAV_WORK_ORDER)
         return placeholder(label);
@@ -79,7 +85,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_SETTINGS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new SettingsView(repositories);
+        };
 
     return placeholder(label);
 }
@@ -139,14 +147,14 @@ const std::vector<NavEntry> &nav_entries()
 
 QString nav_label(const NavEntry &entry)
 {
-    return QCoreApplication::translate(NAV_CONTEXT, entry.label);
+    return Tr::tr(entry.label);
 }
 
 QString group_label(const QString &key)
 {
     for (const auto &[group, label] : GROUP_LABELS) {
         if (key == group)
-            return QCoreApplication::translate(NAV_CONTEXT, label);
+            return Tr::tr(label);
     }
     return key;
 }
