@@ -4,6 +4,7 @@
 // printed; the aim is at most 1.5 for every reader.
 
 #include "ledger_shop.h"
+#include "ratio_reporter.h"
 
 #include "db/connection.h"
 #include "db/repository/stock_repository.h"
@@ -343,42 +344,6 @@ void check_same_results()
     expect(repo_record_sale(env->shop.hot_item) == raw_record_sale(env->shop.hot_item), "record_sale");
 }
 
-// Console output as usual, plus the ratio of each pair at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median stands for the pair.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !_medians.count(run.run_name.str()))
-                _times[run.run_name.str()] = run.GetAdjustedRealTime();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                _medians.insert(run.run_name.str());
-                _times[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void print_ratios() const
-    {
-        std::printf("\n%-55s %12s %12s %7s\n", "reader", "ours", "raw SQL", "ratio");
-        for (const auto &[name, ours] : _times) {
-            const auto raw = _times.find(name + " [raw SQL]");
-            if (raw == _times.end())
-                continue;
-            std::printf("%-55s %12.3f %12.3f %6.2fx\n", name.c_str(), ours, raw->second, ours / raw->second);
-        }
-        std::printf("(times per call in the unit of each benchmark above)\n");
-    }
-
-private:
-    std::map<std::string, double> _times;
-    std::set<std::string> _medians;
-};
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -407,7 +372,7 @@ int main(int argc, char **argv)
 
         check_same_results();
         register_all();
-        RatioReporter reporter;
+        bench::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.print_ratios();
         benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "ui/app_icon.h"
 #include "ui/backup_scheduler.h"
 #include "ui/combo_style.h"
+#include "ui/guard.h"
 #include "ui/i18n.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
@@ -30,37 +31,13 @@ Q_LOGGING_CATEGORY(lcApp, "ui.app")
 
 namespace {
 
-QString error_text(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QString();
-    }
-}
-
-void log_failure(const QString &message, const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        log_exception(lcApp(), message, error);
-    } catch (...) {
-        qCCritical(lcApp).noquote() << message;
-    }
-}
-
 // Logged and shown; the caller then ends the program with a non-zero code.
 int report_startup_failure(const std::exception_ptr &failure)
 {
-    log_failure(QStringLiteral("啟動失敗"), failure);
+    log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
     const QString text = QCoreApplication::translate("App", "啟動時發生錯誤，程式即將結束。");
     QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("App", "Tolvane 無法啟動"),
-        text + QStringLiteral("\n\n") + error_text(failure), QMessageBox::Ok);
+        text + QStringLiteral("\n\n") + user_message(failure), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return 1;
@@ -169,10 +146,7 @@ MainWindow *AppShell::_build_window()
 
 void AppShell::_on_language_changed(const QString &)
 {
-    try {
-        _rebuild_window();
-    } catch (...) {
-        log_failure(QStringLiteral("切換語言後無法重建主視窗"), std::current_exception());
+    if (!guard_log(lcApp(), QStringLiteral("切換語言後無法重建主視窗"), [this] { _rebuild_window(); })) {
         if (!_window) {
             // Without a window the process would hold the lock with nothing to show.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),

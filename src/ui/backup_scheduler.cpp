@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "logging_setup.h"
+#include "ui/guard.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -37,14 +38,11 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings)
 void run_backup(const QSettings &settings, std::optional<BackupTime> now, const QString &failure_message)
 {
     const QString message = failure_message.isEmpty() ? QStringLiteral("自動備份失敗") : failure_message;
-    try {
+    // Automatic backups never reach the user.
+    guard_log(lcBackupScheduler(), message, [&] {
         run_backup_cycle(
             config::db_path(), read_local_backup_dir(settings), read_external_backup_dir(settings), BACKUPS_KEPT, now);
-    } catch (const std::exception &error) {
-        log_exception(lcBackupScheduler(), message, error);
-    } catch (...) {
-        qCCritical(lcBackupScheduler).noquote() << message;
-    }
+    });
 }
 
 BackupScheduler::BackupScheduler(QSettings *settings, QObject *parent, int interval_ms, Clock clock)

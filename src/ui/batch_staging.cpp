@@ -2,6 +2,7 @@
 
 #include "services/text_rules.h"
 #include "ui/data_bus.h"
+#include "ui/guard.h"
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/sections.h"
@@ -28,6 +29,12 @@ QString error_text(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// Log text of a staging action that failed past its own checks.
+QString action_failed()
+{
+    return QStringLiteral("暫存操作失敗");
+}
+
 QString submit_text(int count)
 {
     return fill_named(
@@ -50,19 +57,6 @@ std::optional<int> stretch_column(const QList<BatchColumn> &columns)
             return index + 1;  // after "#"
     }
     return std::nullopt;
-}
-
-// Qt carries no exception through the event loop: a failing screen callback
-// behind a button ends here, in the log.
-template <typename Body> void guarded(Body &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        qCWarning(lcBatchStaging) << "staging action failed:" << error.what();
-    } catch (...) {
-        qCWarning(lcBatchStaging) << "staging action failed";
-    }
 }
 
 }  // namespace
@@ -101,12 +95,16 @@ BatchStagingBase::BatchStagingBase(
     update_button->hide();
     cancel_button->hide();
 
-    connect(save_button, &QPushButton::clicked, this, [this] { guarded([this] { add_current(); }); });
-    connect(update_button, &QPushButton::clicked, this, [this] { guarded([this] { update_current(); }); });
-    connect(cancel_button, &QPushButton::clicked, this, [this] { guarded([this] { cancel_edit(); }); });
-    connect(submit_button, &QPushButton::clicked, this, [this] { guarded([this] { submit(); }); });
-    connect(
-        table, &QTableWidget::cellClicked, this, [this](int row, int) { guarded([this, row] { row_clicked(row); }); });
+    connect(save_button, &QPushButton::clicked, this,
+        [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { add_current(); }); });
+    connect(update_button, &QPushButton::clicked, this,
+        [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { update_current(); }); });
+    connect(cancel_button, &QPushButton::clicked, this,
+        [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { cancel_edit(); }); });
+    connect(submit_button, &QPushButton::clicked, this,
+        [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { submit(); }); });
+    connect(table, &QTableWidget::cellClicked, this,
+        [this](int row, int) { guard(lcBatchStaging(), action_failed(), _status, [this, row] { row_clicked(row); }); });
 }
 
 void BatchStagingBase::add_to_layout(QBoxLayout *layout)
@@ -279,8 +277,9 @@ void BatchStagingBase::_redraw()
         QPushButton *remove_button
             = make_row_action_button({.tooltip = QCoreApplication::translate("BatchStaging", "刪除此筆"),
                 .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
-        connect(remove_button, &QPushButton::clicked, this,
-            [this, position] { guarded([this, position] { remove(position); }); });
+        connect(remove_button, &QPushButton::clicked, this, [this, position] {
+            guard(lcBatchStaging(), action_failed(), _status, [this, position] { remove(position); });
+        });
         table->setCellWidget(position, table->columnCount() - 1, remove_button);
     }
     fit_compact_table_height(table);

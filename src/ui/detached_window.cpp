@@ -1,7 +1,7 @@
 #include "ui/detached_window.h"
 
-#include "logging_setup.h"
 #include "ui/data_bus.h"
+#include "ui/guard.h"
 #include "ui/screen.h"
 
 #include <QCloseEvent>
@@ -48,13 +48,7 @@ void DetachedWindow::_refresh()
 {
     if (!_refreshable || !_view)
         return;
-    try {
-        _refreshable->refresh_data();
-    } catch (const std::exception &error) {
-        log_exception(lcDetachedWindow(), QStringLiteral("畫面重新整理失敗"), error);
-    } catch (...) {
-        qCCritical(lcDetachedWindow).noquote() << QStringLiteral("畫面重新整理失敗");
-    }
+    guard_log(lcDetachedWindow(), QStringLiteral("畫面重新整理失敗"), [this] { _refreshable->refresh_data(); });
 }
 
 void DetachedWindow::_disconnect_bus()

@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "services/text_rules.h"
+#include "ui/guard.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -105,11 +106,7 @@ void ItemPicker::_on_trigger()
     // The list is open: the user is still choosing, and a choice resolves by itself.
     if (_completer->popup()->isVisible())
         return;
-    try {
-        resolve();
-    } catch (const std::exception &error) {
-        qCWarning(lcItemPicker) << "SKU lookup failed:" << error.what();
-    }
+    guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [this] { resolve(); });
 }
 
 void ItemPicker::_on_text_edited(const QString &text)
@@ -128,11 +125,7 @@ void ItemPicker::_on_activated(const QModelIndex &index)
     if (sku.isEmpty())
         return;
     _edit->setText(sku);
-    try {
-        resolve();
-    } catch (const std::exception &error) {
-        qCWarning(lcItemPicker) << "SKU lookup failed:" << error.what();
-    }
+    guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [this] { resolve(); });
 }
 
 bool ItemPicker::eventFilter(QObject *watched, QEvent *event)
@@ -143,15 +136,16 @@ bool ItemPicker::eventFilter(QObject *watched, QEvent *event)
     QAbstractItemView *popup = _completer->popup();
     if (watched == popup && is_enter(event) && popup->isVisible() && !popup->currentIndex().isValid()) {
         const QString sku = trimmed_text(_edit->text());
-        try {
+        bool resolved = false;
+        guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [&] {
             if (std::optional<Item> item = sku.isEmpty() ? std::nullopt : _repos.item.get_by_sku(sku)) {
                 popup->hide();
                 _finish(std::move(item));
-                return true;
+                resolved = true;
             }
-        } catch (const std::exception &error) {
-            qCWarning(lcItemPicker) << "SKU lookup failed:" << error.what();
-        }
+        });
+        if (resolved)
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

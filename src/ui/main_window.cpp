@@ -1,9 +1,9 @@
 #include "ui/main_window.h"
 
-#include "logging_setup.h"
 #include "ui/backup_scheduler.h"
 #include "ui/data_bus.h"
 #include "ui/detached_window.h"
+#include "ui/guard.h"
 #include "ui/help_content.h"
 #include "ui/icons.h"
 #include "ui/spacing.h"
@@ -32,25 +32,6 @@ namespace {
 constexpr QSize MINIMUM_SIZE {1000, 640};
 constexpr QSize DEFAULT_SIZE {1200, 780};
 constexpr QSize NAV_ICON_SIZE {18, 18};
-
-QMetaMethod own_slot(const char *signature)
-{
-    const QMetaObject &meta = MainWindow::staticMetaObject;
-    return meta.method(meta.indexOfSlot(signature));
-}
-
-// Runs a screen call at a slot boundary: a failing screen is logged and never
-// takes the window down with it.
-template <class Fn> void guarded(const QString &what, Fn &&fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &error) {
-        log_exception(lcMainWindow(), what, error);
-    } catch (...) {
-        qCCritical(lcMainWindow).noquote() << what;
-    }
-}
 
 }  // namespace
 
@@ -192,13 +173,14 @@ void MainWindow::_reload_all_views()
     for (const int row : _build_order) {
         const QPointer<QWidget> &screen = _built.at(row);
         if (auto *refreshable = dynamic_cast<Refreshable *>(screen.data()))
-            guarded(QStringLiteral("畫面重新整理失敗"), [refreshable] { refreshable->refresh_data(); });
+            guard_log(
+                lcMainWindow(), QStringLiteral("畫面重新整理失敗"), [refreshable] { refreshable->refresh_data(); });
     }
 }
 
 void MainWindow::_on_locate_requested(const QString &key, const QString &code)
 {
-    guarded(QStringLiteral("定位失敗"), [&] {
+    guard_log(lcMainWindow(), QStringLiteral("定位失敗"), [&] {
         navigate_and_locate(key, [&code](QWidget *screen) {
             if (auto *target = dynamic_cast<Locatable *>(screen))
                 target->locate(code);
@@ -299,7 +281,7 @@ int MainWindow::_initial_row()
 
 void MainWindow::_on_nav_row_changed(int row)
 {
-    guarded(QStringLiteral("無法建立畫面"), [&] {
+    guard_log(lcMainWindow(), QStringLiteral("無法建立畫面"), [&] {
         if (QWidget *screen = _ensure_view(row))
             _stack->setCurrentWidget(screen);
     });
@@ -325,13 +307,14 @@ QWidget *MainWindow::_ensure_view(int row)
 
 void MainWindow::_connect_view_signals(QWidget *screen)
 {
-    if (const QMetaMethod navigate = screen_signal(screen, NAVIGATE_REQUESTED_SIGNAL); navigate.isValid())
-        connect(screen, navigate, this, own_slot("navigate_to(QString)"));
-    if (const QMetaMethod locate = screen_signal(screen, LOCATE_REQUESTED_SIGNAL); locate.isValid())
-        connect(screen, locate, this, own_slot("_on_locate_requested(QString,QString)"));
+    auto *source = dynamic_cast<SignalSource *>(screen);
+    ScreenSignals *offered = source ? source->screen_signals() : nullptr;
+    if (!offered)
+        return;
+    connect(offered, &ScreenSignals::navigate_requested, this, &MainWindow::navigate_to);
+    connect(offered, &ScreenSignals::locate_requested, this, &MainWindow::_on_locate_requested);
     // A reset takes the one bus path, so every screen of every window reloads.
-    if (const QMetaMethod reset = screen_signal(screen, DATA_RESET_SIGNAL); reset.isValid())
-        connect(screen, reset, &data_bus(), QMetaMethod::fromSignal(&DataBus::changed));
+    connect(offered, &ScreenSignals::data_reset, &data_bus(), &DataBus::changed);
 }
 
 void MainWindow::_sync_help_for_current()
@@ -372,7 +355,7 @@ void MainWindow::_detach_row(int row)
     const NavEntry *entry = _entry_at(row);
     if (!entry || !entry->view_factory)
         return;
-    guarded(QStringLiteral("無法開啟獨立視窗"), [&] {
+    guard_log(lcMainWindow(), QStringLiteral("無法開啟獨立視窗"), [&] {
         QWidget *screen = entry->view_factory(_repositories);
         if (!screen)
             return;

@@ -1,6 +1,7 @@
 #include "ui/navigation.h"
 
 #include "ui/views/placeholder_view.h"
+#include "ui/views/settings_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -67,7 +68,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_SETTINGS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new SettingsView(repositories);
+        };
 
     return placeholder(label);
 }

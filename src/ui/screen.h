@@ -2,22 +2,29 @@
 
 #include "models/records.h"
 
-#include <QMetaMethod>
+#include <QObject>
 #include <QString>
 #include <functional>
 
-class QObject;
 class QWidget;
 
 // What a screen is. A screen is a plain QWidget built from Repositories by a
 // ScreenFactory, so it may derive from any kit widget. Beyond that it offers
-// only what it has:
-// - methods by also inheriting the small interfaces below; windows find them
-//   with dynamic_cast and call them with their real argument types;
-// - signals by declaring them under the fixed names below; windows find them
-//   in the screen's meta-object, since a signal cannot live in a non-QObject
-//   interface.
-// Windows connect and call exactly what a screen offers; nothing has a default.
+// only what it has, by also inheriting the small interfaces below; windows
+// find them with dynamic_cast and call or connect them by type. Nothing has a
+// default, and a screen that offers none of them gets nothing called.
+//
+// Signals live on a ScreenSignals object the screen owns, since a signal
+// cannot live in a non-QObject interface:
+//
+//   class DashboardView : public QWidget, public Refreshable, public SignalSource {
+//   public:
+//       ScreenSignals *screen_signals() override { return _signals; }
+//   private:
+//       ScreenSignals *_signals = new ScreenSignals(this);
+//   };
+//   ...
+//   Q_EMIT _signals->navigate_requested(NAV_HISTORY);
 namespace tolvane {
 
 class Repositories;
@@ -53,15 +60,28 @@ public:
     virtual void open_order(const WorkOrder &order) = 0;
 };
 
-// Normalised signatures of the optional screen signals:
-//   void navigate_requested(const QString &route_key);
-//   void locate_requested(const QString &route_key, const QString &code);
-//   void data_reset();
-inline constexpr char NAVIGATE_REQUESTED_SIGNAL[] = "navigate_requested(QString)";
-inline constexpr char LOCATE_REQUESTED_SIGNAL[] = "locate_requested(QString,QString)";
-inline constexpr char DATA_RESET_SIGNAL[] = "data_reset()";
+// The requests a screen may send to the window that hosts it. Windows connect
+// all three; a screen emits only those it needs.
+class ScreenSignals : public QObject {
+    Q_OBJECT
 
-// The screen's signal of that signature; invalid when it has none.
-QMetaMethod screen_signal(const QObject *screen, const char *signature);
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // Show the screen of that route.
+    void navigate_requested(const QString &route_key);
+    // Show the screen of that route, then locate(code) on it.
+    void locate_requested(const QString &route_key, const QString &code);
+    // Every screen of every window reloads (after a restore or a clear).
+    void data_reset();
+};
+
+// Offers signals; the object belongs to the screen and lives as long as it.
+class SignalSource {
+public:
+    virtual ~SignalSource() = default;
+    virtual ScreenSignals *screen_signals() = 0;
+};
 
 }  // namespace tolvane

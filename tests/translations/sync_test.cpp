@@ -54,7 +54,9 @@ QSet<QString> keys_of(const QList<Entry> &entries)
 }
 
 // The English file must hold exactly the texts the code looks up: a text that a
-// helper hides from lupdate, or a new text nobody translated, fails here.
+// helper hides from lupdate, or a new text nobody translated, fails here. With
+// the include path lupdate resolves Q_DECLARE_TR_FUNCTIONS contexts as the
+// program does; without it a text may land under the helper's struct name.
 TEST(Translations, EnglishFileMatchesTheTextsInTheCode)
 {
     const QString committed = QStringLiteral(TOLVANE_SOURCE_DIR "/translations/tolvane_en.ts");
@@ -70,7 +72,8 @@ TEST(Translations, EnglishFileMatchesTheTextsInTheCode)
     lupdate.setProcessChannelMode(QProcess::MergedChannels);
     lupdate.start(QStringLiteral(TOLVANE_LUPDATE),
         {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
-            QStringLiteral("none"), QStringLiteral(TOLVANE_SOURCE_DIR), QStringLiteral("-ts"), scratch});
+            QStringLiteral("none"), QStringLiteral("-I"), QStringLiteral(TOLVANE_SOURCE_DIR),
+            QStringLiteral(TOLVANE_SOURCE_DIR), QStringLiteral("-ts"), scratch});
     ASSERT_TRUE(lupdate.waitForFinished(120000)) << lupdate.errorString().toStdString();
     ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAll().toStdString();
 

@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, DataChangesReachTheBuiltScreensOfTheMainAndDetachedWindow
     EXPECT_EQ(built.count("history"), 0) << "screens not built yet stay unbuilt";
 
     // A reset from the detached screen takes the same path to every window.
-    Q_EMIT detached_stock->data_reset();
+    Q_EMIT detached_stock->requests->data_reset();
     EXPECT_EQ(dashboard->refreshes, 2);
     EXPECT_EQ(main_stock->refreshes, 2);
     EXPECT_EQ(detached_stock->refreshes, detached_before + 2);
@@ -240,22 +240,22 @@ TEST_F(MainWindowTest, NavigateAndLocateRequestsActOnTheMainWindow)
     ProbeScreen *dashboard = built.probe("dashboard");
     ASSERT_NE(dashboard, nullptr);
 
-    Q_EMIT dashboard->navigate_requested(NAV_HISTORY);
+    Q_EMIT dashboard->requests->navigate_requested(NAV_HISTORY);
     EXPECT_EQ(window->current_nav_key(), "history");
 
-    Q_EMIT dashboard->locate_requested(NAV_STOCKTAKE, "SKU-001");
+    Q_EMIT dashboard->requests->locate_requested(NAV_STOCKTAKE, "SKU-001");
     EXPECT_EQ(window->current_nav_key(), "stocktake");
     ASSERT_NE(built.probe("stocktake"), nullptr) << "built on the way";
     EXPECT_EQ(built.probe("stocktake")->located, QStringList {"SKU-001"});
 
-    Q_EMIT dashboard->locate_requested("no_such_route", "SKU-002");
+    Q_EMIT dashboard->requests->locate_requested("no_such_route", "SKU-002");
     EXPECT_EQ(window->current_nav_key(), "stocktake");
     EXPECT_EQ(built.probe("stocktake")->located, QStringList {"SKU-001"}) << "nothing applied to the page left open";
 
     // A request from a detached screen switches the main window's page.
     double_click_row(*window, 0);
     ASSERT_EQ(built.count("dashboard"), 2);
-    Q_EMIT built.probe("dashboard", 1)->navigate_requested(NAV_PARTNER);
+    Q_EMIT built.probe("dashboard", 1)->requests->navigate_requested(NAV_PARTNER);
     EXPECT_EQ(window->current_nav_key(), "partner");
 }
 

@@ -11,7 +11,7 @@
 namespace tolvane::test {
 
 // A screen that offers every optional member and records how it was used.
-class ProbeScreen : public QWidget, public Refreshable, public Locatable {
+class ProbeScreen : public QWidget, public Refreshable, public Locatable, public SignalSource {
     Q_OBJECT
 
 public:
@@ -21,15 +21,12 @@ public:
     }
     void refresh_data() override { ++refreshes; }
     void locate(const QString &text) override { located << text; }
+    ScreenSignals *screen_signals() override { return requests; }
 
     QString key;
     int refreshes = 0;
     QStringList located;
-
-Q_SIGNALS:
-    void navigate_requested(const QString &route_key);
-    void locate_requested(const QString &route_key, const QString &code);
-    void data_reset();
+    ScreenSignals *requests = new ScreenSignals(this);
 };
 
 // A screen that offers nothing beyond being a widget.

@@ -161,8 +161,12 @@ void flat_spinbox(QAbstractSpinBox *spin)
 QLabel *hint_label(const QString &text, bool centered)
 {
     const QString align = centered ? QStringLiteral(" align=\"center\"") : QString();
+    // The rich text only sets the line height: the hint itself (possibly user
+    // text) is escaped and shown as it is.
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     auto *label = new QLabel(
-        QStringLiteral("<p%1 style=\"margin:0; line-height:%2;\">%3</p>").arg(align, HELP_LINE_HEIGHT, text));
+        QStringLiteral("<p%1 style=\"margin:0; line-height:%2;\">%3</p>").arg(align, HELP_LINE_HEIGHT, body));
     label->setObjectName(QStringLiteral("stepDesc"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
 #include "services/attachments.h"
+#include "ui/guard.h"
 #include "ui/views/purchase/serials.h"
 
 #include <QLoggingCategory>
@@ -90,26 +91,19 @@ void attach_serials(Repositories &repos, qint64 item_id, const PurchaseEntry &en
 
 void attach_photos(Repositories &repos, qint64 txn_id, const QStringList &photo_paths)
 {
+    // The purchase is recorded already: filing its photos never fails it.
     for (const QString &source : photo_paths) {
-        try {
+        guard_log(lcPurchaseCommit(), QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source), [&] {
             const QString relative = save_transaction_attachment_file(txn_id, source);
             try {
                 repos.attachment.add_for_transaction(txn_id, relative);
             } catch (...) {
                 // No row will ever show this file.
-                try {
-                    delete_attachment_file(relative);
-                } catch (const std::exception &error) {
-                    log_exception(
-                        lcPurchaseCommit(), QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative), error);
-                }
+                guard_log(lcPurchaseCommit(), QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative),
+                    [&] { delete_attachment_file(relative); });
                 throw;
             }
-        } catch (const std::exception &error) {
-            log_exception(lcPurchaseCommit(), QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source), error);
-        } catch (...) {
-            qCCritical(lcPurchaseCommit).noquote() << QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source);
-        }
+        });
     }
 }
 
