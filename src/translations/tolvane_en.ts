@@ -990,6 +990,124 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PhotoUploadDialog</name>
+    <message>
+        <source>用手機上傳照片</source>
+        <translation>Upload photos from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦要連同一個 Wi-Fi。用手機相機掃描下方 QR code 開啟網頁，拍照或選圖後上傳 —— 照片直接傳到這台電腦，不經過任何雲端。</source>
+        <translation>The phone and this computer must be on the same Wi-Fi. Scan the QR code below with the phone&apos;s camera to open the page, then take or pick photos and upload them — they go straight to this computer, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>網路位址</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>手機掃了打不開時，換一個位址再掃一次</source>
+        <translation>If the phone cannot open the page, choose another address and scan again</translation>
+    </message>
+    <message>
+        <source>手機開不了網頁時：Windows 首次會詢問是否允許 Tolvane 連入網路，請勾選「私人網路」並允許；若當時按了封鎖，可在「Windows 防火牆 › 允許應用程式」重新勾選。</source>
+        <translation>If the phone cannot open the page: the first time, Windows asks whether Tolvane may accept network connections; tick &quot;Private networks&quot; and allow it. If you blocked it then, tick it again under &quot;Windows Firewall › Allow an app&quot;.</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片</source>
+        <translation>%1 photo(s) received</translation>
+    </message>
+    <message>
+        <source>無法啟動上傳服務：%1</source>
+        <translation>Cannot start the upload service: %1</translation>
+    </message>
+    <message>
+        <source>收到照片但寫入失敗：%1</source>
+        <translation>Photo received but could not be recorded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadPage</name>
+    <message>
+        <source>zh-Hant</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>上傳照片到 Tolvane</source>
+        <translation>Upload photos to Tolvane</translation>
+    </message>
+    <message>
+        <source>上傳照片到電腦</source>
+        <translation>Upload photos to the computer</translation>
+    </message>
+    <message>
+        <source>照片會直接傳到店裡的 Tolvane，不經過任何雲端。可一次選多張。</source>
+        <translation>Photos go straight to Tolvane in the shop, never through any cloud. You can pick several at once.</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose photos</translation>
+    </message>
+    <message>
+        <source>開相機拍照</source>
+        <translation>Take a photo</translation>
+    </message>
+    <message>
+        <source>上傳</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>上傳中…</source>
+        <translation>Uploading…</translation>
+    </message>
+    <message>
+        <source>已上傳</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>上傳失敗，點一下重試</source>
+        <translation>Upload failed, tap to retry</translation>
+    </message>
+    <message>
+        <source>這張照片太大，請改用較小的尺寸</source>
+        <translation>This photo is too large; please use a smaller size</translation>
+    </message>
+    <message>
+        <source>已上傳 {n} 張</source>
+        <translation>{n} uploaded</translation>
+    </message>
+    <message>
+        <source>上傳完成</source>
+        <translation>Upload finished</translation>
+    </message>
+    <message>
+        <source>成功上傳 {n} 張。</source>
+        <translation>{n} uploaded.</translation>
+    </message>
+    <message>
+        <source>沒有成功上傳的照片。</source>
+        <translation>No photo was uploaded.</translation>
+    </message>
+    <message>
+        <source>（{n} 張失敗，請重試）</source>
+        <translation> ({n} failed, please try again)</translation>
+    </message>
+    <message>
+        <source>再上傳一批</source>
+        <translation>Upload more</translation>
+    </message>
+    <message>
+        <source>配對已失效</source>
+        <translation>Pairing expired</translation>
+    </message>
+    <message>
+        <source>這個上傳連結已過期或已關閉。請回到電腦上的 Tolvane 重新產生 QR code。</source>
+        <translation>This upload link has expired or been closed. Go back to Tolvane on the computer and create a new QR code.</translation>
+    </message>
+</context>
+<context>
     <name>PriceHistory</name>
     <message>
         <source>%1（%2）</source>
