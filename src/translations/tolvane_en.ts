@@ -27,6 +27,73 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source>從收件匣選</source>
+        <translation>From inbox</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos a phone already sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code to take photos with a phone and send them straight here</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>移除這張照片</source>
+        <translation>Remove this photo</translation>
+    </message>
+    <message>
+        <source>加入照片失敗：%1</source>
+        <translation>Could not add the photo: %1</translation>
+    </message>
+    <message>
+        <source>已加入照片</source>
+        <translation>Photo added</translation>
+    </message>
+    <message>
+        <source>已加入 %1 張，%2 張失敗（照片仍留在收件匣）</source>
+        <translation>%1 added, %2 failed (those photos stay in the inbox)</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 %1 張照片</source>
+        <translation>%1 photo(s) added from the inbox</translation>
+    </message>
+    <message>
+        <source>已從手機收到 %1 張照片</source>
+        <translation>%1 photo(s) received from the phone</translation>
+    </message>
+    <message>
+        <source>旋轉照片失敗：%1</source>
+        <translation>Could not rotate the photo: %1</translation>
+    </message>
+    <message>
+        <source>移除照片失敗：%1</source>
+        <translation>Could not remove the photo: %1</translation>
+    </message>
+    <message>
+        <source>已移除照片</source>
+        <translation>Photo removed</translation>
+    </message>
+</context>
+<context>
     <name>Attachments</name>
     <message>
         <source>照片像素過多（{width} × {height}），無法處理</source>
@@ -968,6 +1035,91 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>移除這張照片</source>
         <translation>Remove this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInbox</name>
+    <message>
+        <source>即將清除</source>
+        <translation>Clearing soon</translation>
+    </message>
+    <message>
+        <source>剩 %1 小時</source>
+        <translation>%1 h left</translation>
+    </message>
+    <message>
+        <source>剩 %1 分鐘</source>
+        <translation>%1 min left</translation>
+    </message>
+    <message>
+        <source>手機上傳 · %1</source>
+        <translation>Phone upload · %1</translation>
+    </message>
+    <message>
+        <source>收件匣有 %1 張待指派的照片</source>
+        <translation>%1 photo(s) in the inbox waiting to be assigned</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxGrid</name>
+    <message>
+        <source>選取這張照片</source>
+        <translation>Select this photo</translation>
+    </message>
+    <message>
+        <source>點擊選取 / 取消選取</source>
+        <translation>Click to select / deselect</translation>
+    </message>
+    <message>
+        <source>放大檢視</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>刪除這張照片</source>
+        <translation>Delete this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxPicker</name>
+    <message>
+        <source>點照片即可選取；指派後會從收件匣移除。</source>
+        <translation>Click a photo to select it; assigned photos leave the inbox.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>收件匣裡沒有照片 —— 按「用手機拍照上傳」掃 QR code 傳幾張過來。</source>
+        <translation>The inbox has no photos — press &quot;Upload from phone&quot; and scan the QR code to send a few.</translation>
+    </message>
+    <message>
+        <source>指派選取的照片</source>
+        <translation>Assign selected photos</translation>
+    </message>
+    <message>
+        <source>從收件匣選照片</source>
+        <translation>Pick photos from the inbox</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已選 %1 張</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>先點選要指派的照片</source>
+        <translation>Select the photos to assign first</translation>
     </message>
 </context>
 <context>
