@@ -1123,6 +1123,73 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PhotoInboxView</name>
+    <message>
+        <source>收件匣是空的 —— 按上方「用手機拍照上傳」傳幾張過來。</source>
+        <translation>The inbox is empty — press &quot;Upload from phone&quot; above to send a few.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>掃 QR code 把照片直接傳到這台電腦。</source>
+        <translation>Scan the QR code to send photos straight to this computer.</translation>
+    </message>
+    <message>
+        <source>顯示 QR code —— 手機與這台電腦要連同一個 Wi-Fi</source>
+        <translation>Show the QR code — the phone and this computer must be on the same Wi-Fi</translation>
+    </message>
+    <message>
+        <source>用手機上傳</source>
+        <translation>Upload from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦連同一個 Wi-Fi，掃 QR code 就能把照片直接傳過來，不經過任何雲端。</source>
+        <translation>With the phone and this computer on the same Wi-Fi, scanning the QR code sends photos straight here, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>• 這裡上傳的照片不綁定任何單據，先進收件匣 —— 適合一次拍一堆、回電腦再逐一分配。</source>
+        <translation>• Photos uploaded here belong to no record and go to the inbox first — good for shooting a batch and assigning them at the computer later.</translation>
+    </message>
+    <message>
+        <source>• 已經知道要附給誰的話，直接到該筆進貨 / 工單裡按「用手機拍照上傳」更快。</source>
+        <translation>• If you already know where a photo belongs, pressing &quot;Upload from phone&quot; in that purchase or work order is quicker.</translation>
+    </message>
+    <message>
+        <source>重新整理</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>重讀資料夾（照片是手機傳來的，不會自己跳出來）</source>
+        <translation>Reread the folder (photos come from the phone and do not pop up by themselves)</translation>
+    </message>
+    <message>
+        <source>照片收件匣</source>
+        <translation>Photo inbox</translation>
+    </message>
+    <message>
+        <source>尚未指派的照片放在這裡，每張都標了上傳時間與剩餘保存時間 —— 逾 24 小時未指派會自動清除。</source>
+        <translation>Photos not yet assigned wait here, each with its upload time and how long it is still kept — photos left unassigned for more than 24 hours are cleared automatically.</translation>
+    </message>
+    <message>
+        <source>• 點縮圖可放大；每張右下也可在檔案總管中顯示或直接刪除。</source>
+        <translation>• Click a thumbnail to enlarge it; each photo can also be shown in the file manager or deleted.</translation>
+    </message>
+    <message>
+        <source>• 指派：到「進貨登錄」的到貨照片區、或維修工單 / 料件詳情的照片區，按「從收件匣選」。指派後才會進附件庫、才跟著備份走。</source>
+        <translation>• To assign: in the arrival photos of Purchase entry, or the photo area of a work order or item, press &quot;From inbox&quot;. Only assigned photos enter the photo store and the backups.</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片，可從進貨 / 工單指派</source>
+        <translation>%1 photo(s) received; assign them from a purchase or work order</translation>
+    </message>
+    <message>
+        <source>目前 %1 張</source>
+        <translation>%1 now</translation>
+    </message>
+</context>
+<context>
     <name>PhotoStrip</name>
     <message>
         <source>圖片 (*.png *.jpg *.jpeg *.webp *.bmp)</source>

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
 
@@ -62,7 +63,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PHOTO_INBOX)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PhotoInboxView(repositories);
+        };
 
     if (key == NAV_ANALYTICS)
         return placeholder(label);
