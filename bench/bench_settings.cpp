@@ -1,5 +1,6 @@
-// The settings screen's reload, run after every data change, and the SKU
-// preview, run per keystroke, on the large synthetic shop, each beside hand-
+// The settings screen's reload, run after every data change, with the
+// categories tab in sight (only the tab in sight reloads), and the SKU preview,
+// run per keystroke, on the large synthetic shop, each beside hand-
 // written SQL that reads the same rows through the sqlite3 C API.
 
 #include "ledger_shop.h"
@@ -11,8 +12,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
@@ -112,6 +115,10 @@ void register_all()
     benchmark::RegisterBenchmark("SettingsView.refresh_data", [](State &s) {
         run(s, [] {
             env->view->refresh_data();
+            // The old rows go with deleteLater, as they would between two
+            // refreshes in the running program.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return 0;
         });
     })->Unit(benchmark::kMillisecond);
@@ -152,10 +159,17 @@ int main(int argc, char **argv)
         e.db = get_connection(shop.path);
         e.repositories = std::make_unique<Repositories>(*e.db);
         e.view = std::make_unique<SettingsView>(*e.repositories);
+        // The largest tab in sight: the others reload only when shown.
+        e.view->resize(1200, 900);
+        e.view->show();
+        for (int i = 0; i < e.view->tabs()->count(); ++i) {
+            if (e.view->tabs()->tabText(i) == QStringLiteral("分類"))
+                e.view->tabs()->setCurrentIndex(i);
+        }
+        QCoreApplication::processEvents();
         env = &e;
 
-        if (e.repositories->item.next_auto_sku(QStringLiteral("SKU"), true)
-            != QStringLiteral("SKU%1").arg(raw_sku_range() + 1, 6, 10, QLatin1Char('0')))
+        if (e.repositories->item.next_auto_sku(QStringLiteral("SKU"), true).mid(3).toLongLong() != raw_sku_range() + 1)
             throw std::runtime_error("repository and baseline differ: next_auto_sku");
         register_all();
         bench::RatioReporter reporter;

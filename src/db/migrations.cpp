@@ -60,6 +60,8 @@ const QStringList LEDGER_INDEXES = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_txn_at ON inventory_transactions(txn_at)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_txn_type ON inventory_transactions(txn_type)"),
     QStringLiteral("CREATE INDEX IF NOT EXISTS idx_txn_warehouse ON inventory_transactions(warehouse_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_txn_customer ON inventory_transactions(customer_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_txn_supplier ON inventory_transactions(supplier_id)"),
     QString::fromLatin1(SQL_INDEX_TXN_WORK_ORDER),
 };
 

@@ -148,6 +148,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
+        <translation>SKU &quot;%1&quot; contains characters a Code 128 barcode cannot encode</translation>
+    </message>
+    <message>
+        <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStaging</name>
     <message>
         <source>送出全部 ({count} 筆)</source>
@@ -750,6 +761,13 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrint</name>
+    <message>
+        <source>標籤尺寸不合理（%1 × %2 mm）</source>
+        <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -770,6 +788,29 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelTemplate</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>
@@ -988,6 +1029,293 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>PartnerDialog</name>
+    <message>
+        <source>名稱（必填，不可重複）</source>
+        <translation>Name (required, must be unique)</translation>
+    </message>
+    <message>
+        <source>往來對象 — {name}</source>
+        <translation>Partner — {name}</translation>
+    </message>
+    <message>
+        <source>新增往來對象</source>
+        <translation>New partner</translation>
+    </message>
+    <message>
+        <source>選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用</source>
+        <translation>Optional, e.g. ABC — used by the SKU template token {supplier_code}</translation>
+    </message>
+    <message>
+        <source>統一編號（8 碼數字，可留空）</source>
+        <translation>Tax ID (8 digits, may be left empty)</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>供應商代碼</source>
+        <translation>Supplier code</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>停用此往來對象</source>
+        <translation>Deactivate this partner</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>刪除此往來對象</source>
+        <translation>Delete this partner</translation>
+    </message>
+    <message>
+        <source>啟用此往來對象</source>
+        <translation>Reactivate this partner</translation>
+    </message>
+    <message>
+        <source>儲存失敗：{error}</source>
+        <translation>Save failed: {error}</translation>
+    </message>
+    <message>
+        <source>名稱不可空白</source>
+        <translation>The name cannot be empty</translation>
+    </message>
+    <message>
+        <source>請至少勾選一種角色（供應商或客戶）</source>
+        <translation>Tick at least one role (supplier or customer)</translation>
+    </message>
+    <message>
+        <source>統一編號需為 8 碼數字（或留空）</source>
+        <translation>The tax ID must be 8 digits (or empty)</translation>
+    </message>
+    <message>
+        <source>名稱「{name}」已存在</source>
+        <translation>The name &quot;{name}&quot; already exists</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要永久刪除往來對象「{name}」嗎？
+此對象尚無任何進貨 / 出貨 / 工單，也未被料件參照，刪除後無法復原。</source>
+        <translation>Permanently delete the partner &quot;{name}&quot;?
+It has no purchases / sales / work orders and no item refers to it. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>刪除失敗：{error}</source>
+        <translation>Delete failed: {error}</translation>
+    </message>
+    <message>
+        <source>確認停用</source>
+        <translation>Confirm deactivation</translation>
+    </message>
+    <message>
+        <source>確定要停用往來對象「{name}」嗎？
+停用後它不再出現在進貨 / 出貨 / 工單的下拉，但既有紀錄保留。</source>
+        <translation>Deactivate the partner &quot;{name}&quot;?
+It will no longer appear in the purchase / sale / work-order drop-downs; existing records are kept.</translation>
+    </message>
+    <message>
+        <source>停用失敗：{error}</source>
+        <translation>Deactivation failed: {error}</translation>
+    </message>
+    <message>
+        <source>啟用失敗：{error}</source>
+        <translation>Reactivation failed: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerMergeDialog</name>
+    <message>
+        <source>合併重複往來對象</source>
+        <translation>Merge duplicate partners</translation>
+    </message>
+    <message>
+        <source>把「來源」往來對象的所有進貨 / 出貨 / 工單紀錄與料件預設供應商改指到「保留」的那筆，合併雙方角色後刪除來源。歷史紀錄不會消失，只是改記在保留的對象名下。此操作無法復原。</source>
+        <translation>Points every purchase / sale / work-order record and item default supplier of the &quot;source&quot; partner to the one &quot;kept&quot;, combines both partners&apos; roles and deletes the source. No history is lost; it is recorded under the kept partner instead. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>來源（將被刪除）</source>
+        <translation>Source (will be deleted)</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>合併</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>{name}（{status}）</source>
+        <translation>{name} ({status})</translation>
+    </message>
+    <message>
+        <source>尚無足夠的往來對象可合併。</source>
+        <translation>There are not enough partners to merge.</translation>
+    </message>
+    <message>
+        <source>來源與保留不可為同一筆。</source>
+        <translation>The source and the kept partner cannot be the same.</translation>
+    </message>
+    <message>
+        <source>將把「{source}」的 {count} 筆參照（進貨 / 出貨 / 工單 + 料件預設供應商）改指到「{target}」，並刪除來源。</source>
+        <translation>{count} references of &quot;{source}&quot; (purchases / sales / work orders + item default suppliers) will point to &quot;{target}&quot;, and the source will be deleted.</translation>
+    </message>
+    <message>
+        <source>合併並刪除來源</source>
+        <translation>Merge and delete the source</translation>
+    </message>
+    <message>
+        <source>確認合併</source>
+        <translation>Confirm merge</translation>
+    </message>
+    <message>
+        <source>確定要把「{source}」合併到「{target}」嗎？
+來源往來對象將被刪除，且無法復原。</source>
+        <translation>Merge &quot;{source}&quot; into &quot;{target}&quot;?
+The source partner will be deleted; this cannot be undone.</translation>
+    </message>
+    <message>
+        <source>合併失敗：{error}</source>
+        <translation>Merge failed: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerProfileView</name>
+    <message>
+        <source>← 返回往來對象清單</source>
+        <translation>← Back to the partner list</translation>
+    </message>
+    <message>
+        <source>編輯</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>（尚未填聯絡資料）</source>
+        <translation>(no contact details yet)</translation>
+    </message>
+    <message>
+        <source>累計消費 = 料件銷售額 $ {parts} + 工資收入 $ {labor}。料件銷售額只計有填售價的出貨。</source>
+        <translation>Total spend = parts sales $ {parts} + labour $ {labor}. Parts sales count only sales with a price.</translation>
+    </message>
+    <message>
+        <source>消費摘要</source>
+        <translation>Spending summary</translation>
+    </message>
+    <message>
+        <source>累計消費</source>
+        <translation>Total spend</translation>
+    </message>
+    <message>
+        <source>出貨筆數</source>
+        <translation>Sales</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>最近往來</source>
+        <translation>Last activity</translation>
+    </message>
+    <message>
+        <source>（{status}）</source>
+        <translation> ({status})</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>保固到期</source>
+        <translation>Warranty until</translation>
+    </message>
+    <message>
+        <source>出貨明細</source>
+        <translation>Sales</translation>
+    </message>
+    <message>
+        <source>尚無出貨紀錄</source>
+        <translation>No sales yet</translation>
+    </message>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>機型 / 設備</source>
+        <translation>Model / device</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>建立日</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>尚無維修工單</source>
+        <translation>No work orders yet</translation>
+    </message>
+    <message>
+        <source>進貨明細</source>
+        <translation>Purchases</translation>
+    </message>
+    <message>
+        <source>尚無進貨紀錄</source>
+        <translation>No purchases yet</translation>
+    </message>
+</context>
+<context>
     <name>PartnerRepository</name>
     <message>
         <source>往來對象至少要是供應商或客戶其中一種</source>
@@ -1012,6 +1340,85 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>要合併的往來對象不存在（可能已被刪除）</source>
         <translation>The partner to merge does not exist (it may have been deleted)</translation>
+    </message>
+</context>
+<context>
+    <name>PartnerView</name>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>角色</source>
+        <translation>Roles</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>聯絡人</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入名稱、聯絡人、電話或統一編號</source>
+        <translation>Filter — type a name, contact, phone or tax ID</translation>
+    </message>
+    <message>
+        <source>新增往來對象</source>
+        <translation>New partner</translation>
+    </message>
+    <message>
+        <source>尚無往來對象 —— 點「新增往來對象」建立，或在進貨 / 出貨 / 工單登錄時自動建立。</source>
+        <translation>No partners yet — click &quot;New partner&quot;, or they are created when purchases / sales / work orders are entered.</translation>
+    </message>
+    <message>
+        <source>往來對象清單.csv</source>
+        <translation>partners.csv</translation>
+    </message>
+    <message>
+        <source>筆往來對象</source>
+        <translation>partners</translation>
+    </message>
+    <message>
+        <source>全部狀態</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>全部角色</source>
+        <translation>All roles</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>合併重複…</source>
+        <translation>Merge duplicates…</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "ui/views/settings/shop_tab.h"
 #include "ui/views/settings/sku_tab.h"
 #include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -51,6 +52,14 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     add(_shop_tab, Tr::tr("店家資料"));
     add(_category_tab, Tr::tr("分類"));
     add(_warehouse_tab, Tr::tr("倉庫"));
+
+    // Only the tab in sight reloads at once; the others on their next show.
+    _refreshes = {
+        new LazyRefresh(_options_tab, [this] { _options_tab->reload(); }),
+        new LazyRefresh(_category_tab, [this] { _category_tab->reload(); }),
+        new LazyRefresh(_warehouse_tab, [this] { _warehouse_tab->reload(); }),
+        new LazyRefresh(_sku_tab, [this] { _sku_tab->refresh_preview(); }),
+    };
 }
 
 void SettingsView::on_data_reset()
@@ -61,10 +70,8 @@ void SettingsView::on_data_reset()
 
 void SettingsView::refresh_data()
 {
-    _options_tab->reload();
-    _category_tab->reload();
-    _warehouse_tab->reload();
-    _sku_tab->refresh_preview();
+    for (LazyRefresh *refresh : _refreshes)
+        refresh->request();
 }
 
 }  // namespace tolvane

@@ -4,12 +4,14 @@
 
 #include <QSettings>
 #include <QWidget>
+#include <vector>
 
 class QTabWidget;
 
 namespace tolvane {
 
 class CategoryTab;
+class LazyRefresh;
 class OptionsTab;
 class Repositories;
 class ShopTab;
@@ -45,6 +47,7 @@ private:
     ShopTab *_shop_tab;
     CategoryTab *_category_tab;
     WarehouseTab *_warehouse_tab;
+    std::vector<LazyRefresh *> _refreshes;  // in reload order
 };
 
 }  // namespace tolvane

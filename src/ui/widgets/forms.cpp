@@ -25,6 +25,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Forms)
+};
+}  // namespace
+
+namespace {
 
 // Widens only the open list to the longest item, so no item is cut short;
 // the closed combo keeps the width its contents give it.
@@ -256,7 +262,7 @@ qint64 selected_warehouse_id(const QComboBox *combo)
     bool ok = false;
     const qint64 id = data.toLongLong(&ok);
     if (!combo || combo->currentIndex() < 0 || !data.isValid() || !ok)
-        throw ValidationError(QCoreApplication::translate("Forms", "請先選擇倉庫"));
+        throw ValidationError(Tr::tr("請先選擇倉庫"));
     return id;
 }
 

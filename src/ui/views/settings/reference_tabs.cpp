@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -57,10 +59,26 @@ QVBoxLayout *tab_root(QWidget *tab)
     return root;
 }
 
+// Rows share their icons: one glyph rendering per reload, not per row.
+QIcon row_icon(const QString &name)
+{
+    static QHash<QString, QIcon> icons;
+    static QString palette_key;
+    const QString key = icon_role_color(QStringLiteral("muted")).name(QColor::HexArgb);
+    if (key != palette_key) {
+        icons.clear();
+        palette_key = key;
+    }
+    auto found = icons.find(name);
+    if (found == icons.end())
+        found = icons.insert(name, themed_icon(name, QStringLiteral("muted"), true));
+    return *found;
+}
+
 QPushButton *action_button(const QString &icon, const QString &tooltip, bool enabled = true)
 {
     RowActionOptions options;
-    options.icon = themed_icon(icon, QStringLiteral("muted"), true);
+    options.icon = row_icon(icon);
     options.tooltip = tooltip;
     options.size = SETTINGS_ACTION_BUTTON_SIZE;
     QPushButton *button = make_row_action_button(options);
@@ -156,6 +174,9 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
 void CategoryTab::reload()
 {
     const QList<Category> categories = _repositories.category.list_all();
+    // One relayout at the end instead of one per row.
+    _table->setUpdatesEnabled(false);
+    const auto updates_back = qScopeGuard([this] { _table->setUpdatesEnabled(true); });
     _table->setRowCount(0);
     _table->setRowCount(int(categories.size()));
     for (int row = 0; row < categories.size(); ++row) {
