@@ -4,17 +4,13 @@
 #include "db/repository/repositories.h"
 #include "models/errors.h"
 #include "services/attachments.h"
+#include "services/barcode/symbols.h"
 #include "ui/data_bus.h"
 #include "ui/guard.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
-
-#if __has_include("services/barcode/symbols.h")
-#include "services/barcode/symbols.h"
-#define TOLVANE_HAVE_QR 1
-#endif
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -378,7 +374,6 @@ void PhotoUploadDialog::_redraw()
     const QString host = _addresses->count() > 0 ? _addresses->currentData().toString() : lan_ip();
     const QString url = _server->upload_url(_token, host);
     _address->setText(url);
-#ifdef TOLVANE_HAVE_QR
     // Through PNG, then nearest-neighbour only: smoothing blurs module edges.
     QByteArray png;
     QBuffer buffer(&png);
@@ -387,7 +382,6 @@ void PhotoUploadDialog::_redraw()
     QPixmap pixmap;
     pixmap.loadFromData(png, "PNG");
     _qr->setPixmap(pixmap.scaled(QR_PX, QR_PX, Qt::KeepAspectRatio, Qt::FastTransformation));
-#endif
 }
 
 void PhotoUploadDialog::_record(const QString &kind, qint64 target_id, const QString &path)

@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -250,10 +252,8 @@ TEST_F(PhotoUploadDialogTest, AddressChooserKeepsTheTokenAndStoresOnlyUserChoice
     EXPECT_TRUE(d->address_combo()->parentWidget()->isVisibleTo(d.get()));
     EXPECT_EQ(d->address_combo()->currentText(), "10.0.0.7");
     EXPECT_TRUE(d->upload_address().startsWith("http://10.0.0.7:"));
-#if __has_include("services/barcode/symbols.h")
     ASSERT_FALSE(d->qr_label()->pixmap().isNull());
     EXPECT_LE(d->qr_label()->pixmap().width(), QR_PX);
-#endif
     const QString token = d->token();
     const QImage before = d->qr_label()->pixmap().toImage();
 
@@ -261,9 +261,15 @@ TEST_F(PhotoUploadDialogTest, AddressChooserKeepsTheTokenAndStoresOnlyUserChoice
     Q_EMIT d->address_combo()->activated(0);
     EXPECT_EQ(QSettings().value(PREFERRED_HOST_KEY).toString(), "192.168.1.20");
     EXPECT_EQ(d->upload_address(), QStringLiteral("http://192.168.1.20:%1/?token=%2").arg(d->port()).arg(token));
-#if __has_include("services/barcode/symbols.h")
     EXPECT_NE(d->qr_label()->pixmap().toImage(), before);
-#endif
+    // What the phone's camera reads is the address shown.
+    QTemporaryDir scratch;
+    const QString png = scratch.filePath("qr.png");
+    ASSERT_TRUE(d->qr_label()->pixmap().save(png, "PNG"));
+    QProcess zbar;
+    zbar.start("zbarimg", {"-q", "--raw", png});
+    ASSERT_TRUE(zbar.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), d->upload_address());
 
     // Filling alone never writes the setting.
     QSettings().remove(PREFERRED_HOST_KEY);
