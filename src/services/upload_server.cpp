@@ -632,7 +632,7 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
         return answer_refusal_post(connection, *state, *request, MHD_HTTP_FORBIDDEN, "expired");
     LengthScan scan;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &scan_header, &scan);
-    if (scan.chunked || scan.length <= 0 || scan.length > MAX_UPLOAD_BYTES)
+    if (scan.chunked || scan.length <= 0 || scan.length > state->options.max_upload_bytes)
         return answer_refusal_post(connection, *state, *request, 413, "too_large");
 
     // Admitted: read the body, no response yet (the library sends any

@@ -89,6 +89,7 @@ struct UploadServerOptions {
     UploadClock clock;  // seconds; a monotonic clock when empty
     PageText text = DEFAULT_TEXT;
     int socket_timeout_seconds = SOCKET_TIMEOUT_SECONDS;
+    qint64 max_upload_bytes = MAX_UPLOAD_BYTES;
     std::function<bool(const QString &)> peer_filter;  // is_private_address when empty
 };
 
