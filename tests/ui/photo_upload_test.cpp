@@ -245,6 +245,23 @@ TEST_F(PhotoUploadDialogTest, LateHandOffAfterTheDialogIsGoneDeletesTheFile)
     ASSERT_FALSE(LogCapture::records().empty());
 }
 
+TEST_F(PhotoUploadDialogTest, DestroyedMidRequestLeavesNothingBehind)
+{
+    auto d = dialog(QString(KIND_WORK_ORDER), _order);
+    const QByteArray request = upload_request(d->token(), jpeg_bytes());
+    RawClient phone(d->port());
+    ASSERT_TRUE(phone.send(request.left(request.size() / 2)));
+    d.reset();
+    phone.send(request.mid(request.size() / 2));  // may meet a closed socket
+    phone.read_all();
+    phone.close();
+    join_upload_server_threads();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(repos().attachment.list_by_work_order(_order).isEmpty());
+    const QDir folder(config::attachments_dir() + QStringLiteral("/%1").arg(_order));
+    EXPECT_TRUE(!folder.exists() || folder.entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(PhotoUploadDialogTest, AddressChooserKeepsTheTokenAndStoresOnlyUserChoices)
 {
     QSettings().setValue(PREFERRED_HOST_KEY, "10.0.0.7");
