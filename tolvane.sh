@@ -10,7 +10,7 @@ APT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6 libgl-dev libvulkan-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libsqlitecpp-dev
-  libzint-dev libmicrohttpd-dev libcurl4-openssl-dev libzip-dev nlohmann-json3-dev
+  libzint-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev nlohmann-json3-dev
   fonts-noto-cjk poppler-utils zbar-tools chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format

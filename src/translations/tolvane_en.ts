@@ -2,6 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>AboutTab</name>
+    <message>
+        <source>問題回報</source>
+        <translation>Bug report</translation>
+    </message>
+    <message>
+        <source>功能建議</source>
+        <translation>Feature suggestion</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Tolvane 庫存管理系統</source>
+        <translation>Tolvane Inventory System</translation>
+    </message>
+    <message>
+        <source>為電子維修工作室與小型商家設計的單機庫存管理系統 —— 掃碼進出貨、條碼標籤列印、維修工單、多倉庫存與經營分析。</source>
+        <translation>A stand-alone inventory system for electronics repair workshops and small shops — scan-based stock in and out, barcode label printing, repair work orders, multi-warehouse stock and business analytics.</translation>
+    </message>
+    <message>
+        <source>前往官網</source>
+        <translation>Visit website</translation>
+    </message>
+    <message>
+        <source>顯示語言</source>
+        <translation>Display language</translation>
+    </message>
+    <message>
+        <source>切換介面語言，立即套用。</source>
+        <translation>Switch the interface language; it applies at once.</translation>
+    </message>
+    <message>
+        <source>軟體更新</source>
+        <translation>Software update</translation>
+    </message>
+    <message>
+        <source>每次啟動時會自動檢查一次新版本，有新版會在視窗頂端顯示提示橫幅；也可用下方按鈕立即手動檢查。更新不影響你的資料（資料庫與備份存放在使用者資料夾，與程式本體分離）。</source>
+        <translation>Each start checks once for a new version and shows a banner at the top of the window when one exists; you can also check right now with the button below. Updating does not touch your data (the database and backups live in your user folder, apart from the program).</translation>
+    </message>
+    <message>
+        <source>檢查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>有新版本時自動下載並安裝（完成後自動重啟）</source>
+        <translation>Download and install new versions automatically (restarts when done)</translation>
+    </message>
+    <message>
+        <source>更新日誌</source>
+        <translation>Changelog</translation>
+    </message>
+    <message>
+        <source>最新</source>
+        <translation>Latest</translation>
+    </message>
+    <message>
+        <source>意見回饋</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>有問題或建議都歡迎告訴我們，會直接送到開發者後台。留下 Email 才方便回覆你；系統會一併附上目前版本與裝置資訊。</source>
+        <translation>Tell us about any problem or idea; it goes straight to the developers. Leave an email address if you would like a reply; the current version and device name are attached.</translation>
+    </message>
+    <message>
+        <source>想回報的問題或建議…（必填）</source>
+        <translation>The problem or suggestion you want to report… (required)</translation>
+    </message>
+    <message>
+        <source>Email（選填，想收到回覆再填）</source>
+        <translation>Email (optional, if you would like a reply)</translation>
+    </message>
+    <message>
+        <source>送出回饋</source>
+        <translation>Send feedback</translation>
+    </message>
+    <message>
+        <source>v{version} — 檢查中…</source>
+        <translation>v{version} — checking…</translation>
+    </message>
+    <message>
+        <source>無法連線到更新伺服器，請檢查網路後再試。</source>
+        <translation>Cannot reach the update server. Check the network and try again.</translation>
+    </message>
+    <message>
+        <source>v{current} → 有新版 v{latest} 可用</source>
+        <translation>v{current} → new version v{latest} available</translation>
+    </message>
+    <message>
+        <source>前往下載</source>
+        <translation>Go to download</translation>
+    </message>
+    <message>
+        <source>v{version}（已是最新）</source>
+        <translation>v{version} (up to date)</translation>
+    </message>
+    <message>
+        <source>已是最新版本。</source>
+        <translation>You have the latest version.</translation>
+    </message>
+    <message>
+        <source>下載中…</source>
+        <translation>Downloading…</translation>
+    </message>
+    <message>
+        <source>重試更新</source>
+        <translation>Retry update</translation>
+    </message>
+    <message>
+        <source>更新失敗：{error}</source>
+        <translation>Update failed: {error}</translation>
+    </message>
+    <message>
+        <source>未知錯誤</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>下載完成，正在啟動安裝程式…</source>
+        <translation>Download complete, starting the installer…</translation>
+    </message>
+    <message>
+        <source>已下載並驗證更新檔：{path}（此平台請手動安裝）</source>
+        <translation>Update downloaded and verified: {path} (install it by hand on this platform)</translation>
+    </message>
+    <message>
+        <source>請先填寫回饋內容。</source>
+        <translation>Please write your feedback first.</translation>
+    </message>
+    <message>
+        <source>送出中…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>已送出，謝謝你的回饋！</source>
+        <translation>Sent. Thank you for your feedback!</translation>
+    </message>
+    <message>
+        <source>無法連線，請檢查網路後再試。</source>
+        <translation>Cannot connect. Check the network and try again.</translation>
+    </message>
+    <message>
+        <source>送出失敗，請稍後再試。</source>
+        <translation>Sending failed. Please try again later.</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>Tolvane 已在執行</source>
@@ -364,6 +515,133 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Changelog</name>
+    <message>
+        <source>標籤文字可以「左右對齊」了 —— 在「設定 › 標籤範本」的「文字對齊」選「左右對齊」，每行文字會分散字距、左右兩緣對齊，看起來更整齊（預設仍是置中）。</source>
+        <translation>Label text can now be justified — choose “Justify” under “Text alignment” in “Settings › Label template”, and each line is spread to meet both edges for a tidier look (centred is still the default).</translation>
+    </message>
+    <message>
+        <source>修正條碼標籤列印時左右邊緣（尤其文字）被切掉的問題 —— 「設定 › 標籤範本」新增可自訂的「邊界留白（mm）」，若列印仍被切就把它調大（建議 2～3mm），並在印表機驅動裡把邊界設 0、以「實際大小 / 100%」列印。</source>
+        <translation>Fixed the left and right edges of barcode labels (text especially) being cut off in print — “Settings › Label template” has a new adjustable “Margin (mm)”; if prints are still cut, raise it (2–3 mm suggested), set the margins to 0 in the printer driver and print at “Actual size / 100%”.</translation>
+    </message>
+    <message>
+        <source>用手機拍照直接傳進電腦 —— 在維修工單、進貨登錄或料件詳情按「用手機拍照上傳」會顯示 QR code，用手機掃描後拍照即可傳過來。手機與電腦連同一個 Wi-Fi 就行，照片不經過任何雲端。</source>
+        <translation>Take photos with your phone straight into the computer — press “Upload photos from phone” in a work order, purchase entry or item details to show a QR code; scan it with the phone and take photos. Phone and computer only need the same Wi-Fi; photos never pass through any cloud.</translation>
+    </message>
+    <message>
+        <source>新增「照片收件匣」（側欄「手機上傳」）—— 可以一次拍一堆照片先傳過來，回電腦前再逐一指派給進貨或工單。每張都標了上傳時間與剩餘保存時間（逾 24 小時未指派會自動清除）。</source>
+        <translation>New “Photo inbox” (sidebar “Phone upload”) — send a batch of photos first and assign them to purchases or work orders later at the computer. Each shows when it was uploaded and how long it is kept (photos unassigned for 24 hours are removed).</translation>
+    </message>
+    <message>
+        <source>料件現在可以放代表照 —— 在料件詳情加照片後，掃碼查詢會直接顯示，對貨或跟客人確認型號時看一眼就知道是不是同一款。</source>
+        <translation>Items can now carry a photo — add one in the item details and scan lookup shows it, so one glance tells you whether it is the same model when checking goods or confirming with a customer.</translation>
+    </message>
+    <message>
+        <source>照片方向修正 —— 手機直立拍的照片不會再顯示成橫躺；方向仍不對時，每張照片旁都有「向右旋轉」可以自己轉正。</source>
+        <translation>Photo orientation fixed — photos taken upright on a phone no longer show on their side; if one is still wrong, every photo has “Rotate right” beside it.</translation>
+    </message>
+    <message>
+        <source>照片存在哪裡看得到了 —— 每張照片旁可直接「在檔案總管中顯示」，「設定 › 資料備份」也能一鍵開啟照片資料夾。</source>
+        <translation>See where photos are stored — every photo has “Show in file manager”, and “Settings › Backup” opens the photo folder in one click.</translation>
+    </message>
+    <message>
+        <source>條碼標籤版面重做 —— 標籤改成「條碼區」與「文字區」分開排版，品名太長時文字會自動換行、不再擠成一團看不清。可在「設定 › 標籤範本」自訂條碼區佔標籤的比例，並把條碼壓扁讓出更多空間給文字（掃描不受影響）。</source>
+        <translation>Barcode label layout redone — labels now have separate barcode and text areas, and long item names wrap instead of cramming together. In “Settings › Label template” you can set the share of the label the barcode takes and flatten the barcode to give the text more room (scanning is not affected).</translation>
+    </message>
+    <message>
+        <source>到貨 / 維修照片存檔前會自動壓縮、清除拍攝位置等隱私資訊 —— 照片檔更小、含照片的備份不再越積越大，畫質仍足以留存佐證。</source>
+        <translation>Arrival and repair photos are compressed and stripped of private data such as the location before they are stored — smaller files and backups with photos that no longer keep growing, with quality still good enough as evidence.</translation>
+    </message>
+    <message>
+        <source>新增完整英文介面 —— 在「設定 › 關於與更新」切換顯示語言，整個程式（含估價單 / 維修單 / 採購建議單 PDF）立即改用英文，不必重開。</source>
+        <translation>A complete English interface — switch the display language in “Settings › About &amp; updates” and the whole program (quote, repair order and purchase suggestion PDFs included) turns English at once, without a restart.</translation>
+    </message>
+    <message>
+        <source>料件編號樣板與標籤範本的欄位代號改用英文（如 {流水號} → {seq}、[品名] → [name]）—— 你既有的樣板照舊能用，不必手動改。</source>
+        <translation>SKU templates and label templates now use English field codes (e.g. {流水號} → {seq}, [品名] → [name]) — your existing templates keep working without changes.</translation>
+    </message>
+    <message>
+        <source>「客戶管理」與「供應商管理」合併成單一「往來對象」—— 同一家公司可同時是供應商與客戶，用「角色」區分，不必再各建一筆。</source>
+        <translation>“Customers” and “Suppliers” are merged into one “Partners” list — one company can be both supplier and customer, told apart by its roles, without two records.</translation>
+    </message>
+    <message>
+        <source>雙擊往來對象可看該對象的往來檔案：客戶角色顯示消費摘要 / 出貨明細 / 維修工單，供應商角色顯示進貨明細。</source>
+        <translation>Double-click a partner to see its profile: the customer role shows a spending summary, sales and work orders; the supplier role shows purchases.</translation>
+    </message>
+    <message>
+        <source>新增對象時勾選角色（供應商 / 客戶，至少一種）；「合併重複…」可把打錯字建出的重複對象收成一筆。</source>
+        <translation>Tick the roles when adding a partner (supplier / customer, at least one); “Merge duplicates…” folds duplicates created by typos into one.</translation>
+    </message>
+    <message>
+        <source>修正部分下拉選單的文字對齊：工具列的篩選 / 每頁筆數靠左顯示不再裁字，表單內的下拉與相鄰欄位置中對齊。</source>
+        <translation>Fixed text alignment in some drop-downs: the toolbar filter and rows-per-page are left-aligned and no longer clipped, and drop-downs in forms line up centred with the fields beside them.</translation>
+    </message>
+    <message>
+        <source>標籤列印：品名太長時自動縮小字級、放不下才換行，避免把條碼壓到掃不到。</source>
+        <translation>Label printing: long item names shrink first and wrap only when they still do not fit, so the barcode is never squeezed until it cannot be scanned.</translation>
+    </message>
+    <message>
+        <source>料件編號新增「分類代碼」——「設定 › 分類」可為每個分類設英數短碼，SKU 樣板用 {分類代碼} 引用。</source>
+        <translation>SKU numbering gains a “category code” — give each category a short alphanumeric code in “Settings › Categories” and use it in SKU templates as {分類代碼}.</translation>
+    </message>
+    <message>
+        <source>設定新增「分類」分頁，集中管理料件分類（新增 / 改名 / 刪除 / 設代碼）。</source>
+        <translation>Settings has a new “Categories” tab to manage item categories in one place (add / rename / delete / set codes).</translation>
+    </message>
+    <message>
+        <source>更新日誌改版：每個版本一張小卡、可捲動查看完整歷史。</source>
+        <translation>The changelog is redesigned: one small card per version, scroll for the full history.</translation>
+    </message>
+    <message>
+        <source>修正部分下拉選單的長選項被截斷（如「中文（繁體）」顯示不全）。</source>
+        <translation>Fixed long options being cut off in some drop-downs (such as “中文（繁體）” not showing in full).</translation>
+    </message>
+    <message>
+        <source>介面新增英文版，可在「關於與更新」切換顯示語言。</source>
+        <translation>The interface is now available in English; switch the display language in “About &amp; updates”.</translation>
+    </message>
+    <message>
+        <source>畫面切換更順暢（首次開啟各頁不再卡頓）。</source>
+        <translation>Smoother screen switching (opening a page for the first time no longer stalls).</translation>
+    </message>
+    <message>
+        <source>程式內可直接送出意見回饋給開發者。</source>
+        <translation>Send feedback to the developers right from the program.</translation>
+    </message>
+    <message>
+        <source>自動更新安裝完成後會自動重新啟動程式。</source>
+        <translation>After an automatic update installs, the program restarts by itself.</translation>
+    </message>
+    <message>
+        <source>軟體更新改為全自動：偵測、下載、安裝、重啟一次完成。</source>
+        <translation>Software updates are fully automatic: detect, download, install and restart in one go.</translation>
+    </message>
+    <message>
+        <source>新增「關於與更新」分頁，可查看版本並手動檢查更新。</source>
+        <translation>New “About &amp; updates” tab to see the version and check for updates by hand.</translation>
+    </message>
+    <message>
+        <source>清空資料時連照片附件一併清除乾淨。</source>
+        <translation>Clearing all data now removes photo attachments too.</translation>
+    </message>
+    <message>
+        <source>設定頁與各頁「本頁說明」版面優化。</source>
+        <translation>Improved layout of the settings screen and of each page’s help.</translation>
+    </message>
+    <message>
+        <source>上線前多項穩定度與版面細節修正。</source>
+        <translation>Many stability and layout fixes before launch.</translation>
+    </message>
+    <message>
+        <source>新增自動更新：有新版時會提示，可一鍵下載安裝。</source>
+        <translation>New automatic updates: you are told when a new version exists and can download and install it in one click.</translation>
+    </message>
+    <message>
+        <source>維修 / 估價單列印時一併印出客戶聯絡資料。</source>
+        <translation>Repair orders and quotes now print the customer’s contact details.</translation>
+    </message>
+</context>
+<context>
     <name>ContactForm</name>
     <message>
         <source>名稱</source>
@@ -450,6 +728,153 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>未知錯誤</source>
         <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>GuideView</name>
+    <message>
+        <source>進貨登錄</source>
+        <translation>Purchase entry</translation>
+    </message>
+    <message>
+        <source>進貨後到「進貨登錄」頁，輸入料件資料與本次進貨數量。</source>
+        <translation>After goods arrive, open “Purchase entry” and enter the item details and the quantity received.</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>登錄後即時預覽條碼，設定份數，用熱感標籤機或 A4 貼紙印出。</source>
+        <translation>Preview the barcode right after entry, set the number of copies and print on a thermal label printer or A4 label sheets.</translation>
+    </message>
+    <message>
+        <source>貼到商品</source>
+        <translation>Stick on the goods</translation>
+    </message>
+    <message>
+        <source>把印好的條碼標籤貼到對應的料件或料件盒上。</source>
+        <translation>Stick the printed barcode labels on the matching items or their boxes.</translation>
+    </message>
+    <message>
+        <source>掃碼查詢</source>
+        <translation>Scan lookup</translation>
+    </message>
+    <message>
+        <source>日後用掃描槍掃條碼，到「掃碼查詢」頁立即看到資料與庫存。</source>
+        <translation>Later, scan a barcode on the “Scan lookup” page to see the item and its stock at once.</translation>
+    </message>
+    <message>
+        <source>出庫與維修</source>
+        <translation>Outbound and repairs</translation>
+    </message>
+    <message>
+        <source>維修領料時到「出庫登錄」扣庫存，可綁定維修工單；「維修工單」頁彙總每張單的料件耗用與成本，「分析看板」看庫存健康。</source>
+        <translation>When parts go into a repair, deduct them in “Outbound entry” and link the work order; “Work orders” sums up the parts and cost of each order, and “Analytics” shows the health of your stock.</translation>
+    </message>
+    <message>
+        <source>建立料件、登錄進貨數量，並列印條碼標籤。</source>
+        <translation>Create items, record quantities received and print barcode labels.</translation>
+    </message>
+    <message>
+        <source>出庫登錄</source>
+        <translation>Outbound entry</translation>
+    </message>
+    <message>
+        <source>登錄出貨 / 領用 / 報廢；維修領料可綁定維修工單。</source>
+        <translation>Record sales, parts issued and scrapping; parts for repairs can be linked to a work order.</translation>
+    </message>
+    <message>
+        <source>盤點調整</source>
+        <translation>Stocktake</translation>
+    </message>
+    <message>
+        <source>清點後修正系統帳面與實物庫存的落差。</source>
+        <translation>After a count, correct the difference between book stock and what is on the shelf.</translation>
+    </message>
+    <message>
+        <source>用掃描槍掃條碼，查單一料件的完整資料與庫存。</source>
+        <translation>Scan a barcode to see one item’s full details and stock.</translation>
+    </message>
+    <message>
+        <source>庫存清單</source>
+        <translation>Stock list</translation>
+    </message>
+    <message>
+        <source>表格瀏覽所有料件即時庫存，可篩選、自選欄位、匯出 CSV。</source>
+        <translation>Browse the current stock of every item in a table; filter, choose columns, export CSV.</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>管理維修工單，彙總每張單的料件耗用與估計成本。</source>
+        <translation>Manage repair work orders with the parts used and estimated cost of each.</translation>
+    </message>
+    <message>
+        <source>出入庫紀錄</source>
+        <translation>Stock history</translation>
+    </message>
+    <message>
+        <source>全店所有料件的進出庫流水帳。</source>
+        <translation>The running ledger of every stock movement in the shop.</translation>
+    </message>
+    <message>
+        <source>分析看板</source>
+        <translation>Analytics</translation>
+    </message>
+    <message>
+        <source>庫存健康、分類佔比、進貨成本、供應商、滯銷、週轉率分析。</source>
+        <translation>Stock health, category shares, purchase cost, suppliers, slow movers and turnover.</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>標籤範本與標籤紙規格、資料備份 / 還原。</source>
+        <translation>Label templates and label sheets, data backup / restore.</translation>
+    </message>
+    <message>
+        <source>維修工作室庫存管理系統</source>
+        <translation>Repair Workshop Inventory System</translation>
+    </message>
+    <message>
+        <source>進貨、條碼標籤、掃碼查詢、出庫領料、維修工單與庫存分析 —— 一條龍管理你的維修料件庫存。</source>
+        <translation>Purchases, barcode labels, scan lookup, parts issue, repair work orders and stock analytics — your repair parts inventory in one place.</translation>
+    </message>
+    <message>
+        <source>操作流程</source>
+        <translation>Workflow</translation>
+    </message>
+    <message>
+        <source>左側選單依「想做什麼」分組，以下是每個畫面的用途：</source>
+        <translation>The menu on the left is grouped by what you want to do. Here is what each screen is for:</translation>
+    </message>
+    <message>
+        <source>功能總覽</source>
+        <translation>Screens at a glance</translation>
+    </message>
+    <message>
+        <source>拿掃描槍對著任意一個條碼掃一下（或手動輸入後按 Enter），確認掃描槍運作正常：</source>
+        <translation>Scan any barcode with your scanner (or type something and press Enter) to check that the scanner works:</translation>
+    </message>
+    <message>
+        <source>等待掃描…</source>
+        <translation>Waiting for a scan…</translation>
+    </message>
+    <message>
+        <source>掃描槍測試</source>
+        <translation>Scanner test</translation>
+    </message>
+    <message>
+        <source>沒有收到任何內容 —— 請確認掃描槍已插上 USB，對準條碼再掃一次。</source>
+        <translation>Nothing was received — make sure the scanner is plugged into USB, aim at the barcode and scan again.</translation>
+    </message>
+    <message>
+        <source>✓ 掃描槍運作正常 —— 收到「{content}」，共 {count} 個字元並偵測到 Enter。</source>
+        <translation>✓ The scanner works — received “{content}”, {count} characters, and Enter was detected.</translation>
     </message>
 </context>
 <context>
@@ -765,6 +1190,30 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤尺寸不合理（%1 × %2 mm）</source>
         <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+    <message>
+        <source>標籤份數必須 ≥ 1（料件 %1 為 %2）</source>
+        <translation>The number of labels must be at least 1 (item %1 has %2)</translation>
+    </message>
+    <message>
+        <source>沒有要列印的標籤</source>
+        <translation>There are no labels to print</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔 %1：%2</source>
+        <translation>Cannot write the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法開始繪製</source>
+        <translation>cannot start drawing</translation>
+    </message>
+    <message>
+        <source>無法開始列印</source>
+        <translation>Cannot start printing</translation>
     </message>
 </context>
 <context>
@@ -2064,6 +2513,135 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>TemplateTab</name>
+    <message>
+        <source>微軟正黑體（預設）</source>
+        <translation>Microsoft JhengHei (default)</translation>
+    </message>
+    <message>
+        <source>標楷體</source>
+        <translation>DFKai-SB (Kaiti)</translation>
+    </message>
+    <message>
+        <source>微軟雅黑</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>電解電容 100µF</source>
+        <translation>Electrolytic capacitor 100µF</translation>
+    </message>
+    <message>
+        <source>100µF / 25V 低阻抗</source>
+        <translation>100µF / 25V low ESR</translation>
+    </message>
+    <message>
+        <source>個</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>標籤行內容</source>
+        <translation>Label lines</translation>
+    </message>
+    <message>
+        <source>每一列代表標籤上印一行。在文字裡插入 [name] / [spec] / [sku] / [location] / [unit] 等佔位符會替換成料件對應值（用下方「插入欄位」鈕最快）；空欄位的鄰接連接符（空白 · - , 等）會自動清掉。</source>
+        <translation>Each row is one printed line of the label. Placeholders such as [name] / [spec] / [sku] / [location] / [unit] in the text are replaced by the item&apos;s values (the &quot;Insert field&quot; button below is quickest); joiners next to an empty field (space · - , etc.) are removed automatically.</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add line</translation>
+    </message>
+    <message>
+        <source>插入欄位 ▾</source>
+        <translation>Insert field ▾</translation>
+    </message>
+    <message>
+        <source>排版與字體</source>
+        <translation>Layout and font</translation>
+    </message>
+    <message>
+        <source>文字對齊：「左右對齊」會分散每行字距，讓左右兩緣對齊（字少時會有較大間隙，故預設為置中）。
+邊界留白（mm）：標籤四周的安全留白。若列印時左右兩邊被切掉，多半是印表機的「不可列印區」吃掉了邊緣 —— 把此值調大（建議 2～3mm），並在印表機驅動裡把邊界 / unprintable 設為 0、以「實際大小 / 100%」列印。</source>
+        <translation>Text alignment: &quot;Justify&quot; spreads the characters of each line so both edges line up (short lines get wide gaps, so centred is the default).
+Margin (mm): the blank safety margin around the label. If the left and right edges are cut off when printing, the printer&apos;s unprintable area is usually eating them — increase this value (2–3 mm suggested), set the margins / unprintable area to 0 in the printer driver and print at &quot;Actual size / 100%&quot;.</translation>
+    </message>
+    <message>
+        <source>一維條碼（Code128）</source>
+        <translation>Linear barcode (Code 128)</translation>
+    </message>
+    <message>
+        <source>條碼在上方</source>
+        <translation>Barcode on top</translation>
+    </message>
+    <message>
+        <source>條碼在左側</source>
+        <translation>Barcode on the left</translation>
+    </message>
+    <message>
+        <source>置中對齊</source>
+        <translation>Centred</translation>
+    </message>
+    <message>
+        <source>左右對齊</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>條碼類型</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <source>條碼位置</source>
+        <translation>Barcode position</translation>
+    </message>
+    <message>
+        <source>條碼區佔比（%）</source>
+        <translation>Barcode area (%)</translation>
+    </message>
+    <message>
+        <source>條碼高度（%）</source>
+        <translation>Bar height (%)</translation>
+    </message>
+    <message>
+        <source>行間隔（px）</source>
+        <translation>Line gap (px)</translation>
+    </message>
+    <message>
+        <source>文字對齊</source>
+        <translation>Text alignment</translation>
+    </message>
+    <message>
+        <source>邊界留白（mm）</source>
+        <translation>Margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤字體</source>
+        <translation>Label font</translation>
+    </message>
+    <message>
+        <source>範本預覽（範例料件）</source>
+        <translation>Template preview (sample item)</translation>
+    </message>
+    <message>
+        <source>以範例料件即時預覽。實際印出的紙張尺寸由標籤紙規格決定，範本只控制內容與排版。</source>
+        <translation>A live preview on a sample item. The printed size comes from the label stock; the template only controls content and layout.</translation>
+    </message>
+    <message>
+        <source>儲存範本</source>
+        <translation>Save template</translation>
+    </message>
+    <message>
+        <source>還原預設範本</source>
+        <translation>Restore the default template</translation>
+    </message>
+    <message>
+        <source>已儲存標籤範本</source>
+        <translation>Label template saved</translation>
+    </message>
+    <message>
+        <source>已還原為預設範本 —— 按「儲存範本」才會生效。</source>
+        <translation>Default template restored — click &quot;Save template&quot; to apply it.</translation>
+    </message>
+</context>
+<context>
     <name>TransactionRepository</name>
     <message>
         <source>進貨數量必須為正整數</source>
@@ -2092,6 +2670,87 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
         <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBanner</name>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>稍後再說</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>下載中…</source>
+        <translation>Downloading…</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>無法啟動安裝程式：%1</source>
+        <translation>Cannot start the installer: %1</translation>
+    </message>
+    <message>
+        <source>下載失敗：{reason}</source>
+        <translation>Download failed: {reason}</translation>
+    </message>
+    <message>
+        <source>後端未提供下載網址</source>
+        <translation>The server gave no download address</translation>
+    </message>
+    <message>
+        <source>此更新沒有附上 SHA-256 檢查碼，無法確認檔案完整，已停止下載</source>
+        <translation>This update comes without a SHA-256 checksum, so the file cannot be verified; the download was not started</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法取代舊檔 %1</source>
+        <translation>Cannot replace the old file %1</translation>
+    </message>
+    <message>
+        <source>下載檔案驗證不符（SHA-256），已捨棄</source>
+        <translation>The downloaded file failed verification (SHA-256) and was discarded</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateNotifier</name>
+    <message>
+        <source>更新失敗：{error}</source>
+        <translation>Update failed: {error}</translation>
+    </message>
+    <message>
+        <source>未知錯誤</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>已下載並驗證更新檔：{path}（此平台請手動安裝）</source>
+        <translation>Update downloaded and verified: {path} (install it by hand on this platform)</translation>
+    </message>
+    <message>
+        <source>有新版本 v{latest} 可更新（目前 v{current}）</source>
+        <translation>Version v{latest} is available (you have v{current})</translation>
+    </message>
+    <message>
+        <source>前往下載</source>
+        <translation>Go to download</translation>
+    </message>
+    <message>
+        <source>正在自動下載更新 v{latest}，完成後將重啟安裝…</source>
+        <translation>Downloading update v{latest} automatically; the program restarts to install it when done…</translation>
+    </message>
+    <message>
+        <source>重試更新</source>
+        <translation>Retry update</translation>
+    </message>
+    <message>
+        <source>下載完成，正在啟動安裝程式…</source>
+        <translation>Download complete, starting the installer…</translation>
     </message>
 </context>
 <context>
@@ -2276,6 +2935,29 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>內層的資料庫交易尚未結束，無法提交</source>
         <translation>An inner database transaction is still open; cannot commit</translation>
+    </message>
+</context>
+<context>
+    <name>_LineRow</name>
+    <message>
+        <source>輸入文字，或從「插入欄位」加上 [name] 等</source>
+        <translation>Type text, or add [name] etc. from &quot;Insert field&quot;</translation>
+    </message>
+    <message>
+        <source>上移此行</source>
+        <translation>Move this line up</translation>
+    </message>
+    <message>
+        <source>下移此行</source>
+        <translation>Move this line down</translation>
+    </message>
+    <message>
+        <source>刪除此行</source>
+        <translation>Delete this line</translation>
+    </message>
+    <message>
+        <source>字級（px）</source>
+        <translation>Size (px)</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/guide_view.h"
 #include "ui/views/partner_view.h"
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
@@ -33,7 +34,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_GUIDE)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new GuideView(repositories);
+        };
 
     if (key == NAV_PURCHASE)
         return placeholder(label);
