@@ -17,10 +17,12 @@
 #include <microhttpd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -45,30 +47,48 @@ Q_LOGGING_CATEGORY(lcUploadServer, "services.upload_server")
 namespace {
 
 // Threads that may outlive the server object: daemon shutdowns waiting on a
-// connection still inside its save callback, and drained closes. Joined at exit.
+// connection still inside its save callback, and drained closes. Finished
+// ones are joined whenever another starts; the rest at exit.
 class Reaper {
 public:
     ~Reaper() { join_all(); }
-    void adopt(std::thread thread)
+    void run(std::function<void()> work)
     {
-        std::lock_guard lock(_mutex);
-        _threads.push_back(std::move(thread));
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([work = std::move(work), done] {
+            work();
+            *done = true;
+        });
+        std::vector<Entry> finished;
+        {
+            std::lock_guard lock(_mutex);
+            auto split = std::partition(_threads.begin(), _threads.end(), [](const Entry &e) { return !*e.done; });
+            std::move(split, _threads.end(), std::back_inserter(finished));
+            _threads.erase(split, _threads.end());
+            _threads.push_back({std::move(thread), done});
+        }
+        for (Entry &e : finished)
+            e.thread.join();
     }
     void join_all()
     {
-        std::vector<std::thread> threads;
+        std::vector<Entry> threads;
         {
             std::lock_guard lock(_mutex);
             threads.swap(_threads);
         }
-        for (auto &t : threads)
-            if (t.joinable())
-                t.join();
+        for (Entry &e : threads)
+            if (e.thread.joinable())
+                e.thread.join();
     }
 
 private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     std::mutex _mutex;
-    std::vector<std::thread> _threads;
+    std::vector<Entry> _threads;
 };
 
 Reaper &reaper()
@@ -442,6 +462,9 @@ struct Request {
     QString token;
 };
 
+constexpr int MAX_DRAINS = 16;
+std::atomic<int> active_drains {0};
+
 // One connection: whether it was answered before its body was read, which
 // calls for a drained close.
 struct Connection {
@@ -585,6 +608,8 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
         }
         // A body shorter than its length never gets here: the library ends
         // such a request without a final call, so nothing half-read is stored.
+        if (request->body.size() != request->expected)
+            return MHD_NO;
         const MultipartFiles parts = parse_multipart_files(request->content_type, request->body);
         request->body.clear();
         request->body.squeeze();
@@ -674,9 +699,20 @@ void on_connection(void *, MHD_Connection *connection, void **socket_context, MH
         if (info) {
             // The library closes its descriptor right after this call; a
             // duplicate keeps the socket open for the drain.
-            const int fd = ::dup(info->connect_fd);
-            if (fd >= 0)
-                reaper().adopt(std::thread(drain_and_close, fd));
+            // Bounded, so a flood of refused uploads cannot pile up threads.
+            if (active_drains.fetch_add(1) < MAX_DRAINS) {
+                const int fd = ::dup(info->connect_fd);
+                if (fd >= 0) {
+                    reaper().run([fd] {
+                        drain_and_close(fd);
+                        --active_drains;
+                    });
+                } else {
+                    --active_drains;
+                }
+            } else {
+                --active_drains;
+            }
         }
 #endif
     }
@@ -813,10 +849,10 @@ void PhotoUploadServer::stop()
         }
         auto finished = std::make_shared<std::promise<void>>();
         std::future<void> done = finished->get_future();
-        reaper().adopt(std::thread([daemon, keep = _state, finished] {
+        reaper().run([daemon, keep = _state, finished] {
             MHD_stop_daemon(daemon);
             finished->set_value();
-        }));
+        });
         done.wait_for(std::chrono::milliseconds(STOP_WAIT_MS));
     }
     end_pairing();
