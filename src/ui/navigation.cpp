@@ -5,6 +5,7 @@
 #include "ui/views/lookup_view.h"
 #include "ui/views/outbound_view.h"
 #include "ui/views/partner_view.h"
+#include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
 #include "ui/views/stocktake_view.h"
@@ -85,7 +86,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PHOTO_INBOX)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PhotoInboxView(repositories);
+        };
 
     if (key == NAV_ANALYTICS)
         return placeholder(label);
