@@ -5,6 +5,7 @@
 #include "services/customer_profile.h"
 #include "services/money.h"
 #include "services/quote_pdf.h"
+#include "ui/attachment_panel.h"
 #include "ui/data_bus.h"
 #include "ui/form_limits.h"
 #include "ui/guard.h"
@@ -131,6 +132,7 @@ WorkOrderDialog::WorkOrderDialog(Repositories &repositories, std::optional<WorkO
     body_layout->addWidget(build_service_card());
     if (_order && _order->id) {
         body_layout->addWidget(build_parts_card());
+        body_layout->addWidget(build_photos_card());
         body_layout->addLayout(build_pdf_row());
     }
     body_layout->addStretch(1);
@@ -269,6 +271,19 @@ QWidget *WorkOrderDialog::build_parts_card()
     _parts_total->setObjectName(QStringLiteral("panelTitle"));
     _parts_total->setTextFormat(Qt::PlainText);
     card->add_widget(_parts_total);
+    return card;
+}
+
+QWidget *WorkOrderDialog::build_photos_card()
+{
+    auto *card = new Card(Tr::tr("照片附件"),
+        Tr::tr("維修前後照片可作售後糾紛舉證；點縮圖可放大檢視，點該列右側 ✕ "
+               "移除。照片可從電腦選檔、從收件匣挑（手機先傳的那批），或當場用手機掃碼上傳。"));
+    // Photos are stored as soon as they are added, whether or not the order is saved.
+    _photos = new AttachmentPanel(
+        _repositories, work_order_target(_repositories, *_order->id), Tr::tr("　＋ 加入照片"),
+        [this](const QString &message, bool ok) { set_status(_status, message, ok); }, card);
+    card->add_widget(_photos);
     return card;
 }
 

@@ -19,6 +19,7 @@ class QTableWidget;
 
 namespace tolvane {
 
+class AttachmentPanel;
 class Repositories;
 
 // One part issued to a work order, as the parts card shows it.
@@ -76,6 +77,8 @@ public:
     // Null for a new order.
     QTableWidget *parts_table() const { return _parts_table; }
     QLabel *parts_total_label() const { return _parts_total; }
+    // Null for a new order.
+    AttachmentPanel *attachment_panel() const { return _photos; }
     QPushButton *quote_button() const { return _quote_button; }
     QPushButton *repair_button() const { return _repair_button; }
     QPushButton *save_button() const { return _save; }
@@ -86,6 +89,7 @@ private:
     QWidget *build_intake_card();
     QWidget *build_service_card();
     QWidget *build_parts_card();
+    QWidget *build_photos_card();
     QLayout *build_pdf_row();
     void fill_from(const WorkOrder &order);
     void propose_number();
@@ -113,6 +117,7 @@ private:
     QPlainTextEdit *_note = nullptr;
     QTableWidget *_parts_table = nullptr;
     QLabel *_parts_total = nullptr;
+    AttachmentPanel *_photos = nullptr;
     QPushButton *_quote_button = nullptr;
     QPushButton *_repair_button = nullptr;
     QPushButton *_save = nullptr;

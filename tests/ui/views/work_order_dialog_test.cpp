@@ -1,5 +1,7 @@
 #include "ui/views/work_order_dialog.h"
 
+#include "ui/attachment_panel.h"
+
 #include "db/repository/repo_fixture.h"
 #include "ui/data_bus.h"
 #include "ui/shop_profile_store.h"
@@ -8,6 +10,7 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -266,6 +269,26 @@ TEST_F(WorkOrderDialogTest, PdfExportAsksForTheFileAndReports)
     dialog.quote_button()->click();
     EXPECT_TRUE(dialog.status_label()->text().startsWith(QStringLiteral("估價單產生失敗：")))
         << dialog.status_label()->text().toStdString();
+}
+
+TEST_F(WorkOrderDialogTest, StoredOrdersFilePhotosAtOnce)
+{
+    EXPECT_EQ(WorkOrderDialog(repos()).attachment_panel(), nullptr);
+    const WorkOrder order = stored(QStringLiteral("RO-0001"));
+    const QString photo = local_app_data() + QStringLiteral("/photo.jpg");
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(photo, "JPEG"));
+
+    WorkOrderDialog dialog(repos(), order);
+    ASSERT_NE(dialog.attachment_panel(), nullptr);
+    EXPECT_EQ(dialog.attachment_panel()->add_tile()->text(), QStringLiteral("　＋ 加入照片"));
+    dialog.attachment_panel()->add_from_file(photo);
+    // Stored with the order even though the dialog is cancelled.
+    dialog.cancel_button()->click();
+    const QList<Attachment> photos = repos().attachment.list_by_work_order(*order.id);
+    ASSERT_EQ(photos.size(), 1);
+    EXPECT_EQ(dialog.attachment_panel()->row_widgets().size(), 1);
 }
 
 TEST_F(WorkOrderDialogTest, CancelWritesNothing)
