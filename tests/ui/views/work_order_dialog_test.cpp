@@ -209,6 +209,14 @@ TEST_F(WorkOrderDialogTest, PartsShowTheirPurchaseWeightedCost)
     EXPECT_EQ(dialog.parts_total_label()->text(), QStringLiteral("估計料件成本合計：$ 38"));
     EXPECT_NE(dialog.quote_button(), nullptr);
 
+    // A part whose item row is gone shows its id and no SKU.
+    db().exec("PRAGMA foreign_keys = OFF");
+    db().exec("DELETE FROM items WHERE id = " + std::to_string(glue));
+    db().exec("PRAGMA foreign_keys = ON");
+    WorkOrderDialog gone(repos(), order);
+    EXPECT_EQ(cell(gone.parts_table(), 1, 0), QStringLiteral("#%1").arg(glue));
+    EXPECT_EQ(cell(gone.parts_table(), 1, 1), QStringLiteral("—"));
+
     WorkOrderDialog empty(repos(), stored(QStringLiteral("RO-0002")));
     EXPECT_EQ(empty.parts_table()->rowCount(), 0);
     EXPECT_EQ(empty.parts_total_label()->text(), QStringLiteral("估計料件成本合計：$ 0"));
