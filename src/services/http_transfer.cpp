@@ -39,9 +39,13 @@ size_t on_write(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
-int on_progress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// curl calls this about once a second even while nothing arrives, so an
+// abort never waits for a time-out.
+int on_progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return g_aborted.load() ? 1 : 0;
+    const auto *transfer = static_cast<const Transfer *>(user);
+    const std::atomic_bool *cancel = transfer->request->cancel;
+    return g_aborted.load() || (cancel && cancel->load()) ? 1 : 0;
 }
 
 std::string failure_text(CURLcode code, const char *detail)
@@ -149,6 +153,7 @@ HttpResponse http_request(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tolvane");
 
         std::unique_ptr<curl_slist, SlistDeleter> headers;
