@@ -230,6 +230,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
+    <message>
+        <source>無法寫入暫存檔 %1：%2</source>
+        <translation>Cannot write the temporary file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Barcode</name>
@@ -654,6 +658,37 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>請先選擇倉庫</source>
         <translation>Please choose a warehouse first</translation>
+    </message>
+</context>
+<context>
+    <name>FullBackup</name>
+    <message>
+        <source>選取的檔案不是有效的完整備份</source>
+        <translation>The selected file is not a valid full backup</translation>
+    </message>
+    <message>
+        <source>無法寫入完整備份 %1：%2</source>
+        <translation>Cannot write the full backup %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入檔案 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法刪除照片 %1</source>
+        <translation>Cannot delete the photo %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>完整備份不能存成使用中的資料庫檔案</source>
+        <translation>The full backup cannot be saved over the database in use</translation>
     </message>
 </context>
 <context>
@@ -1150,6 +1185,133 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -1170,6 +1332,89 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpecDialog</name>
+    <message>
+        <source>新增標籤紙規格</source>
+        <translation>Add label stock</translation>
+    </message>
+    <message>
+        <source>熱感標籤捲（一張紙一張標籤）</source>
+        <translation>Thermal label roll (one label per page)</translation>
+    </message>
+    <message>
+        <source>A4 多格貼紙</source>
+        <translation>A4 sticker sheet</translation>
+    </message>
+    <message>
+        <source>尺寸名稱，例如「熱感 45×35mm」</source>
+        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+    </message>
+    <message>
+        <source>規格類型</source>
+        <translation>Stock type</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>標籤寬度（mm）</source>
+        <translation>Label width (mm)</translation>
+    </message>
+    <message>
+        <source>標籤高度（mm）</source>
+        <translation>Label height (mm)</translation>
+    </message>
+    <message>
+        <source>頁面固定為 A4（210 × 297 mm）；下列為格線排版設定。</source>
+        <translation>The page is A4 (210 × 297 mm); the settings below lay out the grid.</translation>
+    </message>
+    <message>
+        <source>每列欄數（格）</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>每頁列數（格）</source>
+        <translation>Rows per page</translation>
+    </message>
+    <message>
+        <source>上邊界（mm）</source>
+        <translation>Top margin (mm)</translation>
+    </message>
+    <message>
+        <source>左邊界（mm）</source>
+        <translation>Left margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤橫向間距（mm）</source>
+        <translation>Horizontal gap (mm)</translation>
+    </message>
+    <message>
+        <source>標籤縱向間距（mm）</source>
+        <translation>Vertical gap (mm)</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新增失敗：%1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>請輸入規格名稱</source>
+        <translation>Please enter a name for the stock</translation>
+    </message>
+    <message>
+        <source>規格名稱「%1」已存在</source>
+        <translation>A label stock named &quot;%1&quot; already exists</translation>
     </message>
 </context>
 <context>

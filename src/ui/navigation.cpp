@@ -1,6 +1,7 @@
 #include "ui/navigation.h"
 
 #include "ui/views/guide_view.h"
+#include "ui/views/label_print_view.h"
 #include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
@@ -59,7 +60,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LABEL_PRINT)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new LabelPrintView(repositories);
+        };
 
     if (key == NAV_PARTNER)
         return [](Repositories &repositories) -> QWidget * {
