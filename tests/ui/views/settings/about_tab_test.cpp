@@ -248,6 +248,25 @@ TEST_F(AboutTabTest, VerifiedDownloadStartsTheInstallerOrKeepsItAndOnlyAStartedO
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(AboutTabTest, WebsiteButtonOpensTheWebsiteAndNothingWithoutOne)
+{
+    AboutTab tab;
+    QPushButton *website = nullptr;
+    for (QPushButton *button : tab.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("前往官網"))
+            website = button;
+    }
+    ASSERT_TRUE(website);
+    QTest::mouseClick(website, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<QString> {QStringLiteral("https://tolvane.example/")});
+
+    UpdateUiHooks hooks = set_update_ui_hooks({});
+    hooks.website_url = QString();
+    set_update_ui_hooks(hooks);
+    QTest::mouseClick(website, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
 TEST_F(AboutTabTest, BlankFeedbackIsRefusedWithoutARequest)
 {
     AboutTab tab;
