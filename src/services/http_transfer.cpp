@@ -1,6 +1,7 @@
 #include "services/http_transfer.h"
 
 #include <QHostAddress>
+#include <QtGlobal>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -144,6 +145,10 @@ HttpResponse http_request(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef Q_OS_WIN
+        // Verified against the system's certificate store; no bundle ships with the program.
+        curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_s);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
