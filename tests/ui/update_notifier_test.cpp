@@ -176,6 +176,9 @@ TEST_F(UpdateNotifierTest, AutoInstallDownloadsAtOnceAndOnlyTheStarterQuits)
     EXPECT_EQ(banner->message_label->text(), QStringLiteral("正在自動下載更新 v0.5.0，完成後將重啟安裝…"));
     EXPECT_FALSE(banner->action_button->isEnabled());
     EXPECT_EQ(banner->action_button->text(), QStringLiteral("下載中…"));
+    // "Later" only hides the banner; the download goes on and still installs.
+    QTest::mouseClick(banner->dismiss_button, Qt::LeftButton);
+    EXPECT_TRUE(banner->isHidden());
     ASSERT_TRUE(done.wait(10000));
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_EQ(quits, 1);
