@@ -76,21 +76,21 @@ protected:
         QSignalSpy finished(&tab, &AboutTab::_check_finished);
         QTest::mouseClick(tab.check_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.check_button()->isEnabled());
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
         EXPECT_TRUE(tab.check_button()->isEnabled());
     }
     void update(AboutTab &tab)
     {
         QSignalSpy done(&tab, &AboutTab::_update_done);
         QTest::mouseClick(tab.update_button(), Qt::LeftButton);
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
     }
     void send(AboutTab &tab)
     {
         QSignalSpy done(&tab, &AboutTab::_feedback_done);
         QTest::mouseClick(tab.feedback_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.feedback_button()->isEnabled());
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
         EXPECT_TRUE(tab.feedback_button()->isEnabled());
         EXPECT_EQ(tab.feedback_button()->text(), QStringLiteral("送出回饋"));
     }
