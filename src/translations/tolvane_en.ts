@@ -1225,7 +1225,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
-        <translation>Label %1 × %2 mm　·　%3</translation>
+        <translation>Label %1 × %2 mm&#x3000;·&#x3000;%3</translation>
     </message>
     <message>
         <source>查無此 SKU「%1」。</source>
@@ -1274,6 +1274,14 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>已刪除標籤紙規格：%1</source>
         <translation>Label stock deleted: %1</translation>
+    </message>
+    <message>
+        <source>正在產生標籤…</source>
+        <translation>Generating labels…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
