@@ -1668,6 +1668,14 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>已刪除標籤紙規格：%1</source>
         <translation>Label stock deleted: %1</translation>
     </message>
+    <message>
+        <source>正在產生標籤…</source>
+        <translation>Generating labels…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
