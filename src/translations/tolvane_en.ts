@@ -175,6 +175,29 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>CommandPalette</name>
+    <message>
+        <source>快速檢索</source>
+        <translation>Quick search</translation>
+    </message>
+    <message>
+        <source>搜尋頁面、料件、客戶、供應商、序號…（Enter 前往，Esc 關閉）</source>
+        <translation>Search pages, items, customers, suppliers, serial numbers… (Enter to go, Esc to close)</translation>
+    </message>
+    <message>
+        <source>沒有符合的結果</source>
+        <translation>No matching results</translation>
+    </message>
+    <message>
+        <source>共 {total} 筆結果（僅顯示前 {shown} 筆，請再輸入以縮小）</source>
+        <translation>{total} results (showing the first {shown}; keep typing to narrow down)</translation>
+    </message>
+    <message>
+        <source>共 {total} 筆結果</source>
+        <translation>{total} results</translation>
+    </message>
+</context>
+<context>
     <name>ContactForm</name>
     <message>
         <source>名稱</source>
@@ -685,6 +708,22 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>切換為夜間模式</source>
         <translation>Switch to dark mode</translation>
+    </message>
+    <message>
+        <source>前往頁面</source>
+        <translation>Go to page</translation>
+    </message>
+    <message>
+        <source>料件 · {sku}</source>
+        <translation>Item · {sku}</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
     </message>
 </context>
 <context>
