@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Tolvane build helper: ./tolvane.sh setup | build | run | test | bench
+# Tolvane build helper: ./tolvane.sh setup | build | run | test | bench | format
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -10,9 +10,10 @@ APT_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-image-formats-plugins libqt6svg6 libgl-dev libvulkan-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libsqlitecpp-dev
-  libzint-dev libcpp-httplib-dev libcurl4-openssl-dev libzip-dev nlohmann-json3-dev
+  libzint-dev libcurl4-openssl-dev libzip-dev nlohmann-json3-dev
   fonts-noto-cjk poppler-utils zbar-tools
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format
   nodejs npm
 )
 
@@ -44,6 +45,11 @@ configure() {
   fi
 }
 
+# Fails on any source file that differs from the project's .clang-format.
+format_check() {
+  (cd "$ROOT" && find src tests bench -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror)
+}
+
 build() {
   configure
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
@@ -57,8 +63,11 @@ case "$cmd" in
     setup; build
     exec "$BUILD_DIR/src/tolvane"
     ;;
+  format)
+    (cd "$ROOT" && find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i)
+    ;;
   test)
-    setup; build
+    setup; format_check; build
     cd "$BUILD_DIR"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
     ;;
@@ -66,5 +75,5 @@ case "$cmd" in
     setup; build
     for b in "$BUILD_DIR"/bench/bench_*; do [ -x "$b" ] && "$b"; done
     ;;
-  *) echo "usage: $0 {setup|build|run|test|bench}" >&2; exit 2 ;;
+  *) echo "usage: $0 {setup|build|run|test|bench|format}" >&2; exit 2 ;;
 esac

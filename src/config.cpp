@@ -82,24 +82,44 @@ QString legacy_data_dir()
     return project_root() + QStringLiteral("/data");
 }
 
+FontFace resolve_font(const QString &stored)
+{
+    if (stored.isEmpty() || QFileInfo(stored).isFile())
+        return {stored, {}};
+    struct StandIn {
+        QLatin1StringView windows_path;
+        const char *file;
+        const char *family;
+    };
+    static const StandIn stand_ins[] = {
+        {LABEL_FONT_PATH, "NotoSansCJK-Regular.ttc", "Noto Sans CJK TC"},
+        {KAIU_FONT_PATH, "NotoSerifCJK-Regular.ttc", "Noto Serif CJK TC"},
+        {MSYH_FONT_PATH, "NotoSansCJK-Regular.ttc", "Noto Sans CJK SC"},
+    };
+    // Where Debian and the other common distributions install fonts-noto-cjk.
+    static const char *const folders[] = {
+        "/usr/share/fonts/opentype/noto/",
+        "/usr/share/fonts/truetype/noto/",
+        "/usr/share/fonts/noto-cjk/",
+        "/usr/share/fonts/google-noto-cjk/",
+        "/usr/share/fonts/opentype/noto-cjk/",
+    };
+    const QString wanted = QDir::fromNativeSeparators(stored);
+    for (const StandIn &stand_in : stand_ins) {
+        if (wanted.compare(stand_in.windows_path, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const char *folder : folders) {
+            const QString path = QString::fromLatin1(folder) + QString::fromLatin1(stand_in.file);
+            if (QFileInfo(path).isFile())
+                return {path, QString::fromLatin1(stand_in.family)};
+        }
+    }
+    return {stored, {}};
+}
+
 QString resolve_font_path(const QString &stored)
 {
-    if (!stored.isEmpty() && QFileInfo(stored).isFile())
-        return stored;
-    // Where Debian and the other common distributions install fonts-noto-cjk.
-    static const char *const candidates[] = {
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/truetype/noto/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/opentype/noto-cjk/NotoSansCJK-Regular.ttc",
-    };
-    for (const char *candidate : candidates) {
-        const QString path = QString::fromLatin1(candidate);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return stored;
+    return resolve_font(stored).path;
 }
 
 }  // namespace tolvane::config

@@ -43,6 +43,9 @@ inline constexpr QLatin1StringView EXTERNAL_BACKUP_DIR_KEY {"backup/external_dir
 inline constexpr QLatin1StringView LABEL_FONT_PATH {"C:/Windows/Fonts/msjh.ttc"};
 // Family to pick from the collection resolve_font_path() may fall back to.
 inline constexpr QLatin1StringView CJK_FALLBACK_FAMILY {"Noto Sans CJK TC"};
+// The other Windows fonts labels offer (Kaiti, YaHei).
+inline constexpr QLatin1StringView KAIU_FONT_PATH {"C:/Windows/Fonts/kaiu.ttf"};
+inline constexpr QLatin1StringView MSYH_FONT_PATH {"C:/Windows/Fonts/msyh.ttc"};
 
 inline constexpr QLatin1StringView PRODUCT_ID {"tolvane"};
 inline constexpr QLatin1StringView APP_VERSION {TOLVANE_APP_VERSION};
@@ -50,9 +53,19 @@ inline constexpr QLatin1StringView APP_VERSION {TOLVANE_APP_VERSION};
 inline constexpr QLatin1StringView BACKEND_API_BASE {TOLVANE_BACKEND_API_BASE};
 inline constexpr QLatin1StringView WEBSITE_URL {TOLVANE_WEBSITE_URL};
 
-// The stored font path when that file exists; otherwise an installed Noto Sans
-// CJK file (a .ttc collection holding several faces: register it and pick the
-// face whose family is CJK_FALLBACK_FAMILY); otherwise the stored path as is.
+// A font file to open and, for a collection, the family to take from it
+// (empty: the file's first family).
+struct FontFace {
+    QString path;
+    QString family;
+};
+
+// The stored path as it is, except for the Windows fonts the program offers
+// (LABEL_FONT_PATH, KAIU_FONT_PATH, MSYH_FONT_PATH) where that file is missing:
+// those map to the installed Noto CJK face that stands in for them (Sans TC,
+// Serif TC, Sans SC). Any other path opens as given, so a wrong path shows.
+FontFace resolve_font(const QString &stored);
+// resolve_font(stored).path.
 QString resolve_font_path(const QString &stored);
 
 }  // namespace tolvane::config

@@ -1,6 +1,7 @@
 #include "data_location.h"
 
 #include "config.h"
+#include "file_ops.h"
 #include "logging_setup.h"
 #include "models/errors.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
@@ -22,15 +22,6 @@ namespace {
 
 constexpr const char *COMPANION_SUFFIXES[] = {"-wal", "-shm"};
 constexpr const char *LEGACY_SUBFOLDERS[] = {"backups", "attachments"};
-
-std::filesystem::path fs_path(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 [[noreturn]] void fail(const QString &what, const QString &reason)
 {
@@ -90,26 +81,6 @@ void copy_tree(const QString &source, const QString &target)
 }
 
 }  // namespace
-
-void ensure_dir(const QString &path)
-{
-    const std::filesystem::path target = fs_path(path);
-    std::error_code ec;
-    std::filesystem::create_directories(target, ec);
-    if (!ec && !std::filesystem::is_directory(target, ec) && !ec)
-        ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) {
-        throw RuntimeError(QCoreApplication::translate("DataLocation", "無法建立資料夾「%1」：%2")
-                               .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(ec.message())));
-    }
-}
-
-std::error_code rename_replacing(const QString &from, const QString &to)
-{
-    std::error_code ec;
-    std::filesystem::rename(fs_path(from), fs_path(to), ec);
-    return ec;
-}
 
 void ensure_data_dirs()
 {

@@ -1,7 +1,7 @@
 #include "logging_setup.h"
 
 #include "config.h"
-#include "data_location.h"
+#include "file_ops.h"
 #include "models/errors.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,12 @@
 #endif
 
 namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(LoggingSetup)
+};
+}  // namespace
 
 namespace {
 
@@ -185,8 +191,7 @@ void configure_logging_in(const QString &logs_dir, qint64 max_bytes)
     const QString path = logs_dir + QStringLiteral("/tolvane.log");
     auto file = std::make_unique<RotatingLogFile>(path, max_bytes);
     if (!file->open()) {
-        throw RuntimeError(QCoreApplication::translate("LoggingSetup", "無法開啟記錄檔「%1」：%2")
-                               .arg(QDir::toNativeSeparators(path), file->errorString()));
+        throw RuntimeError(Tr::tr("無法開啟記錄檔「%1」：%2").arg(QDir::toNativeSeparators(path), file->errorString()));
     }
     s.file = std::move(file);
     s.echo_stderr = qEnvironmentVariableIntValue("TOLVANE_LOG_STDERR") != 0;

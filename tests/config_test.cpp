@@ -98,3 +98,27 @@ TEST(Config, FontPathKeepsAnExistingFileElseFindsTheCjkCollection)
     EXPECT_TRUE(QFontDatabase::applicationFontFamilies(id).contains(QString(config::CJK_FALLBACK_FAMILY)));
     QFontDatabase::removeApplicationFont(id);
 }
+
+TEST(Config, OnlyTheOfferedWindowsFontsMapToNotoFaces)
+{
+    struct Case {
+        QLatin1StringView stored;
+        const char *family;
+    };
+    const Case cases[] = {
+        {config::LABEL_FONT_PATH, "Noto Sans CJK TC"},
+        {config::KAIU_FONT_PATH, "Noto Serif CJK TC"},
+        {config::MSYH_FONT_PATH, "Noto Sans CJK SC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.family);
+        const config::FontFace face = config::resolve_font(c.stored);
+        if (face.path == c.stored)
+            GTEST_SKIP() << "fonts-noto-cjk not installed";
+        EXPECT_TRUE(QFileInfo(face.path).isFile());
+        EXPECT_EQ(face.family, QLatin1String(c.family));
+    }
+    // Any other path opens as it is, so a wrong one fails visibly.
+    for (const QString &stored : {QStringLiteral("C:/Windows/Fonts/arial.ttf"), QStringLiteral("/nowhere/font.ttf")})
+        EXPECT_EQ(config::resolve_font_path(stored), stored);
+}

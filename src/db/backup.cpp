@@ -1,9 +1,9 @@
 #include "db/backup.h"
 
-#include "data_location.h"
 #include "db/connection.h"
 #include "db/default_warehouse.h"
 #include "db/repository/unit_of_work.h"
+#include "file_ops.h"
 #include "logging_setup.h"
 #include "models/errors.h"
 
@@ -22,6 +22,12 @@
 #include <system_error>
 
 namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Backup)
+};
+}  // namespace
 
 Q_LOGGING_CATEGORY(lcBackup, "db.backup")
 
@@ -82,7 +88,7 @@ bool same_file(const QString &a, const QString &b)
 void ensure_folder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        throw RuntimeError(QCoreApplication::translate("Backup", "無法建立資料夾 %1").arg(native(folder)));
+        throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
 }
 
 // A stale journal or WAL beside a new file of the same name would be applied
@@ -92,8 +98,7 @@ void remove_working_file(const QString &part)
     for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
         QFile file(part + QLatin1StringView(suffix));
         if (file.exists() && !file.remove()) {
-            throw RuntimeError(QCoreApplication::translate("Backup", "無法刪除暫存檔 %1：%2")
-                                   .arg(native(file.fileName()), file.errorString()));
+            throw RuntimeError(Tr::tr("無法刪除暫存檔 %1：%2").arg(native(file.fileName()), file.errorString()));
         }
     }
 }
@@ -109,8 +114,7 @@ void replace_file(const QString &from, const QString &to)
 {
     const std::error_code error = rename_replacing(from, to);
     if (error) {
-        throw RuntimeError(QCoreApplication::translate("Backup", "無法寫入備份檔 %1：%2")
-                               .arg(native(to), QString::fromLocal8Bit(error.message())));
+        throw RuntimeError(Tr::tr("無法寫入備份檔 %1：%2").arg(native(to), QString::fromLocal8Bit(error.message())));
     }
 }
 
@@ -219,11 +223,11 @@ QString backup_file_name(BackupTime at)
 QString backup_database(const QString &source_db, const QString &dest)
 {
     if (!QFileInfo(source_db).isFile()) {
-        throw RuntimeError(QCoreApplication::translate("Backup", "找不到資料庫檔案 %1").arg(native(source_db)));
+        throw RuntimeError(Tr::tr("找不到資料庫檔案 %1").arg(native(source_db)));
     }
     // Renaming onto the live file would cut it away from its open connection.
     if (same_file(source_db, dest))
-        throw ValidationError(QCoreApplication::translate("Backup", "備份檔不能覆蓋使用中的資料庫"));
+        throw ValidationError(Tr::tr("備份檔不能覆蓋使用中的資料庫"));
 
     ensure_folder(QFileInfo(dest).absolutePath());
     const QString part = dest + PART_SUFFIX;
@@ -347,12 +351,11 @@ QString invalid_backup_reason(const QString &path)
     case Verdict::Valid:
         return {};
     case Verdict::Missing:
-        return QCoreApplication::translate("Backup", "選取的檔案不存在");
+        return Tr::tr("選取的檔案不存在");
     case Verdict::NotDatabase:
-        return QCoreApplication::translate("Backup", "選取的檔案不是有效的資料庫備份");
+        return Tr::tr("選取的檔案不是有效的資料庫備份");
     case Verdict::Newer:
-        return QCoreApplication::translate(
-            "Backup", "備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
+        return Tr::tr("備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
             .arg(check.version)
             .arg(SCHEMA_VERSION);
     }
@@ -369,7 +372,7 @@ void restore_database(const QString &backup_file, SQLite::Database &target, cons
 
     QTemporaryDir work;
     if (!work.isValid()) {
-        throw RuntimeError(QCoreApplication::translate("Backup", "無法建立暫存資料夾：%1").arg(work.errorString()));
+        throw RuntimeError(Tr::tr("無法建立暫存資料夾：%1").arg(work.errorString()));
     }
     const QString staged = work.filePath(QStringLiteral("restore.db"));
     {

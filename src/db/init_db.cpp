@@ -19,6 +19,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Database)
+};
+}  // namespace
+
 Q_LOGGING_CATEGORY(lcInitDb, "db.init_db")
 
 namespace {
@@ -38,8 +44,8 @@ QByteArray read_schema_script(const QString &schema_path)
 {
     QFile file(schema_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw RuntimeError(QCoreApplication::translate("Database", "無法讀取資料庫結構檔 %1：%2")
-                               .arg(QDir::toNativeSeparators(schema_path), file.errorString()));
+        throw RuntimeError(
+            Tr::tr("無法讀取資料庫結構檔 %1：%2").arg(QDir::toNativeSeparators(schema_path), file.errorString()));
     }
     QByteArray script = file.readAll();
     // An editor on Windows may have saved it with a byte-order mark.
@@ -60,9 +66,8 @@ void refuse_newer_file(const QString &db_path)
         version = probe.execAndGet("PRAGMA user_version").getInt();
     }
     if (version > SCHEMA_VERSION) {
-        throw RuntimeError(QCoreApplication::translate("Database",
-            "資料庫 %1 由較新版本的程式建立（schema v%2），"
-            "本版本只能開啟到 schema v%3，請先更新程式。")
+        throw RuntimeError(Tr::tr("資料庫 %1 由較新版本的程式建立（schema v%2），"
+                                  "本版本只能開啟到 schema v%3，請先更新程式。")
                                .arg(QDir::toNativeSeparators(db_path))
                                .arg(version)
                                .arg(SCHEMA_VERSION));
@@ -81,8 +86,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
 {
     const QString folder = QFileInfo(db_path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        throw RuntimeError(
-            QCoreApplication::translate("Database", "無法建立資料夾 %1").arg(QDir::toNativeSeparators(folder)));
+        throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(QDir::toNativeSeparators(folder)));
     }
     const QByteArray script = read_schema_script(schema_path);
     refuse_newer_file(db_path);

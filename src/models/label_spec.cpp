@@ -9,6 +9,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(LabelSpec)
+};
+}  // namespace
+
+namespace {
 
 // NaN and infinity fail too: no sheet can be laid out with them.
 bool all_positive(std::initializer_list<double> values)
@@ -31,19 +37,19 @@ LabelSpec::LabelSpec(Fields fields)
     : _f(std::move(fields))
 {
     if (!all_positive({_f.page_width_mm, _f.page_height_mm, _f.label_width_mm, _f.label_height_mm}))
-        throw ValidationError(QCoreApplication::translate("LabelSpec", "頁面與標籤尺寸必須為正數"));
+        throw ValidationError(Tr::tr("頁面與標籤尺寸必須為正數"));
     if (_f.columns < 1 || _f.rows < 1)
-        throw ValidationError(QCoreApplication::translate("LabelSpec", "columns 與 rows 必須 ≥ 1"));
+        throw ValidationError(Tr::tr("columns 與 rows 必須 ≥ 1"));
     if (!all_non_negative({_f.margin_top_mm, _f.margin_left_mm, _f.gap_x_mm, _f.gap_y_mm}))
-        throw ValidationError(QCoreApplication::translate("LabelSpec", "邊界與間距不可為負數"));
+        throw ValidationError(Tr::tr("邊界與間距不可為負數"));
 
     const double used_width = _f.margin_left_mm + _f.columns * _f.label_width_mm + (_f.columns - 1) * _f.gap_x_mm;
     if (used_width > _f.page_width_mm + FIT_TOLERANCE_MM)
-        throw ValidationError(QCoreApplication::translate("LabelSpec", "標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
+        throw ValidationError(Tr::tr("標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
 
     const double used_height = _f.margin_top_mm + _f.rows * _f.label_height_mm + (_f.rows - 1) * _f.gap_y_mm;
     if (used_height > _f.page_height_mm + FIT_TOLERANCE_MM)
-        throw ValidationError(QCoreApplication::translate("LabelSpec", "標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界"));
+        throw ValidationError(Tr::tr("標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界"));
 }
 
 }  // namespace tolvane

@@ -27,6 +27,12 @@ Q_LOGGING_CATEGORY(lcAttachments, "services.attachments")
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Attachments)
+};
+}  // namespace
+
+namespace {
 
 constexpr double BYTES_PER_MIB = 1'048'576.0;
 
@@ -45,7 +51,7 @@ void check_pixel_count(QSize size)
 {
     if (!size.isValid() || qint64(size.width()) * size.height() <= MAX_SOURCE_PIXELS)
         return;
-    const QString text = QCoreApplication::translate("Attachments", "照片像素過多（{width} × {height}），無法處理");
+    const QString text = Tr::tr("照片像素過多（{width} × {height}），無法處理");
     throw ValidationError(
         fill_named(text, {{u"width", QString::number(size.width())}, {u"height", QString::number(size.height())}}));
 }
@@ -150,7 +156,7 @@ void ensure_folder(const QString &folder)
 {
     if (QDir().mkpath(folder) || QFileInfo(folder).isDir())
         return;
-    throw file_error(folder, QCoreApplication::translate("Attachments", "無法建立資料夾"));
+    throw file_error(folder, Tr::tr("無法建立資料夾"));
 }
 
 QString ingest(const QString &owner_folder, const PhotoSource &source)
@@ -220,7 +226,7 @@ void remove_entry(const QFileInfo &info)
     }
     if (info.isDir()) {
         if (!QDir(path).removeRecursively())
-            throw file_error(path, QCoreApplication::translate("Attachments", "資料夾內有檔案無法刪除"));
+            throw file_error(path, Tr::tr("資料夾內有檔案無法刪除"));
         return;
     }
     QFile file(path);

@@ -8,10 +8,16 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(CustomerProfile)
+};
+}  // namespace
+
+namespace {
 
 QString tr_profile(const char *source)
 {
-    return QCoreApplication::translate("CustomerProfile", source);
+    return Tr::tr(source);
 }
 
 QString labelled(const char *source, const QString &value)

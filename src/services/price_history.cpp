@@ -1,5 +1,6 @@
 #include "services/price_history.h"
 
+#include "db/repository/transaction_repository.h"
 #include "services/money.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,12 @@
 #include <algorithm>
 
 namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PriceHistory)
+};
+}  // namespace
 
 namespace {
 
@@ -24,15 +31,14 @@ QString price_history_line(const QList<PricePoint> &prices)
     const PricePoint &latest = prices.front();
     const QString amount = format_amount(latest.price);
     const QString date = latest.txn_at.section(QLatin1Char(' '), 0, 0);
-    QString line = date.isEmpty() ? amount : QCoreApplication::translate("PriceHistory", "%1（%2）").arg(amount, date);
+    QString line = date.isEmpty() ? amount : Tr::tr("%1（%2）").arg(amount, date);
 
     QStringList history;
     const qsizetype count = std::min<qsizetype>(prices.size(), LINE_PRICES);
     for (qsizetype i = 1; i < count; ++i)
         history << format_amount(prices[i].price);
     if (!history.isEmpty())
-        line
-            = QCoreApplication::translate("PriceHistory", "%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
+        line = Tr::tr("%1；歷史：%2").arg(line, history.join(QStringLiteral(", ")));
     return line;
 }
 

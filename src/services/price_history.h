@@ -1,12 +1,14 @@
 #pragma once
 
-#include "db/repository/transaction_repository.h"
+#include "models/ledger_reports.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace tolvane {
+
+class TransactionRepository;
 
 // One line of an item's recent purchase prices for scan lookup and the item
 // dialog: suggested sell prices when sell_price is true, else costs. "—" when

@@ -13,6 +13,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SkuTemplate)
+};
+}  // namespace
+
+namespace {
 
 // One piece of a template: literal text, or a placeholder "{name}" /
 // "{name:width}" with its name and width digits exactly as written.
@@ -171,14 +177,12 @@ void validate_template(const QString &template_text)
             QStringList known;
             for (const QStringView k : KNOWN_PLACEHOLDERS)
                 known.append(braced(k));
-            throw ValidationError(
-                fill_named(QCoreApplication::translate("SkuTemplate", "未知的佔位符「{token}」——可用：{known}"),
-                    {{u"token", braced(piece.text)}, {u"known", known.join(u"、")}}));
+            throw ValidationError(fill_named(Tr::tr("未知的佔位符「{token}」——可用：{known}"),
+                {{u"token", braced(piece.text)}, {u"known", known.join(u"、")}}));
         }
     }
     if (sequences > 1) {
-        throw ValidationError(fill_named(QCoreApplication::translate("SkuTemplate", "「{token}」佔位符只能有一個"),
-            {{u"token", braced(PLACEHOLDER_SEQ)}}));
+        throw ValidationError(fill_named(Tr::tr("「{token}」佔位符只能有一個"), {{u"token", braced(PLACEHOLDER_SEQ)}}));
     }
 }
 
@@ -232,6 +236,14 @@ QString canonical_digits(QStringView text)
 {
     if (text.isEmpty())
         return {};
+    // Plain ASCII digits are the usual case, and a sequence scan meets every
+    // SKU of its prefix: skip the code-point walk for them.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        qsizetype start = 0;
+        while (start < text.size() - 1 && text[start] == u'0')
+            ++start;
+        return text.sliced(start).toString();
+    }
     QString digits;
     for (qsizetype i = 0; i < text.size();) {
         const CodePoint cp = code_point_at(text, i);

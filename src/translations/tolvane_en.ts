@@ -81,6 +81,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Barcode</name>
+    <message>
+        <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
+        <translation>SKU &quot;%1&quot; contains characters a Code 128 barcode cannot encode</translation>
+    </message>
+    <message>
+        <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
+</context>
+<context>
     <name>BatchStaging</name>
     <message>
         <source>送出全部 ({count} 筆)</source>
@@ -172,6 +183,117 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>此分類已有料件歸屬，無法刪除（請改名或清空代碼）</source>
         <translation>Items belong to this category, so it cannot be deleted (rename it or clear its code instead)</translation>
+    </message>
+</context>
+<context>
+    <name>CategoryTab</name>
+    <message>
+        <source>分類代碼限英數（要編進條碼），請勿使用中文 / 全形字元。</source>
+        <translation>Category codes are letters and digits only (they go into barcodes); do not use Chinese or full-width characters.</translation>
+    </message>
+    <message>
+        <source>分類名稱</source>
+        <translation>Category name</translation>
+    </message>
+    <message>
+        <source>代碼</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>動作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>輸入新分類名稱</source>
+        <translation>Enter a new category name</translation>
+    </message>
+    <message>
+        <source>代碼（英數，選填）</source>
+        <translation>Code (letters and digits, optional)</translation>
+    </message>
+    <message>
+        <source>新增分類</source>
+        <translation>Add category</translation>
+    </message>
+    <message>
+        <source>設定 / 修改分類代碼（SKU 樣板 {category_code} 引用）</source>
+        <translation>Set or change the category code (used by {category_code} in SKU templates)</translation>
+    </message>
+    <message>
+        <source>重新命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>刪除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>已有料件歸屬此分類 —— 只能改名 / 清代碼，不能刪除</source>
+        <translation>Items belong to this category — it can only be renamed or have its code cleared, not deleted</translation>
+    </message>
+    <message>
+        <source>請輸入分類名稱。</source>
+        <translation>Please enter a category name.</translation>
+    </message>
+    <message>
+        <source>已有同名分類「%1」。</source>
+        <translation>A category named &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>已新增分類「%1」。</source>
+        <translation>Category &quot;%1&quot; added.</translation>
+    </message>
+    <message>
+        <source>設定分類代碼</source>
+        <translation>Set category code</translation>
+    </message>
+    <message>
+        <source>「%1」的代碼（英數，留空可清除）：</source>
+        <translation>Code of &quot;%1&quot; (letters and digits; leave empty to clear):</translation>
+    </message>
+    <message>
+        <source>已清除「%1」的代碼。</source>
+        <translation>The code of &quot;%1&quot; was cleared.</translation>
+    </message>
+    <message>
+        <source>已設定「%1」代碼為 %2。</source>
+        <translation>The code of &quot;%1&quot; is now %2.</translation>
+    </message>
+    <message>
+        <source>重新命名分類</source>
+        <translation>Rename category</translation>
+    </message>
+    <message>
+        <source>新分類名稱：</source>
+        <translation>New category name:</translation>
+    </message>
+    <message>
+        <source>分類名稱不可空白。</source>
+        <translation>The category name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>已將分類改名為「%1」。</source>
+        <translation>The category was renamed to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>刪除分類</source>
+        <translation>Delete category</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要刪除分類「%1」嗎？</source>
+        <translation>Delete the category &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）</source>
+        <translation>(No items belong to this category, so it can be deleted safely; a category with items can only be renamed.)</translation>
+    </message>
+    <message>
+        <source>已刪除分類「%1」。</source>
+        <translation>Category &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>
@@ -595,6 +717,13 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrint</name>
+    <message>
+        <source>標籤尺寸不合理（%1 × %2 mm）</source>
+        <translation>Unreasonable label size (%1 × %2 mm)</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -615,6 +744,29 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelTemplate</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
     </message>
 </context>
 <context>
@@ -803,6 +955,49 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>經營分析</source>
         <translation>Business analysis</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsTab</name>
+    <message>
+        <source>單位</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Storage locations</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>輸入要新增的%1</source>
+        <translation>Enter a new value for %1</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>（尚無常用值 —— 在下方新增，或登錄時用過即自動記入）</source>
+        <translation>(No common values yet — add one below, or it is remembered automatically once used in an entry)</translation>
+    </message>
+    <message>
+        <source>移除這個常用值</source>
+        <translation>Remove this common value</translation>
+    </message>
+    <message>
+        <source>請輸入要新增的值。</source>
+        <translation>Please enter the value to add.</translation>
+    </message>
+    <message>
+        <source>已新增「%1」。</source>
+        <translation>Added &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>已移除「%1」。</source>
+        <translation>Removed &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1296,6 +1491,68 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>SettingsView</name>
+    <message>
+        <source>料件編號</source>
+        <translation>Item numbering</translation>
+    </message>
+    <message>
+        <source>常用選項</source>
+        <translation>Common values</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouses</translation>
+    </message>
+    <message>
+        <source>店家資料</source>
+        <translation>Shop details</translation>
+    </message>
+</context>
+<context>
+    <name>ShopTab</name>
+    <message>
+        <source>印在單據最下方的備註，例如保固條款、營業時間、退換貨說明。</source>
+        <translation>A note printed at the bottom of documents, e.g. warranty terms, opening hours, returns policy.</translation>
+    </message>
+    <message>
+        <source>店名</source>
+        <translation>Shop name</translation>
+    </message>
+    <message>
+        <source>負責人</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>電話</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>統一編號</source>
+        <translation>Tax ID</translation>
+    </message>
+    <message>
+        <source>頁尾備註</source>
+        <translation>Footer note</translation>
+    </message>
+    <message>
+        <source>儲存店家資料</source>
+        <translation>Save shop details</translation>
+    </message>
+    <message>
+        <source>已儲存店家資料，列印估價單 / 維修單將套用。</source>
+        <translation>Shop details saved; quotes and repair orders will print them.</translation>
+    </message>
+</context>
+<context>
     <name>SkuPolicy</name>
     <message>
         <source>前綴只能用英數字元 —— 條碼（Code128）無法印中文。</source>
@@ -1304,6 +1561,125 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>前綴不可包含空白。</source>
         <translation>The prefix cannot contain spaces.</translation>
+    </message>
+</context>
+<context>
+    <name>SkuTab</name>
+    <message>
+        <source>電容</source>
+        <translation>Capacitors</translation>
+    </message>
+    <message>
+        <source>流水號（接續最大號，自動遞增）</source>
+        <translation>Sequence (continues from the highest number)</translation>
+    </message>
+    <message>
+        <source>隨機碼（前綴 + 5 碼英數）</source>
+        <translation>Random code (prefix + 5 letters or digits)</translation>
+    </message>
+    <message>
+        <source>樣板（供應商代碼 / 分類代碼 / 年月 + 流水號）</source>
+        <translation>Template (supplier code / category code / year-month + sequence)</translation>
+    </message>
+    <message>
+        <source>不自動填（一律自己打 / 掃碼）</source>
+        <translation>No automatic SKU (always type or scan it)</translation>
+    </message>
+    <message>
+        <source>只有下列欄位可當佔位符（用大括號包住；其餘字元如分隔符「-」原樣保留）：</source>
+        <translation>Only these fields can be placeholders (in braces; every other character, such as the separator &quot;-&quot;, is kept as it is):</translation>
+    </message>
+    <message>
+        <source>•  {supplier_code}  —  進貨當下所選供應商的代碼（在「往來對象」畫面設定）</source>
+        <translation>•  {supplier_code}  —  the code of the supplier chosen in the purchase (set on the Partners screen)</translation>
+    </message>
+    <message>
+        <source>•  {category_code}  —  進貨當下所選分類的代碼（在「設定 → 分類」設定，限英數）</source>
+        <translation>•  {category_code}  —  the code of the category chosen in the purchase (set under Settings → Categories; letters and digits only)</translation>
+    </message>
+    <message>
+        <source>•  {category}  —  進貨當下所選的分類名稱（中文分類名慎用，見下）</source>
+        <translation>•  {category}  —  the name of the category chosen in the purchase (careful with Chinese names, see below)</translation>
+    </message>
+    <message>
+        <source>•  {year_month}  —  當月年月，格式 YYMM（例 2607）</source>
+        <translation>•  {year_month}  —  the current year and month as YYMM (e.g. 2607)</translation>
+    </message>
+    <message>
+        <source>•  {seq}  —  自動遞增號；寫成 {seq:4} 可指定補零寬度（0001）</source>
+        <translation>•  {seq}  —  the increasing number; {seq:4} sets a zero-padded width (0001)</translation>
+    </message>
+    <message>
+        <source>未填的佔位符會留空。編號需編進條碼、限英數，故品名 / 規格等中文欄位不能當佔位符；分類名多為中文，建議改用「分類代碼」（英數短碼），避免中文進 SKU 把條碼撐爆。</source>
+        <translation>Placeholders without a value stay empty. The SKU goes into the barcode and must be letters and digits, so Chinese fields such as the name or specification cannot be placeholders; category names are mostly Chinese, so use the category code (a short alphanumeric code) instead, so that Chinese text does not overflow the barcode.</translation>
+    </message>
+    <message>
+        <source>舊版的中文佔位符（{流水號} 等）仍可用，會自動對應到上列名稱。</source>
+        <translation>The Chinese placeholders of earlier versions ({流水號} and so on) still work and map to the names above.</translation>
+    </message>
+    <message>
+        <source>編號規則</source>
+        <translation>Numbering rule</translation>
+    </message>
+    <message>
+        <source>如 PRT-（英數，可留空）</source>
+        <translation>e.g. PRT- (letters and digits, may be empty)</translation>
+    </message>
+    <message>
+        <source>如 {supplier_code}-{seq:4}</source>
+        <translation>e.g. {supplier_code}-{seq:4}</translation>
+    </message>
+    <message>
+        <source>前綴</source>
+        <translation>Prefix</translation>
+    </message>
+    <message>
+        <source>產生方式</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>樣板</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>儲存編號設定</source>
+        <translation>Save numbering settings</translation>
+    </message>
+    <message>
+        <source>下一個編號：（不自動填，SKU 欄留空自己打）</source>
+        <translation>Next SKU: (none; the SKU field stays empty for you to fill)</translation>
+    </message>
+    <message>
+        <source>樣板有誤：%1</source>
+        <translation>Template error: %1</translation>
+    </message>
+    <message>
+        <source>（範例值：供應商代碼 %1、分類代碼 %2；實際進貨時帶入所選值）</source>
+        <translation>(Sample values: supplier code %1, category code %2; a purchase uses the values chosen there)</translation>
+    </message>
+    <message>
+        <source>編號範例：%1</source>
+        <translation>Example SKU: %1</translation>
+    </message>
+    <message>
+        <source>⚠ 含非英數字元，條碼可能無法列印 %1</source>
+        <translation>⚠ Contains characters other than letters and digits; the barcode may not print %1</translation>
+    </message>
+    <message>
+        <source>下一個編號：前綴含非英數字元，條碼無法列印。</source>
+        <translation>Next SKU: the prefix contains characters other than letters and digits, so the barcode cannot print.</translation>
+    </message>
+    <message>
+        <source>下一個編號：%1</source>
+        <translation>Next SKU: %1</translation>
+    </message>
+    <message>
+        <source>下一個編號（範例）：%1</source>
+        <translation>Next SKU (example): %1</translation>
+    </message>
+    <message>
+        <source>已儲存 —— 進貨登錄的新料件 SKU 將套用此設定。</source>
+        <translation>Saved — new items in purchase entry get SKUs by this setting.</translation>
     </message>
 </context>
 <context>
@@ -1445,6 +1821,137 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>指定的倉庫不存在</source>
         <translation>The chosen warehouse does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>WarehouseTab</name>
+    <message>
+        <source>倉庫名稱</source>
+        <translation>Warehouse name</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>動作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>輸入新倉庫名稱</source>
+        <translation>Enter a new warehouse name</translation>
+    </message>
+    <message>
+        <source>新增倉庫</source>
+        <translation>Add warehouse</translation>
+    </message>
+    <message>
+        <source>預設</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>啟用中</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>已停用</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>此倉已是預設倉</source>
+        <translation>This is already the default warehouse</translation>
+    </message>
+    <message>
+        <source>設為預設倉</source>
+        <translation>Make default warehouse</translation>
+    </message>
+    <message>
+        <source>停用（不再出現在選倉下拉）</source>
+        <translation>Deactivate (no longer offered in warehouse lists)</translation>
+    </message>
+    <message>
+        <source>重新啟用</source>
+        <translation>Reactivate</translation>
+    </message>
+    <message>
+        <source>預設倉不可停用（先把別的倉設為預設）</source>
+        <translation>The default warehouse cannot be deactivated (make another one the default first)</translation>
+    </message>
+    <message>
+        <source>重新命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>刪除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>有庫存異動紀錄或為預設倉 —— 只能停用，不能刪除</source>
+        <translation>This warehouse has stock movements or is the default — it can only be deactivated, not deleted</translation>
+    </message>
+    <message>
+        <source>請輸入倉庫名稱。</source>
+        <translation>Please enter a warehouse name.</translation>
+    </message>
+    <message>
+        <source>已有同名倉庫「%1」。</source>
+        <translation>A warehouse named &quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>已新增倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; added.</translation>
+    </message>
+    <message>
+        <source>已停用的倉庫不能設為預設,請先啟用。</source>
+        <translation>An inactive warehouse cannot be the default; reactivate it first.</translation>
+    </message>
+    <message>
+        <source>已將「%1」設為預設倉。</source>
+        <translation>&quot;%1&quot; is now the default warehouse.</translation>
+    </message>
+    <message>
+        <source>已停用倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; deactivated.</translation>
+    </message>
+    <message>
+        <source>已啟用倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; reactivated.</translation>
+    </message>
+    <message>
+        <source>重新命名倉庫</source>
+        <translation>Rename warehouse</translation>
+    </message>
+    <message>
+        <source>新倉庫名稱：</source>
+        <translation>New warehouse name:</translation>
+    </message>
+    <message>
+        <source>倉庫名稱不可空白。</source>
+        <translation>The warehouse name cannot be empty.</translation>
+    </message>
+    <message>
+        <source>已將倉庫改名為「%1」。</source>
+        <translation>The warehouse was renamed to &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>刪除倉庫</source>
+        <translation>Delete warehouse</translation>
+    </message>
+    <message>
+        <source>確認刪除</source>
+        <translation>Confirm deletion</translation>
+    </message>
+    <message>
+        <source>確定要刪除倉庫「%1」嗎？</source>
+        <translation>Delete the warehouse &quot;%1&quot;?</translation>
+    </message>
+    <message>
+        <source>（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）</source>
+        <translation>(This warehouse has no stock movements, so it can be deleted safely; a warehouse with history can only be deactivated.)</translation>
+    </message>
+    <message>
+        <source>已刪除倉庫「%1」。</source>
+        <translation>Warehouse &quot;%1&quot; deleted.</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include "ui/widgets/events.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -27,6 +28,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(App)
+};
+}  // namespace
+
 Q_LOGGING_CATEGORY(lcApp, "ui.app")
 
 namespace {
@@ -35,8 +42,8 @@ namespace {
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
-    const QString text = QCoreApplication::translate("App", "啟動時發生錯誤，程式即將結束。");
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::translate("App", "Tolvane 無法啟動"),
+    const QString text = Tr::tr("啟動時發生錯誤，程式即將結束。");
+    QMessageBox box(QMessageBox::Critical, Tr::tr("Tolvane 無法啟動"),
         text + QStringLiteral("\n\n") + user_message(failure), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -83,9 +90,8 @@ int run_app(int argc, char **argv)
 
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
-        QMessageBox::information(nullptr, QCoreApplication::translate("App", "Tolvane 已在執行"),
-            QCoreApplication::translate(
-                "App", "Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        QMessageBox::information(nullptr, Tr::tr("Tolvane 已在執行"),
+            Tr::tr("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 
@@ -150,7 +156,7 @@ void AppShell::_on_language_changed(const QString &)
         if (!_window) {
             // Without a window the process would hold the lock with nothing to show.
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),
-                QCoreApplication::translate("App", "切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
+                Tr::tr("切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
             box.exec();
             _application.exit(1);
         }

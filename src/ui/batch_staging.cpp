@@ -23,6 +23,12 @@ Q_LOGGING_CATEGORY(lcBatchStaging, "ui.batch_staging")
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(BatchStaging)
+};
+}  // namespace
+
+namespace {
 
 QString error_text(const std::exception &error)
 {
@@ -37,8 +43,7 @@ QString action_failed()
 
 QString submit_text(int count)
 {
-    return fill_named(
-        QCoreApplication::translate("BatchStaging", "送出全部 ({count} 筆)"), {{u"count", QString::number(count)}});
+    return fill_named(Tr::tr("送出全部 ({count} 筆)"), {{u"count", QString::number(count)}});
 }
 
 QStringList table_headers(const QList<BatchColumn> &columns)
@@ -46,7 +51,7 @@ QStringList table_headers(const QList<BatchColumn> &columns)
     QStringList headers {QStringLiteral("#")};
     for (const BatchColumn &column : columns)
         headers << column.label;
-    headers << QCoreApplication::translate("BatchStaging", "操作");
+    headers << Tr::tr("操作");
     return headers;
 }
 
@@ -65,15 +70,14 @@ BatchStagingBase::BatchStagingBase(
     QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status)
     : QObject(parent)
     , table(new QTableWidget(0, int(options.columns.size()) + 2, parent))
-    , card(new Card(QCoreApplication::translate("BatchStaging", "批次暫存"),
-          QCoreApplication::translate("BatchStaging",
-              "已加入的料件會列在這裡。點某列可載回上方表單修改;"
-              "「✕」刪除該筆;按「送出全部」一次送出整批。"),
+    , card(new Card(Tr::tr("批次暫存"),
+          Tr::tr("已加入的料件會列在這裡。點某列可載回上方表單修改;"
+                 "「✕」刪除該筆;按「送出全部」一次送出整批。"),
           nullptr, parent))
     , submit_button(primary_button(submit_text(0), QIcon(), parent))
-    , save_button(primary_button(QCoreApplication::translate("BatchStaging", "儲存"), QIcon(), parent))
-    , update_button(primary_button(QCoreApplication::translate("BatchStaging", "✓ 更新此筆"), QIcon(), parent))
-    , cancel_button(secondary_button(QCoreApplication::translate("BatchStaging", "取消編輯"), parent))
+    , save_button(primary_button(Tr::tr("儲存"), QIcon(), parent))
+    , update_button(primary_button(Tr::tr("✓ 更新此筆"), QIcon(), parent))
+    , cancel_button(secondary_button(Tr::tr("取消編輯"), parent))
     , _noun(options.noun)
     , _success_hint(options.success_hint)
     , _clear(std::move(clear))
@@ -128,16 +132,14 @@ bool BatchStagingBase::add_current()
     try {
         collect_into(std::nullopt);
     } catch (const std::exception &error) {
-        _status(fill_named(QCoreApplication::translate("BatchStaging", "加入{noun}失敗：{error}"),
-                    {{u"noun", _noun}, {u"error", error_text(error)}}),
-            false);
+        _status(
+            fill_named(Tr::tr("加入{noun}失敗：{error}"), {{u"noun", _noun}, {u"error", error_text(error)}}), false);
         return false;
     }
     _redraw();
     _clear();
     // After clear, so it replaces whatever the screen reported while clearing.
-    _status(fill_named(QCoreApplication::translate(
-                           "BatchStaging", "已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。"),
+    _status(fill_named(Tr::tr("已加入批次,共 {count} 筆 —— 繼續輸入下一筆,或按「送出全部」一次送出。"),
                 {{u"count", QString::number(entry_count())}}),
         true);
     return true;
@@ -149,8 +151,7 @@ void BatchStagingBase::row_clicked(int row)
         return;
     _enter_edit(row);
     fill_at(row);
-    _status(fill_named(QCoreApplication::translate("BatchStaging",
-                           "編輯中:第 {row} 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。"),
+    _status(fill_named(Tr::tr("編輯中:第 {row} 筆 —— 修改後按「✓ 更新此筆」儲存,或按「取消編輯」放棄變更。"),
                 {{u"row", QString::number(row + 1)}}),
         true);
 }
@@ -162,15 +163,13 @@ void BatchStagingBase::update_current()
     try {
         collect_into(*_editing);
     } catch (const std::exception &error) {
-        _status(fill_named(
-                    QCoreApplication::translate("BatchStaging", "更新失敗：{error}"), {{u"error", error_text(error)}}),
-            false);
+        _status(fill_named(Tr::tr("更新失敗：{error}"), {{u"error", error_text(error)}}), false);
         return;
     }
     _leave_edit();
     _redraw();
     _clear();
-    _status(QCoreApplication::translate("BatchStaging", "已更新該筆暫存。"), true);
+    _status(Tr::tr("已更新該筆暫存。"), true);
 }
 
 void BatchStagingBase::cancel_edit()
@@ -179,7 +178,7 @@ void BatchStagingBase::cancel_edit()
         return;
     _leave_edit();
     _clear();
-    _status(QCoreApplication::translate("BatchStaging", "已取消編輯。"), true);
+    _status(Tr::tr("已取消編輯。"), true);
 }
 
 void BatchStagingBase::remove(int row)
@@ -194,9 +193,7 @@ void BatchStagingBase::remove(int row)
         _editing = *_editing - 1;
     }
     _redraw();
-    _status(fill_named(QCoreApplication::translate("BatchStaging", "已刪除一筆,暫存剩 {count} 筆。"),
-                {{u"count", QString::number(entry_count())}}),
-        true);
+    _status(fill_named(Tr::tr("已刪除一筆,暫存剩 {count} 筆。"), {{u"count", QString::number(entry_count())}}), true);
 }
 
 void BatchStagingBase::submit()
@@ -234,18 +231,16 @@ void BatchStagingBase::submit()
 
     const QString total_text = QString::number(total);
     if (!first_error) {
-        _status(fill_named(QCoreApplication::translate("BatchStaging", "已送出整批 {total} 筆{noun}。{hint}"),
+        _status(fill_named(Tr::tr("已送出整批 {total} 筆{noun}。{hint}"),
                     {{u"total", total_text}, {u"noun", _noun}, {u"hint", _success_hint}}),
             true);
     } else if (written > 0) {
-        _status(fill_named(QCoreApplication::translate("BatchStaging",
-                               "已送出 {success}/{total} 筆;{failed} 筆失敗保留在暫存區。首筆錯誤:{error}"),
+        _status(fill_named(Tr::tr("已送出 {success}/{total} 筆;{failed} 筆失敗保留在暫存區。首筆錯誤:{error}"),
                     {{u"success", QString::number(written)}, {u"total", total_text},
                         {u"failed", QString::number(kept.size())}, {u"error", *first_error}}),
             false);
     } else {
-        _status(fill_named(
-                    QCoreApplication::translate("BatchStaging", "批次送出失敗,{total} 筆全保留在暫存區。錯誤:{error}"),
+        _status(fill_named(Tr::tr("批次送出失敗,{total} 筆全保留在暫存區。錯誤:{error}"),
                     {{u"total", total_text}, {u"error", *first_error}}),
             false);
     }
@@ -261,8 +256,7 @@ QString BatchStagingBase::_failure_text(int position, const std::exception &erro
     }
     if (label.isEmpty())
         return error_text(error);
-    return fill_named(QCoreApplication::translate("BatchStaging", "「{label}」: {error}"),
-        {{u"label", label}, {u"error", error_text(error)}});
+    return fill_named(Tr::tr("「{label}」: {error}"), {{u"label", label}, {u"error", error_text(error)}});
 }
 
 void BatchStagingBase::_redraw()
@@ -274,9 +268,8 @@ void BatchStagingBase::_redraw()
         QStringList values {QString::number(position + 1)};
         values << cells_at(position).mid(0, data_columns);
         set_table_row(table, position, values);
-        QPushButton *remove_button
-            = make_row_action_button({.tooltip = QCoreApplication::translate("BatchStaging", "刪除此筆"),
-                .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
+        QPushButton *remove_button = make_row_action_button({.tooltip = Tr::tr("刪除此筆"),
+            .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
         connect(remove_button, &QPushButton::clicked, this, [this, position] {
             guard(lcBatchStaging(), action_failed(), _status, [this, position] { remove(position); });
         });

@@ -5,6 +5,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Help)
+};
+}  // namespace
+
 const std::array<HelpEntry, 14> HELP_CONTENT {{
     {"dashboard",
         QT_TRANSLATE_NOOP("Help",
@@ -183,7 +189,7 @@ QString help_body(const QString &key)
         return {};
     for (const HelpEntry &entry : HELP_CONTENT) {
         if (key == QLatin1StringView(entry.key))
-            return QCoreApplication::translate("Help", entry.source);
+            return Tr::tr(entry.source);
     }
     return {};
 }

@@ -6,6 +6,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Labels)
+};
+}  // namespace
+
+namespace {
 
 struct CodeLabel {
     const char *code;
@@ -34,7 +40,7 @@ constexpr std::array<CodeLabel, 3> WARRANTY_STATUS_LABELS {{
 
 QString tr_labels(const char *source)
 {
-    return QCoreApplication::translate("Labels", source);
+    return Tr::tr(source);
 }
 
 template <std::size_t N> const char *source_of(const std::array<CodeLabel, N> &table, const QString &code)

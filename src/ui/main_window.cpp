@@ -27,6 +27,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+}  // namespace
+
 Q_LOGGING_CATEGORY(lcMainWindow, "ui.main_window")
 
 namespace {
@@ -47,7 +53,7 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     , _stack(new QStackedWidget(this))
     , _nav_list(new QListWidget(this))
 {
-    setWindowTitle(QCoreApplication::translate("MainWindow", "Tolvane 庫存管理系統"));
+    setWindowTitle(Tr::tr("Tolvane 庫存管理系統"));
     setMinimumSize(MINIMUM_SIZE);
     _geometry_restored = _restore_geometry();
     if (!_geometry_restored)
@@ -198,11 +204,11 @@ bool MainWindow::_restore_geometry()
 
 void MainWindow::_build_help()
 {
-    _help_button = new QPushButton(QCoreApplication::translate("MainWindow", "本頁說明"), this);
+    _help_button = new QPushButton(Tr::tr("本頁說明"), this);
     _help_button->setObjectName(QStringLiteral("helpButton"));
     _help_button->setCheckable(true);
     _help_button->setCursor(Qt::PointingHandCursor);
-    _help_button->setToolTip(QCoreApplication::translate("MainWindow", "顯示 / 隱藏本頁說明"));
+    _help_button->setToolTip(Tr::tr("顯示 / 隱藏本頁說明"));
 
     _help_panel = new QFrame(this);
     _help_panel->setObjectName(QStringLiteral("helpPanel"));
@@ -333,8 +339,7 @@ void MainWindow::_sync_help_for_current()
 void MainWindow::_update_theme_button()
 {
     const bool dark = _theme.is_dark();
-    _theme_button->setText(dark ? QCoreApplication::translate("MainWindow", "切換為日間模式")
-                                : QCoreApplication::translate("MainWindow", "切換為夜間模式"));
+    _theme_button->setText(dark ? Tr::tr("切換為日間模式") : Tr::tr("切換為夜間模式"));
     _theme_button->setIcon(
         glyph_icon(dark ? QStringLiteral("mdi6.white-balance-sunny") : QStringLiteral("mdi6.weather-night"),
             active_palette().color(u"sidebar_text")));

@@ -2,6 +2,7 @@
 
 #include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/settings_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -11,13 +12,15 @@ namespace tolvane {
 
 namespace {
 
-constexpr char NAV_CONTEXT[] = "Nav";
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Nav)
+};
 
 // Until a route's own screen exists, it shows an empty page with its title.
 ScreenFactory placeholder(const char *label)
 {
     return [label](Repositories &) -> QWidget * {
-        return new PlaceholderView(QCoreApplication::translate(NAV_CONTEXT, label));
+        return new PlaceholderView(Tr::tr(label));
     };
 }
 
@@ -70,7 +73,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_SETTINGS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new SettingsView(repositories);
+        };
 
     return placeholder(label);
 }
@@ -130,14 +135,14 @@ const std::vector<NavEntry> &nav_entries()
 
 QString nav_label(const NavEntry &entry)
 {
-    return QCoreApplication::translate(NAV_CONTEXT, entry.label);
+    return Tr::tr(entry.label);
 }
 
 QString group_label(const QString &key)
 {
     for (const auto &[group, label] : GROUP_LABELS) {
         if (key == group)
-            return QCoreApplication::translate(NAV_CONTEXT, label);
+            return Tr::tr(label);
     }
     return key;
 }

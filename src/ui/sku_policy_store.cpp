@@ -4,9 +4,16 @@
 #include "services/sku_template.h"
 #include "services/text_rules.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SkuPolicy)
+};
+}  // namespace
 
 namespace {
 
@@ -54,12 +61,11 @@ void validate_prefix(const QString &prefix)
 {
     for (const QChar ch : prefix) {
         if (ch.unicode() > 0x7f)
-            throw ValidationError(
-                QCoreApplication::translate("SkuPolicy", "前綴只能用英數字元 —— 條碼（Code128）無法印中文。"));
+            throw ValidationError(Tr::tr("前綴只能用英數字元 —— 條碼（Code128）無法印中文。"));
     }
     for (const QChar ch : prefix) {
         if (is_white_space(ch.unicode()))
-            throw ValidationError(QCoreApplication::translate("SkuPolicy", "前綴不可包含空白。"));
+            throw ValidationError(Tr::tr("前綴不可包含空白。"));
     }
 }
 

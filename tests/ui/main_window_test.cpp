@@ -7,6 +7,7 @@
 #include "ui/help_content.h"
 #include "ui/screen_probe.h"
 #include "ui/theme.h"
+#include "ui/widgets/lazy_refresh.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,6 +94,16 @@ protected:
     std::unique_ptr<Repositories> repositories;
     std::unique_ptr<ThemeManager> theme;
     BuiltScreens built;
+};
+
+// A screen that reloads through the kit's helper and counts its reloads.
+class LazyScreen : public QWidget, public Refreshable {
+public:
+    void refresh_data() override { _refresh->request(); }
+    int loads = 0;
+
+private:
+    LazyRefresh *_refresh = new LazyRefresh(this, [this] { ++loads; });
 };
 
 }  // namespace
@@ -328,3 +339,32 @@ TEST_F(MainWindowTest, UpdateBannerGoesAboveEverythingInTheContentColumn)
 }
 
 #include "moc_screen_probe.cpp"
+
+TEST_F(MainWindowTest, AHiddenScreenReloadsWhenShownAgainAndNotBefore)
+{
+    settings.setValue(HAS_LAUNCHED_KEY, true);
+    std::vector<NavEntry> entries = test::probe_entries(built);
+    std::map<QString, LazyScreen *> lazy;
+    for (NavEntry &entry : entries) {
+        if (entry.key != NAV_STOCK && entry.key != NAV_HISTORY)
+            continue;
+        const QString key = entry.key;
+        entry.view_factory = [&lazy, key](Repositories &) -> QWidget * {
+            return lazy[key] = new LazyScreen;
+        };
+    }
+    MainWindow window(*repositories, *theme, settings, std::move(entries));
+    show(window);
+    window.navigate_to(NAV_STOCK);
+    window.navigate_to(NAV_HISTORY);
+
+    Q_EMIT data_bus().changed();
+    Q_EMIT data_bus().changed();
+    EXPECT_EQ(lazy[NAV_HISTORY]->loads, 2) << "the screen on display reloads at once";
+    EXPECT_EQ(lazy[NAV_STOCK]->loads, 0) << "a hidden one waits";
+
+    window.navigate_to(NAV_STOCK);
+    EXPECT_EQ(lazy[NAV_STOCK]->loads, 1) << "one reload for both changes";
+    window.navigate_to(NAV_HISTORY);
+    EXPECT_EQ(lazy[NAV_HISTORY]->loads, 2) << "nothing changed while it was hidden";
+}

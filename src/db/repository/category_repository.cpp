@@ -87,10 +87,18 @@ qint64 CategoryRepository::item_count(qint64 category_id)
     return query.getColumn(0).getInt64();
 }
 
+bool CategoryRepository::has_items(qint64 category_id)
+{
+    SQLite::Statement query(_db, "SELECT EXISTS (SELECT 1 FROM items WHERE category_id = ?)");
+    bind_all(query, category_id);
+    query.executeStep();
+    return query.getColumn(0).getInt() != 0;
+}
+
 void CategoryRepository::delete_(qint64 category_id)
 {
     in_write_scope(_db, [&] {
-        if (item_count(category_id) > 0)
+        if (has_items(category_id))
             throw ValidationError(tr("此分類已有料件歸屬，無法刪除（請改名或清空代碼）"));
         SQLite::Statement remove(_db, "DELETE FROM categories WHERE id = ?");
         bind_all(remove, category_id);

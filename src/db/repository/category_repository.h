@@ -33,6 +33,8 @@ public:
     Category update(const Category &category);
     // Items in the category, active or not.
     qint64 item_count(qint64 category_id);
+    // Whether any item belongs to the category; stops at the first.
+    bool has_items(qint64 category_id);
     void delete_(qint64 category_id);
 
 private:

@@ -10,6 +10,9 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace tolvane {
 
 namespace {
@@ -123,8 +126,37 @@ QString ItemRepository::next_sequence_sku(
         if (!value.isEmpty() && compare_digits(value, highest) > 0)
             highest = value;
     };
-    while (query.executeStep())
-        consider(column_text(query.getColumn(0)));
+    // Most SKUs are ASCII: their digits are compared on the stored bytes,
+    // without a text conversion per row. UTF-8 keeps prefixes byte-exact.
+    const QByteArray prefix_bytes = prefix.toUtf8();
+    const QByteArray suffix_bytes = suffix.toUtf8();
+    const std::string_view head(prefix_bytes.constData(), size_t(prefix_bytes.size()));
+    const std::string_view tail(suffix_bytes.constData(), size_t(suffix_bytes.size()));
+    // A prefix that does not survive UTF-8 (a lone surrogate) never matches a
+    // stored SKU as text; the byte comparison would disagree, so it is off then.
+    const bool bytes_exact = QString::fromUtf8(prefix_bytes) == prefix && QString::fromUtf8(suffix_bytes) == suffix;
+    while (query.executeStep()) {
+        const SQLite::Column column = query.getColumn(0);
+        if (!bytes_exact) {
+            consider(column_text(column));
+            continue;
+        }
+        const char *text = column.getText();  // before getBytes, which then is its length
+        const std::string_view sku(text, size_t(column.getBytes()));
+        if (sku.size() <= head.size() + tail.size() || !sku.starts_with(head) || !sku.ends_with(tail))
+            continue;
+        std::string_view digits = sku.substr(head.size(), sku.size() - head.size() - tail.size());
+        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            consider(column_text(column));  // other digits, or not a number at all
+            continue;
+        }
+        while (digits.size() > 1 && digits.front() == '0')
+            digits.remove_prefix(1);
+        const qsizetype length = qsizetype(digits.size());
+        if (length > highest.size()
+            || (length == highest.size() && QLatin1StringView(digits.data(), length).compare(highest) > 0))
+            highest = QString::fromLatin1(digits.data(), length);
+    }
     for (const QString &sku : reserved)
         consider(sku);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ledger_reports.h"
 #include "models/records.h"
 
 #include <QCoreApplication>
@@ -14,117 +15,6 @@ class Database;
 }
 
 namespace tolvane {
-
-// Optional fields of the ledger writes; anything left out is stored as null.
-// A warehouse id that is missing or 0 means the default warehouse.
-struct PurchaseDetails {
-    std::optional<double> unit_cost {};
-    std::optional<double> unit_sell_price {};  // suggested sell price of this lot
-    std::optional<qint64> supplier_id {};
-    std::optional<QString> reference_no {};
-    std::optional<qint64> customer_id {};
-    std::optional<QString> reason {};
-    std::optional<QString> operator_ {};
-    std::optional<qint64> warehouse_id {};
-};
-
-struct SaleDetails {
-    std::optional<double> unit_sell_price {};  // the price actually charged
-    std::optional<QString> reference_no {};
-    std::optional<qint64> work_order_id {};  // parts issued to a repair
-    std::optional<qint64> customer_id {};
-    std::optional<QString> reason {};
-    std::optional<QString> operator_ {};
-    std::optional<qint64> warehouse_id {};
-};
-
-// Scraps and stocktake adjustments.
-struct MovementDetails {
-    std::optional<qint64> customer_id {};
-    std::optional<QString> reason {};
-    std::optional<QString> operator_ {};
-    std::optional<qint64> warehouse_id {};
-};
-
-struct TransferDetails {
-    std::optional<QString> operator_ {};
-    std::optional<QString> reason {};  // null: the standard transfer reason; "" stays ""
-    std::optional<QString> reference_no {};  // null or empty: a fresh "TRF-" code
-};
-
-struct RecentPurchasedItem {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    std::optional<qint64> category_id {};
-    std::optional<QString> category_name {};
-    QString last_purchase_at {};
-    bool operator==(const RecentPurchasedItem &) const = default;
-};
-
-struct MonthlyPurchaseCost {
-    QString month {};  // YYYY-MM
-    qint64 purchase_count = 0;
-    double cost_total = 0.0;
-    bool operator==(const MonthlyPurchaseCost &) const = default;
-};
-
-struct SupplierSummary {
-    std::optional<qint64> supplier_id {};  // null: purchases without a supplier
-    qint64 purchase_count = 0;
-    double cost_total = 0.0;
-    qint64 item_count = 0;  // distinct items
-    bool operator==(const SupplierSummary &) const = default;
-};
-
-struct ItemSupplier {
-    qint64 supplier_id = 0;
-    QString last_date {};  // YYYY-MM-DD of the latest purchase from this supplier
-    std::optional<double> last_unit_cost {};
-    bool operator==(const ItemSupplier &) const = default;
-};
-
-struct TurnoverRow {
-    qint64 item_id = 0;
-    qint64 ending = 0;  // all quantities
-    qint64 period_net = 0;  // quantities inside the period
-    qint64 period_sales = 0;  // sold inside the period, positive
-    bool operator==(const TurnoverRow &) const = default;
-};
-
-struct ItemQuantity {
-    qint64 item_id = 0;
-    qint64 quantity = 0;
-    bool operator==(const ItemQuantity &) const = default;
-};
-
-struct QuoteLine {
-    qint64 item_id = 0;
-    qint64 quantity = 0;
-    double unit_price = 0.0;  // quantity-weighted mean sell price, unpriced rows as 0
-    bool operator==(const QuoteLine &) const = default;
-};
-
-struct PricePoint {
-    QString txn_at {};
-    double price = 0.0;
-    bool operator==(const PricePoint &) const = default;
-};
-
-struct GrossMargin {
-    double revenue = 0.0;
-    double cost = 0.0;
-    double margin = 0.0;
-    bool operator==(const GrossMargin &) const = default;
-};
-
-struct SaleLine {
-    QString txn_at {};
-    qint64 quantity = 0;  // sold, positive
-    std::optional<double> unit_sell_price {};
-    std::optional<double> cogs_unit {};
-    bool operator==(const SaleLine &) const = default;
-};
 
 // The stock ledger: the only writer of inventory_transactions and its report
 // queries. Rows are appended, never changed. Every write joins the caller's

@@ -13,6 +13,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WriteScope)
+};
+}  // namespace
+
 Q_LOGGING_CATEGORY(lcUnitOfWork, "db.repository.unit_of_work")
 
 namespace {
@@ -53,7 +59,7 @@ bool transaction_active(sqlite3 *handle)
     // SQLite rolls a whole transaction back on its own after some failures (disk
     // full, I/O error); whatever the scope wrote is gone and must not be reported
     // as stored, nor may later writes run outside it.
-    throw RuntimeError(QCoreApplication::translate("WriteScope", "資料庫交易已被中止，這次的變更沒有儲存"));
+    throw RuntimeError(Tr::tr("資料庫交易已被中止，這次的變更沒有儲存"));
 }
 
 }  // namespace
@@ -100,7 +106,7 @@ void WriteScope::commit()
         // An inner scope is still open (a unit of work moved out of its block and
         // kept alive): committing now would store its unfinished writes.
         qCCritical(lcUnitOfWork) << "commit with an inner write scope still open";
-        throw RuntimeError(QCoreApplication::translate("WriteScope", "內層的資料庫交易尚未結束，無法提交"));
+        throw RuntimeError(Tr::tr("內層的資料庫交易尚未結束，無法提交"));
     }
     if (!transaction_active(handle)) {
         _kind = Kind::Done;

@@ -109,6 +109,14 @@ qint64 WarehouseRepository::transaction_count(qint64 warehouse_id)
     return query.getColumn(0).getInt64();
 }
 
+bool WarehouseRepository::has_transactions(qint64 warehouse_id)
+{
+    SQLite::Statement query(_db, "SELECT EXISTS (SELECT 1 FROM inventory_transactions WHERE warehouse_id = ?)");
+    bind_all(query, warehouse_id);
+    query.executeStep();
+    return query.getColumn(0).getInt() != 0;
+}
+
 void WarehouseRepository::delete_(qint64 warehouse_id)
 {
     in_write_scope(_db, [&] {
@@ -117,7 +125,7 @@ void WarehouseRepository::delete_(qint64 warehouse_id)
             return;
         if (stored->is_default)
             throw ValidationError(tr("預設倉不可刪除"));
-        if (transaction_count(warehouse_id) > 0)
+        if (has_transactions(warehouse_id))
             throw ValidationError(tr("此倉已有庫存異動紀錄，不可刪除（請改用停用）"));
         SQLite::Statement remove(_db, "DELETE FROM warehouses WHERE id = ?");
         bind_all(remove, warehouse_id);

@@ -36,6 +36,8 @@ public:
     Warehouse update(const Warehouse &warehouse);
     void deactivate(qint64 warehouse_id);
     qint64 transaction_count(qint64 warehouse_id);
+    // Whether any ledger row names the warehouse; stops at the first row.
+    bool has_transactions(qint64 warehouse_id);
     void delete_(qint64 warehouse_id);
     // The lowest flagged id; with none flagged the lowest id becomes the
     // default, and only an empty table gets a new "店面".

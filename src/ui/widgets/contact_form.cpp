@@ -10,6 +10,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ContactForm)
+};
+}  // namespace
+
+namespace {
 
 std::optional<QString> optional_text(const QLineEdit *edit)
 {
@@ -51,13 +57,13 @@ QFormLayout *ContactFormBlock::build_form()
 {
     auto *form = new QFormLayout;
     configure_form(form);
-    const QString name_label = _options.name_label.value_or(QCoreApplication::translate("ContactForm", "名稱"));
+    const QString name_label = _options.name_label.value_or(Tr::tr("名稱"));
     form->addRow(required_label(name_label), name_edit);
-    form->addRow(row_label(QCoreApplication::translate("ContactForm", "聯絡人")), contact_edit);
-    form->addRow(row_label(QCoreApplication::translate("ContactForm", "電話")), phone_edit);
+    form->addRow(row_label(Tr::tr("聯絡人")), contact_edit);
+    form->addRow(row_label(Tr::tr("電話")), phone_edit);
     for (const auto &[label, widget] : _options.extra_rows)
         form->addRow(row_label(label), widget);
-    form->addRow(row_label(QCoreApplication::translate("ContactForm", "備註")), note_edit);
+    form->addRow(row_label(Tr::tr("備註")), note_edit);
     return form;
 }
 

@@ -8,13 +8,17 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Dialogs)
+};
+}  // namespace
+
 bool confirm_destructive(QWidget *parent, const QString &title, const QString &message, const ConfirmOptions &options)
 {
     // Translated now, so the language in effect is used.
-    const QString confirm_text
-        = options.confirm_text.isEmpty() ? QCoreApplication::translate("Dialogs", "確定") : options.confirm_text;
-    const QString cancel_text
-        = options.cancel_text.isEmpty() ? QCoreApplication::translate("Dialogs", "取消") : options.cancel_text;
+    const QString confirm_text = options.confirm_text.isEmpty() ? Tr::tr("確定") : options.confirm_text;
+    const QString cancel_text = options.cancel_text.isEmpty() ? Tr::tr("取消") : options.cancel_text;
 
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);

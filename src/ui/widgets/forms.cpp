@@ -25,6 +25,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Forms)
+};
+}  // namespace
+
+namespace {
 
 // Widens only the open list to the longest item, so no item is cut short;
 // the closed combo keeps the width its contents give it.
@@ -161,8 +167,12 @@ void flat_spinbox(QAbstractSpinBox *spin)
 QLabel *hint_label(const QString &text, bool centered)
 {
     const QString align = centered ? QStringLiteral(" align=\"center\"") : QString();
+    // The rich text only sets the line height: the hint itself (possibly user
+    // text) is escaped and shown as it is.
+    QString body = text.toHtmlEscaped();
+    body.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     auto *label = new QLabel(
-        QStringLiteral("<p%1 style=\"margin:0; line-height:%2;\">%3</p>").arg(align, HELP_LINE_HEIGHT, text));
+        QStringLiteral("<p%1 style=\"margin:0; line-height:%2;\">%3</p>").arg(align, HELP_LINE_HEIGHT, body));
     label->setObjectName(QStringLiteral("stepDesc"));
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
@@ -252,7 +262,7 @@ qint64 selected_warehouse_id(const QComboBox *combo)
     bool ok = false;
     const qint64 id = data.toLongLong(&ok);
     if (!combo || combo->currentIndex() < 0 || !data.isValid() || !ok)
-        throw ValidationError(QCoreApplication::translate("Forms", "請先選擇倉庫"));
+        throw ValidationError(Tr::tr("請先選擇倉庫"));
     return id;
 }
 

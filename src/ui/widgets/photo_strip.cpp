@@ -32,6 +32,15 @@ Q_LOGGING_CATEGORY(lcPhotoStrip, "ui.widgets.photo_strip")
 namespace tolvane {
 
 namespace {
+struct PendingPhotoStripTr {
+    Q_DECLARE_TR_FUNCTIONS(PendingPhotoStrip)
+};
+struct PhotoStripTr {
+    Q_DECLARE_TR_FUNCTIONS(PhotoStrip)
+};
+}  // namespace
+
+namespace {
 
 constexpr int PHOTO_DIALOG_MIN_WIDTH = 360;
 constexpr int PHOTO_DIALOG_MARGIN = 16;
@@ -116,7 +125,7 @@ QPushButton *reveal_button(const QString &path, const QString &tooltip)
 
 QString image_file_filter()
 {
-    return QCoreApplication::translate("PhotoStrip", "圖片 (*.png *.jpg *.jpeg *.webp *.bmp)");
+    return PhotoStripTr::tr("圖片 (*.png *.jpg *.jpeg *.webp *.bmp)");
 }
 
 QPixmap load_oriented_pixmap(const QString &path, QSize bound)
@@ -190,7 +199,7 @@ QPushButton *thumb_button(const QPixmap &pixmap, QWidget *parent)
     button->setObjectName(QStringLiteral("thumbButton"));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setToolTip(QCoreApplication::translate("PhotoStrip", "點擊放大檢視"));
+    button->setToolTip(PhotoStripTr::tr("點擊放大檢視"));
     button->setFixedSize(THUMB_BUTTON_SIZE);
     if (!pixmap.isNull()) {
         button->setIcon(QIcon(pixmap));
@@ -201,7 +210,7 @@ QPushButton *thumb_button(const QPixmap &pixmap, QWidget *parent)
 
 PendingPhotoStrip::PendingPhotoStrip(QWidget *parent)
     : QWidget(parent)
-    , _add_tile(new QPushButton(QCoreApplication::translate("PendingPhotoStrip", "　＋ 加入到貨照片"), this))
+    , _add_tile(new QPushButton(PendingPhotoStripTr::tr("　＋ 加入到貨照片"), this))
     , _rows(new QWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -253,8 +262,8 @@ void PendingPhotoStrip::clear()
 
 void PendingPhotoStrip::_choose_file()
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QCoreApplication::translate("PendingPhotoStrip", "選擇到貨照片"), QString(), image_file_filter());
+    const QString path
+        = QFileDialog::getOpenFileName(this, PendingPhotoStripTr::tr("選擇到貨照片"), QString(), image_file_filter());
     if (!path.isEmpty())
         add_path(path);
 }
@@ -307,14 +316,13 @@ QWidget *PendingPhotoStrip::_build_row(int index)
 
     QList<QPushButton *> buttons;
     if (photo.rotatable) {
-        QPushButton *rotate = row_button(
-            QStringLiteral("mdi6.rotate-right"), QCoreApplication::translate("PendingPhotoStrip", "向右旋轉 90 度"));
+        QPushButton *rotate
+            = row_button(QStringLiteral("mdi6.rotate-right"), PendingPhotoStripTr::tr("向右旋轉 90 度"));
         connect(rotate, &QPushButton::clicked, this, [this, index] { _rotate(index); });
         buttons << rotate;
     }
-    buttons << reveal_button(photo.path, QCoreApplication::translate("PendingPhotoStrip", "在檔案總管中顯示"));
-    QPushButton *remove
-        = row_button(QStringLiteral("mdi6.close"), QCoreApplication::translate("PendingPhotoStrip", "移除這張照片"));
+    buttons << reveal_button(photo.path, PendingPhotoStripTr::tr("在檔案總管中顯示"));
+    QPushButton *remove = row_button(QStringLiteral("mdi6.close"), PendingPhotoStripTr::tr("移除這張照片"));
     connect(remove, &QPushButton::clicked, this, [this, index] { _remove(index); });
     buttons << remove;
 
@@ -328,7 +336,7 @@ bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transa
     if (photos.isEmpty())
         return false;
 
-    const QString title = QCoreApplication::translate("PhotoStrip", "到貨照片");
+    const QString title = PhotoStripTr::tr("到貨照片");
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("transactionPhotos"));
     dialog.setWindowTitle(title);
@@ -346,9 +354,8 @@ bool show_transaction_photos(QWidget *parent, Repositories &repos, qint64 transa
         const QString path = attachment_abs_path(photo.file_path);
         const bool has_caption = photo.caption && !photo.caption->isEmpty();
         const QString name = has_caption ? *photo.caption : QFileInfo(photo.file_path).fileName();
-        rows_layout->addWidget(
-            photo_row(previewing_thumb(path, has_caption ? *photo.caption : title, &dialog), photo_name_label(name),
-                {reveal_button(path, QCoreApplication::translate("PhotoStrip", "在檔案總管中顯示"))}));
+        rows_layout->addWidget(photo_row(previewing_thumb(path, has_caption ? *photo.caption : title, &dialog),
+            photo_name_label(name), {reveal_button(path, PhotoStripTr::tr("在檔案總管中顯示"))}));
     }
     rows_layout->addStretch(1);
     auto *scroll = new QScrollArea(&dialog);

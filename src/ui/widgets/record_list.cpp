@@ -22,6 +22,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(RecordListPanel)
+};
+}  // namespace
+
 QString text_or_dash(const QString &value)
 {
     return value.isEmpty() ? PLACEHOLDER_DASH : value;
@@ -41,11 +47,19 @@ RecordTableModelBase::RecordTableModelBase(
 {
 }
 
-void RecordTableModelBase::reset_rows(
-    std::vector<QStringList> texts, std::vector<bool> active, const std::function<void()> &store)
+void RecordTableModelBase::set_sorted_columns(std::vector<int> columns)
+{
+    _sort_slot.assign(static_cast<size_t>(_keys.size()), -1);
+    for (size_t slot = 0; slot < columns.size(); ++slot)
+        _sort_slot.at(static_cast<size_t>(columns[slot])) = static_cast<int>(slot);
+}
+
+void RecordTableModelBase::reset_rows(std::vector<QStringList> texts, std::vector<QVariantList> sort_values,
+    std::vector<bool> active, const std::function<void()> &store)
 {
     beginResetModel();
     _texts = std::move(texts);
+    _sort_values = std::move(sort_values);
     _active = std::move(active);
     store();
     endResetModel();
@@ -68,6 +82,13 @@ QVariant RecordTableModelBase::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return _texts[static_cast<size_t>(index.row())].value(index.column());
+    case Qt::EditRole: {
+        const size_t row = static_cast<size_t>(index.row());
+        const int slot = static_cast<size_t>(index.column()) < _sort_slot.size() ? _sort_slot[index.column()] : -1;
+        if (slot < 0 || row >= _sort_values.size())
+            return _texts[row].value(index.column());
+        return _sort_values[row].value(slot);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     case PILL_TONE_ROLE:
@@ -93,6 +114,7 @@ QVariant RecordTableModelBase::headerData(int section, Qt::Orientation orientati
 ActiveStatusProxy::ActiveStatusProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
+    setSortRole(Qt::EditRole);
 }
 
 void ActiveStatusProxy::set_status_filter(std::optional<QList<bool>> statuses)
@@ -168,7 +190,7 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
 
     _pager = new TablePager(_table, _proxy, options.settings_key, _model->column_keys(), _model->column_labels(),
         {.default_hidden = options.default_hidden, .count_unit = options.count_unit}, this);
-    _export_button = new QPushButton(QCoreApplication::translate("RecordListPanel", "匯出 CSV"), this);
+    _export_button = new QPushButton(Tr::tr("匯出 CSV"), this);
     _pager->set_right_widget(_export_button);
     root->addWidget(_pager);
 

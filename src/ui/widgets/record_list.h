@@ -5,6 +5,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -24,10 +25,14 @@ class TablePager;
 
 // One column of a record list: `key` is the fixed ASCII name the pager
 // remembers hidden columns by, `label` the header, `value` the cell text.
+// `sort_value` is what the column sorts on (a number for quantities and
+// money, so 9 comes before 10); without it the column sorts by its text.
+// An absent value (a null QVariant) sorts after every present one.
 template <class Record> struct RecordColumn {
     QString key;
     QString label;
     std::function<QString(const Record &)> value;
+    std::function<QVariant(const Record &)> sort_value {};
 };
 
 // The value, or "—" when it is absent or empty.
@@ -35,7 +40,9 @@ QString text_or_dash(const QString &value);
 QString text_or_dash(const std::optional<QString> &value);
 
 // The part of a record table model that needs no record type: headers,
-// centring, the status pill tones and the active flag of a row.
+// centring, the status pill tones and the active flag of a row. The display
+// role answers the shown text, the edit role the sort value (the shown text
+// for a column without one).
 class RecordTableModelBase : public QAbstractTableModel {
     Q_OBJECT
 
@@ -53,14 +60,20 @@ public:
 protected:
     RecordTableModelBase(QStringList keys, QStringList labels, std::optional<int> status_column, QObject *parent);
 
-    // Replaces the shown texts and active flags as one model reset.
-    void reset_rows(std::vector<QStringList> texts, std::vector<bool> active, const std::function<void()> &store);
+    // Replaces the shown texts, sort values and active flags as one model
+    // reset. sort_values holds one list per row for the columns that have a
+    // sort value, in column order; sorted_columns names those columns.
+    void reset_rows(std::vector<QStringList> texts, std::vector<QVariantList> sort_values, std::vector<bool> active,
+        const std::function<void()> &store);
+    void set_sorted_columns(std::vector<int> columns);
 
 private:
     QStringList _keys;
     QStringList _labels;
     std::optional<int> _status_column;
     std::vector<QStringList> _texts;  // computed once per load: sorting and filtering read them often
+    std::vector<QVariantList> _sort_values;
+    std::vector<int> _sort_slot;  // per column: index into a row's sort values, or -1
     std::vector<bool> _active;
 };
 
@@ -72,23 +85,36 @@ public:
         : RecordTableModelBase(keys_of(columns), labels_of(columns), status_column, parent)
         , _columns(std::move(columns))
     {
+        std::vector<int> sorted;
+        for (size_t index = 0; index < _columns.size(); ++index) {
+            if (_columns[index].sort_value)
+                sorted.push_back(static_cast<int>(index));
+        }
+        set_sorted_columns(sorted);
     }
 
     void set_rows(std::vector<Record> rows)
     {
         std::vector<QStringList> texts;
+        std::vector<QVariantList> sort_values;
         std::vector<bool> active;
         texts.reserve(rows.size());
+        sort_values.reserve(rows.size());
         active.reserve(rows.size());
         for (const Record &record : rows) {
             QStringList row;
+            QVariantList sorts;
             row.reserve(static_cast<qsizetype>(_columns.size()));
-            for (const RecordColumn<Record> &column : _columns)
+            for (const RecordColumn<Record> &column : _columns) {
                 row.append(column.value(record));
+                if (column.sort_value)
+                    sorts.append(column.sort_value(record));
+            }
             texts.push_back(std::move(row));
+            sort_values.push_back(std::move(sorts));
             active.push_back(record.is_active);
         }
-        reset_rows(std::move(texts), std::move(active), [&] { _rows = std::move(rows); });
+        reset_rows(std::move(texts), std::move(sort_values), std::move(active), [&] { _rows = std::move(rows); });
     }
 
     // The record at a source row.
@@ -114,8 +140,9 @@ private:
     std::vector<Record> _rows;
 };
 
-// A text filter over every column plus an optional filter on the active
-// flag: absent accepts every record, otherwise the accepted flag values.
+// A text filter over every column's shown text plus an optional filter on
+// the active flag: absent accepts every record, otherwise the accepted flag
+// values. Sorts on the edit role.
 class ActiveStatusProxy : public QSortFilterProxyModel {
     Q_OBJECT
 

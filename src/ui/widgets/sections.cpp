@@ -14,6 +14,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Sections)
+};
+}  // namespace
+
 HelpAffordance make_help_affordance(const QString &help_text, QWidget *parent)
 {
     HelpAffordance help;
@@ -24,7 +30,7 @@ HelpAffordance make_help_affordance(const QString &help_text, QWidget *parent)
     help.button->setIconSize(QSize(18, 18));
     // Registered: cards live as long as their screen, across theme switches.
     apply_themed_icon(help.button, QStringLiteral("mdi6.help-circle-outline"), QStringLiteral("muted"));
-    help.button->setToolTip(QCoreApplication::translate("Sections", "顯示 / 隱藏說明"));
+    help.button->setToolTip(Tr::tr("顯示 / 隱藏說明"));
 
     help.panel = new QFrame(parent);
     help.panel->setObjectName(QStringLiteral("helpPanel"));

@@ -21,6 +21,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TablePager)
+};
+}  // namespace
+
+namespace {
 
 QToolButton *nav_button(const QString &icon, const QString &tooltip, QWidget *parent)
 {
@@ -79,7 +85,7 @@ TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QStrin
     , _settings_key(settings_key)
     , _column_keys(column_keys)
     , _column_labels(column_labels)
-    , _count_unit(options.count_unit.isEmpty() ? QCoreApplication::translate("TablePager", "筆") : options.count_unit)
+    , _count_unit(options.count_unit.isEmpty() ? Tr::tr("筆") : options.count_unit)
 {
     if (column_keys.size() != column_labels.size())
         throw std::invalid_argument("column_keys 與 column_labels 數量需一致");
@@ -127,19 +133,18 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setSpacing(8);
 
-    bar->addWidget(new QLabel(QCoreApplication::translate("TablePager", "每頁顯示"), this));
+    bar->addWidget(new QLabel(Tr::tr("每頁顯示"), this));
     _size_combo = pick_combo(true);
     _size_combo->setParent(this);
     for (int choice : rows_per_page_choices())
-        _size_combo->addItem(
-            choice == 0 ? QCoreApplication::translate("TablePager", "全部") : QString::number(choice), choice);
+        _size_combo->addItem(choice == 0 ? Tr::tr("全部") : QString::number(choice), choice);
     _size_combo->setCurrentIndex(static_cast<int>(rows_per_page_choices().indexOf(_rows_per_page)));
     connect(_size_combo, &QComboBox::currentIndexChanged, this, &TablePager::on_page_size_chosen);
     bar->addWidget(_size_combo);
-    bar->addWidget(new QLabel(QCoreApplication::translate("TablePager", "筆"), this));
+    bar->addWidget(new QLabel(Tr::tr("筆"), this));
     bar->addSpacing(12);
 
-    auto *columns_button = new QPushButton(QCoreApplication::translate("TablePager", "欄位 ▾"), this);
+    auto *columns_button = new QPushButton(Tr::tr("欄位 ▾"), this);
     _column_menu = new QMenu(columns_button);
     for (int column = 0; column < _column_keys.size(); ++column) {
         QAction *action = _column_menu->addAction(_column_labels[column]);
@@ -151,16 +156,13 @@ void TablePager::build_bar(const QSet<QString> &hidden)
     bar->addWidget(columns_button);
     bar->addStretch(1);
 
-    _first = nav_button(
-        QStringLiteral("mdi6.chevron-double-left"), QCoreApplication::translate("TablePager", "第一頁"), this);
-    _previous
-        = nav_button(QStringLiteral("mdi6.chevron-left"), QCoreApplication::translate("TablePager", "上一頁"), this);
+    _first = nav_button(QStringLiteral("mdi6.chevron-double-left"), Tr::tr("第一頁"), this);
+    _previous = nav_button(QStringLiteral("mdi6.chevron-left"), Tr::tr("上一頁"), this);
     _page_label = new QLabel(this);
     _page_label->setObjectName(QStringLiteral("fieldCaption"));
     _page_label->setTextFormat(Qt::PlainText);
-    _next = nav_button(QStringLiteral("mdi6.chevron-right"), QCoreApplication::translate("TablePager", "下一頁"), this);
-    _last = nav_button(
-        QStringLiteral("mdi6.chevron-double-right"), QCoreApplication::translate("TablePager", "最後一頁"), this);
+    _next = nav_button(QStringLiteral("mdi6.chevron-right"), Tr::tr("下一頁"), this);
+    _last = nav_button(QStringLiteral("mdi6.chevron-double-right"), Tr::tr("最後一頁"), this);
     connect(_first, &QAbstractButton::clicked, this, [this] { go_to_page(0); });
     connect(_previous, &QAbstractButton::clicked, this, [this] { go_to_page(_page - 1); });
     connect(_next, &QAbstractButton::clicked, this, [this] { go_to_page(_page + 1); });
@@ -289,15 +291,14 @@ void TablePager::update_label()
     const bool split = _rows_per_page != 0 && total > _rows_per_page;
     if (split) {
         _page_label->setText(
-            QCoreApplication::translate("TablePager", "第 %1/%2 頁（共 %3 %4）")
+            Tr::tr("第 %1/%2 頁（共 %3 %4）")
                 .arg(QString::number(_page + 1), QString::number(pages), QString::number(total), _count_unit));
         _first->setEnabled(_page > 0);
         _previous->setEnabled(_page > 0);
         _next->setEnabled(_page < pages - 1);
         _last->setEnabled(_page < pages - 1);
     } else {
-        _page_label->setText(
-            QCoreApplication::translate("TablePager", "共 %1 %2").arg(QString::number(total), _count_unit));
+        _page_label->setText(Tr::tr("共 %1 %2").arg(QString::number(total), _count_unit));
     }
     for (QAbstractButton *button : {_first, _previous, _next, _last})
         button->setVisible(split);

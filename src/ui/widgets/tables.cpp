@@ -26,6 +26,12 @@ Q_LOGGING_CATEGORY(lcTables, "ui.widgets.tables")
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Tables)
+};
+}  // namespace
+
+namespace {
 
 const char *const MAX_ROWS_PROPERTY = "_maxVisibleRows";
 
@@ -66,8 +72,7 @@ void save_rows_to_csv(
     const auto ask = dialogs.ask_path ? dialogs.ask_path : default_ask_path;
     const auto warn = dialogs.warn ? dialogs.warn : default_warn;
 
-    const QString path = ask(parent, QCoreApplication::translate("Tables", "匯出 CSV"), default_name,
-        QCoreApplication::translate("Tables", "CSV 檔 (*.csv)"));
+    const QString path = ask(parent, Tr::tr("匯出 CSV"), default_name, Tr::tr("CSV 檔 (*.csv)"));
     if (path.isEmpty())
         return;
 
@@ -81,17 +86,15 @@ void save_rows_to_csv(
     } catch (const std::exception &error) {
         reason = QString::fromUtf8(error.what());
     } catch (...) {
-        reason = QCoreApplication::translate("Tables", "未知的錯誤");
+        reason = Tr::tr("未知的錯誤");
     }
     if (!reason.isNull()) {
         qCWarning(lcTables) << "CSV export failed:" << reason;
-        warn(parent, QCoreApplication::translate("Tables", "匯出失敗"),
-            QCoreApplication::translate("Tables", "無法寫入檔案：\n%1").arg(reason));
+        warn(parent, Tr::tr("匯出失敗"), Tr::tr("無法寫入檔案：\n%1").arg(reason));
         return;
     }
     if (parent) {
-        show_toast(parent,
-            QCoreApplication::translate("Tables", "已匯出 %1 筆到「%2」").arg(count).arg(QFileInfo(path).fileName()));
+        show_toast(parent, Tr::tr("已匯出 %1 筆到「%2」").arg(count).arg(QFileInfo(path).fileName()));
     }
 }
 

@@ -122,7 +122,7 @@ Card *inputs_card()
     note->setFixedHeight(70);
     form->addRow("備註", note);
     card->add_layout(form);
-    card->add_widget(hint_label("說明文字 hint_label：<b>粗體</b>與一般文字。"));
+    card->add_widget(hint_label("說明文字 hint_label：<b> 照原樣顯示。"));
     return card;
 }
 

@@ -252,9 +252,9 @@ TEST(FormHelpers, LabelsAndLayouts)
     std::unique_ptr<QLabel> hint(hint_label(QStringLiteral("先掃描 <b>SKU</b>"), true));
     EXPECT_EQ(hint->objectName(), QStringLiteral("stepDesc"));
     EXPECT_EQ(hint->text(),
-        QStringLiteral("<p align=\"center\" style=\"margin:0; line-height:150%;\">先掃描 <b>SKU</b></p>"));
-    std::unique_ptr<QLabel> left_hint(hint_label(QStringLiteral("x")));
-    EXPECT_EQ(left_hint->text(), QStringLiteral("<p style=\"margin:0; line-height:150%;\">x</p>"));
+        QStringLiteral("<p align=\"center\" style=\"margin:0; line-height:150%;\">先掃描 &lt;b&gt;SKU&lt;/b&gt;</p>"));
+    std::unique_ptr<QLabel> left_hint(hint_label(QStringLiteral("x & y\nz")));
+    EXPECT_EQ(left_hint->text(), QStringLiteral("<p style=\"margin:0; line-height:150%;\">x &amp; y<br>z</p>"));
 
     auto *check = new QLabel(QStringLiteral("x"));
     std::unique_ptr<QWidget> field(centered_field(check));

@@ -1,7 +1,9 @@
 #include "ui/widgets/record_list.h"
 
+#include "services/money.h"
 #include "support/test_env.h"
 #include "ui/delegates.h"
+#include "ui/labels.h"
 #include "ui/widgets/search_bar.h"
 #include "ui/widgets/table_pager.h"
 #include "ui/widgets/tables.h"
@@ -99,10 +101,72 @@ TEST(RecordTableModel, AnswersTextsCentringAndToneOfTheStatusColumnOnly)
     EXPECT_EQ(model.index(1, 1).data(PILL_TONE_ROLE).toString(), "neutral");
     EXPECT_FALSE(model.index(0, 0).data(PILL_TONE_ROLE).isValid());
     EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
-    EXPECT_FALSE(model.index(0, 0).data(Qt::EditRole).isValid());
+    EXPECT_EQ(model.index(0, 0).data(Qt::EditRole).toString(), "甲") << "no sort value: sorts by the shown text";
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "電話");
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
     EXPECT_EQ(model.record_at(1).name, "乙");
+}
+
+struct Part {
+    QString name;
+    int quantity = 0;
+    std::optional<double> price;
+    bool is_active = true;
+};
+
+// What the panel's table shows in one column, top to bottom.
+QStringList column_shown(const QAbstractItemModel &model, int column)
+{
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.index(row, column).data().toString();
+    return shown;
+}
+
+TEST(RecordListSort, NumbersAndMoneySortByValueTextColumnsByText)
+{
+    std::vector<RecordColumn<Part>> columns {
+        {"bin", "儲位",
+            [](const Part &p) {
+                return QString::number(p.quantity);
+            }},
+        {"quantity", "數量", [](const Part &p) { return QString::number(p.quantity); },
+            [](const Part &p) {
+                return QVariant(p.quantity);
+            }},
+        {"price", "售價", [](const Part &p) { return p.price ? format_amount(*p.price) : PLACEHOLDER_DASH; },
+            [](const Part &p) {
+                return p.price ? QVariant(*p.price) : QVariant();
+            }},
+    };
+    RecordListPanel<Part> panel(std::move(columns), {.settings_key = "sort_probe_v1"});
+    panel.set_rows({
+        {"螢幕", 10, 1500.0},
+        {"電池", 9, 980.0},
+        {"排線", -2, std::nullopt},
+        {"背蓋", 100, 12000.0},
+    });
+    QSortFilterProxyModel &proxy = *panel.proxy();
+
+    struct Case {
+        int column;
+        Qt::SortOrder order;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {1, Qt::AscendingOrder, {"-2", "9", "10", "100"}},
+        {1, Qt::DescendingOrder, {"100", "10", "9", "-2"}},
+        {2, Qt::AscendingOrder, {"$ 980", "$ 1,500", "$ 12,000", PLACEHOLDER_DASH}},
+        // Without a sort value the shown text decides: "10" before "9".
+        {0, Qt::AscendingOrder, {"-2", "10", "100", "9"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        proxy.sort(c.column, c.order);
+        EXPECT_EQ(column_shown(proxy, c.column), c.shown);
+    }
+    EXPECT_EQ(panel.model()->index(0, 0).data(Qt::EditRole), QVariant("10")) << "text columns answer their text";
+    EXPECT_EQ(panel.model()->index(0, 1).data(Qt::EditRole), QVariant(10));
 }
 
 TEST_F(RecordListTest, EmptyHintOnlyWithoutAnyRecord)

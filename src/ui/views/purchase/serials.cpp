@@ -10,6 +10,12 @@
 namespace tolvane {
 
 namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PurchaseView)
+};
+}  // namespace
+
+namespace {
 
 // Line boundaries as scanners and pasted text bring them: CR, LF, CR LF, the
 // vertical tab and form feed, the file/group/record separators 0x1C-0x1E,
@@ -57,16 +63,14 @@ QStringList parse_serials(const QString &text)
 QStringList validate_serials(Repositories &repos, const QStringList &serials, int quantity)
 {
     if (serials.size() != quantity)
-        throw ValidationError(
-            fill_named(QCoreApplication::translate("PurchaseView", "序號台數（{count}）需與進貨數量（{quantity}）一致"),
-                {{u"count", QString::number(serials.size())}, {u"quantity", QString::number(quantity)}}));
+        throw ValidationError(fill_named(Tr::tr("序號台數（{count}）需與進貨數量（{quantity}）一致"),
+            {{u"count", QString::number(serials.size())}, {u"quantity", QString::number(quantity)}}));
     const QSet<QString> distinct(serials.begin(), serials.end());
     if (distinct.size() != serials.size())
-        throw ValidationError(QCoreApplication::translate("PurchaseView", "序號有重複，請確認每台序號唯一"));
+        throw ValidationError(Tr::tr("序號有重複，請確認每台序號唯一"));
     for (const QString &serial_no : serials) {
         if (repos.serial.get_by_serial(serial_no))
-            throw ValidationError(fill_named(
-                QCoreApplication::translate("PurchaseView", "序號「{serial_no}」已存在"), {{u"serial_no", serial_no}}));
+            throw ValidationError(fill_named(Tr::tr("序號「{serial_no}」已存在"), {{u"serial_no", serial_no}}));
     }
     return serials;
 }

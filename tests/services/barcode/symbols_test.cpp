@@ -1,0 +1,117 @@
+#include "services/barcode/symbols.h"
+
+#include "models/errors.h"
+#include "support/zbar.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolvane;
+
+namespace {
+
+bool is_black_and_white(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = image.pixel(x, y);
+            if (px != qRgb(0, 0, 0) && px != qRgb(255, 255, 255))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(BarcodeSymbols, QrOfOneLetterIsVersionOneAtTheDefaults)
+{
+    const QImage qr = render_qr(QStringLiteral("A"));
+    EXPECT_EQ(qr.size(), QSize(200, 200));  // (21 + 2 * 2) * 8
+    EXPECT_FALSE(qr.hasAlphaChannel());
+    EXPECT_TRUE(is_black_and_white(qr));
+    EXPECT_EQ(test::zbar_decode(qr), QStringList {QStringLiteral("QR-Code:A")});
+    // The border is blank and the finder pattern starts right after it.
+    EXPECT_EQ(qr.pixel(15, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(qr.pixel(16, 16), qRgb(0, 0, 0));
+}
+
+TEST(BarcodeSymbols, QrSideFollowsBoxAndBorder)
+{
+    const QImage qr = render_qr(QStringLiteral("http://192.168.1.20:8765/?token=abcdefghijklmnopqrstuv"), 4, 4);
+    EXPECT_EQ(qr.width(), qr.height());
+    EXPECT_EQ(qr.width() % 4, 0);
+    const int modules = qr.width() / 4 - 8;
+    EXPECT_EQ((modules - 17) % 4, 0) << modules;  // a QR side is 17 + 4 * version
+    EXPECT_EQ(test::zbar_decode(qr),
+        QStringList {QStringLiteral("QR-Code:http://192.168.1.20:8765/?token=abcdefghijklmnopqrstuv")});
+}
+
+TEST(BarcodeSymbols, QrTakesChineseText)
+{
+    Item item;
+    item.sku = QStringLiteral("電容-01");
+    const QImage qr = render_barcode(item, BarcodeType::QR);
+    EXPECT_EQ(test::zbar_decode(qr), QStringList {QStringLiteral("QR-Code:電容-01")});
+}
+
+TEST(BarcodeSymbols, Code128ReadsBackAsTheSkuAlone)
+{
+    Item item;
+    item.sku = QStringLiteral("TOL-2412-0042");
+    const QImage bars = render_barcode(item);
+    EXPECT_GT(bars.width(), bars.height());
+    EXPECT_TRUE(is_black_and_white(bars));
+    EXPECT_EQ(test::zbar_decode(bars), QStringList {QStringLiteral("CODE-128:TOL-2412-0042")});
+    // No human-readable text: every column is one colour from top to bottom.
+    for (int x = 0; x < bars.width(); ++x) {
+        for (int y = 1; y < bars.height(); ++y)
+            ASSERT_EQ(bars.pixel(x, y), bars.pixel(x, 0)) << x << "," << y;
+    }
+    // Quiet zones of at least 10 modules (2 px each) on both sides.
+    for (int x = 0; x < 20; ++x) {
+        EXPECT_EQ(bars.pixel(x, 0), qRgb(255, 255, 255));
+        EXPECT_EQ(bars.pixel(bars.width() - 1 - x, 0), qRgb(255, 255, 255));
+    }
+}
+
+TEST(BarcodeSymbols, Code128RefusesWhatItCannotEncode)
+{
+    for (const QString &sku : {QStringLiteral("電容"), QStringLiteral("café")}) {
+        try {
+            render_code128(sku);
+            ADD_FAILURE() << sku.toStdString();
+        } catch (const ValidationError &error) {
+            EXPECT_EQ(error.message(), QStringLiteral("SKU「%1」含有條碼（Code128）無法編碼的字元").arg(sku));
+        }
+    }
+    // The encoder's own refusal passes through too.
+    EXPECT_THROW(render_code128(QString()), ValidationError);
+}
+
+TEST(BarcodeSymbols, SizeEstimateAndWarning)
+{
+    struct Case {
+        QString sku;
+        double width_mm;
+        double x_dim;
+        bool warns;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ABCDEFGHI"), 30.0, 30.0 / 154, false},
+        {QStringLiteral("ABCDEFGHIJ"), 30.0, 30.0 / 165, true},
+        {QStringLiteral("ABCDEFGHI"), 20.0, 20.0 / 154, true},
+        {QStringLiteral("ABCDEFGHI"), 40.0, 40.0 / 154, false},
+        {QStringLiteral("ABC"), 0.0, 0.0, false},
+        {QStringLiteral("ABC"), -5.0, 0.0, false},
+        {QString(), 10.0, 10.0 / 55, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sku.toStdString() + " on " + std::to_string(c.width_mm));
+        EXPECT_DOUBLE_EQ(code128_x_dimension_mm(c.sku, c.width_mm), c.x_dim);
+        EXPECT_EQ(code128_barcode_warning(c.sku, c.width_mm).has_value(), c.warns);
+    }
+    EXPECT_EQ(code128_module_count(QStringLiteral("ABCDEFGHI")), 134);
+    EXPECT_EQ(code128_barcode_warning(QStringLiteral("ABCDEFGHIJ"), 30.0).value(),
+        QStringLiteral("⚠ 條碼在此標籤紙（寬 30mm）上會太小 —— SKU「ABCDEFGHIJ」共 10 字，最細線寬僅 0.18mm，"
+                       "低於可掃下限 0.19mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。"));
+}
