@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>Analytics</name>
+    <message>
+        <source>（未分類）</source>
+        <translation>(Uncategorised)</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>Tolvane 已在執行</source>
@@ -78,6 +85,13 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>BarChart</name>
+    <message>
+        <source>尚無資料</source>
+        <translation>No data yet</translation>
     </message>
 </context>
 <context>
@@ -297,6 +311,17 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>ChartTablePanel</name>
+    <message>
+        <source>圖表</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>表格</source>
+        <translation>Table</translation>
+    </message>
+</context>
+<context>
     <name>CommandPalette</name>
     <message>
         <source>快速檢索</source>
@@ -359,6 +384,93 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>（此客戶尚未填聯絡資料）</source>
         <translation>(no contact details for this customer yet)</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardView</name>
+    <message>
+        <source>今日進出庫筆數</source>
+        <translation>Movements today</translation>
+    </message>
+    <message>
+        <source>需補貨 + 缺貨料件</source>
+        <translation>Items to restock + out of stock</translation>
+    </message>
+    <message>
+        <source>待修 + 維修中工單</source>
+        <translation>Open + in-repair work orders</translation>
+    </message>
+    <message>
+        <source>滯銷項數</source>
+        <translation>Slow movers</translation>
+    </message>
+    <message>
+        <source>庫存總值</source>
+        <translation>Stock value</translation>
+    </message>
+    <message>
+        <source>本月毛利</source>
+        <translation>Margin this month</translation>
+    </message>
+    <message>
+        <source>累計毛利</source>
+        <translation>Total margin</translation>
+    </message>
+    <message>
+        <source>店內狀態速覽</source>
+        <translation>Shop at a glance</translation>
+    </message>
+    <message>
+        <source>每日進出庫筆數</source>
+        <translation>Movements per day</translation>
+    </message>
+    <message>
+        <source>每日毛利</source>
+        <translation>Margin per day</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>尚無任何出入庫異動。</source>
+        <translation>No stock movements yet.</translation>
+    </message>
+    <message>
+        <source>查看完整紀錄 →</source>
+        <translation>View full history →</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>今日已登錄的進出庫異動</source>
+        <translation>Stock movements entered today</translation>
+    </message>
+    <message>
+        <source>各料件庫存量 × 加權平均進貨單價</source>
+        <translation>Stock of each item × its weighted average purchase cost</translation>
+    </message>
+    <message>
+        <source>本月營收 − 本月成本（加權平均）</source>
+        <translation>Revenue this month − cost this month (weighted average)</translation>
+    </message>
+    <message>
+        <source>Σ出貨售價 − 出貨成本（加權平均）</source>
+        <translation>Σ sale prices − cost of sales (weighted average)</translation>
     </message>
 </context>
 <context>
@@ -1444,6 +1556,112 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>%1；歷史：%2</source>
         <translation>%1; history: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PurchasePdf</name>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>In stock</translation>
+    </message>
+    <message>
+        <source>安全庫存</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>建議採購量</source>
+        <translation>Suggested qty</translation>
+    </message>
+    <message>
+        <source>預估單價</source>
+        <translation>Est. unit cost</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>電話：{value}</source>
+        <translation>Phone: {value}</translation>
+    </message>
+    <message>
+        <source>統編：{value}</source>
+        <translation>Tax ID: {value}</translation>
+    </message>
+    <message>
+        <source>Email：{value}</source>
+        <translation>Email: {value}</translation>
+    </message>
+    <message>
+        <source>無法寫入 {path}：{error}</source>
+        <translation>Cannot write {path}: {error}</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾</source>
+        <translation>Cannot create the folder</translation>
+    </message>
+    <message>
+        <source>採購建議單 — {date}</source>
+        <translation>Purchase suggestions — {date}</translation>
+    </message>
+    <message>
+        <source>（未設定店名，請至設定→店家資料填寫）</source>
+        <translation>(No shop name set; fill it in under Settings → Shop details)</translation>
+    </message>
+    <message>
+        <source>採購方：{name}</source>
+        <translation>Buyer: {name}</translation>
+    </message>
+    <message>
+        <source>地址：{value}</source>
+        <translation>Address: {value}</translation>
+    </message>
+    <message>
+        <source>負責人：{value}</source>
+        <translation>Owner: {value}</translation>
+    </message>
+    <message>
+        <source>採購建議單</source>
+        <translation>Purchase suggestions</translation>
+    </message>
+    <message>
+        <source>製單日期：{date}</source>
+        <translation>Date: {date}</translation>
+    </message>
+    <message>
+        <source>供應商：{name}</source>
+        <translation>Supplier: {name}</translation>
+    </message>
+    <message>
+        <source>全部預估總計：{amount}</source>
+        <translation>Estimated total: {amount}</translation>
+    </message>
+    <message>
+        <source>本單為系統依安全庫存自動建議，實際採購量請自行核定。</source>
+        <translation>Suggested automatically from the reorder points; please confirm the actual quantities yourself.</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法啟動</source>
+        <translation>the PDF writer could not start</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法換頁</source>
+        <translation>the PDF writer could not start a new page</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法完成</source>
+        <translation>the PDF writer could not finish</translation>
+    </message>
+</context>
+<context>
+    <name>PurchaseSuggestion</name>
+    <message>
+        <source>未指定供應商</source>
+        <translation>No supplier set</translation>
     </message>
 </context>
 <context>

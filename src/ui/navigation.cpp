@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/dashboard_view.h"
 #include "ui/views/partner_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
@@ -29,7 +30,9 @@ ScreenFactory placeholder(const char *label)
 ScreenFactory screen_factory(QLatin1StringView key, const char *label)
 {
     if (key == NAV_DASHBOARD)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new DashboardView(repositories);
+        };
 
     if (key == NAV_GUIDE)
         return placeholder(label);
