@@ -8,6 +8,12 @@
 
 namespace tolvane {
 
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(LabelTemplate)
+};
+}  // namespace
+
 const std::array<std::pair<LabelFieldSource, const char *>, 5> FIELD_LABELS {{
     {LabelFieldSource::NAME, QT_TRANSLATE_NOOP("LabelTemplate", "品名")},
     {LabelFieldSource::SPEC, QT_TRANSLATE_NOOP("LabelTemplate", "規格")},
@@ -240,7 +246,7 @@ QString field_label(LabelFieldSource source)
 {
     for (const auto &[member, text] : FIELD_LABELS) {
         if (member == source)
-            return QCoreApplication::translate("LabelTemplate", text);
+            return Tr::tr(text);
     }
     return {};
 }

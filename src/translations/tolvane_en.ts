@@ -2,6 +2,157 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>AboutTab</name>
+    <message>
+        <source>問題回報</source>
+        <translation>Bug report</translation>
+    </message>
+    <message>
+        <source>功能建議</source>
+        <translation>Feature suggestion</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>Tolvane 庫存管理系統</source>
+        <translation>Tolvane Inventory System</translation>
+    </message>
+    <message>
+        <source>為電子維修工作室與小型商家設計的單機庫存管理系統 —— 掃碼進出貨、條碼標籤列印、維修工單、多倉庫存與經營分析。</source>
+        <translation>A stand-alone inventory system for electronics repair workshops and small shops — scan-based stock in and out, barcode label printing, repair work orders, multi-warehouse stock and business analytics.</translation>
+    </message>
+    <message>
+        <source>前往官網</source>
+        <translation>Visit website</translation>
+    </message>
+    <message>
+        <source>顯示語言</source>
+        <translation>Display language</translation>
+    </message>
+    <message>
+        <source>切換介面語言，立即套用。</source>
+        <translation>Switch the interface language; it applies at once.</translation>
+    </message>
+    <message>
+        <source>軟體更新</source>
+        <translation>Software update</translation>
+    </message>
+    <message>
+        <source>每次啟動時會自動檢查一次新版本，有新版會在視窗頂端顯示提示橫幅；也可用下方按鈕立即手動檢查。更新不影響你的資料（資料庫與備份存放在使用者資料夾，與程式本體分離）。</source>
+        <translation>Each start checks once for a new version and shows a banner at the top of the window when one exists; you can also check right now with the button below. Updating does not touch your data (the database and backups live in your user folder, apart from the program).</translation>
+    </message>
+    <message>
+        <source>檢查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>有新版本時自動下載並安裝（完成後自動重啟）</source>
+        <translation>Download and install new versions automatically (restarts when done)</translation>
+    </message>
+    <message>
+        <source>更新日誌</source>
+        <translation>Changelog</translation>
+    </message>
+    <message>
+        <source>最新</source>
+        <translation>Latest</translation>
+    </message>
+    <message>
+        <source>意見回饋</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>有問題或建議都歡迎告訴我們，會直接送到開發者後台。留下 Email 才方便回覆你；系統會一併附上目前版本與裝置資訊。</source>
+        <translation>Tell us about any problem or idea; it goes straight to the developers. Leave an email address if you would like a reply; the current version and device name are attached.</translation>
+    </message>
+    <message>
+        <source>想回報的問題或建議…（必填）</source>
+        <translation>The problem or suggestion you want to report… (required)</translation>
+    </message>
+    <message>
+        <source>Email（選填，想收到回覆再填）</source>
+        <translation>Email (optional, if you would like a reply)</translation>
+    </message>
+    <message>
+        <source>送出回饋</source>
+        <translation>Send feedback</translation>
+    </message>
+    <message>
+        <source>v{version} — 檢查中…</source>
+        <translation>v{version} — checking…</translation>
+    </message>
+    <message>
+        <source>無法連線到更新伺服器，請檢查網路後再試。</source>
+        <translation>Cannot reach the update server. Check the network and try again.</translation>
+    </message>
+    <message>
+        <source>v{current} → 有新版 v{latest} 可用</source>
+        <translation>v{current} → new version v{latest} available</translation>
+    </message>
+    <message>
+        <source>前往下載</source>
+        <translation>Go to download</translation>
+    </message>
+    <message>
+        <source>v{version}（已是最新）</source>
+        <translation>v{version} (up to date)</translation>
+    </message>
+    <message>
+        <source>已是最新版本。</source>
+        <translation>You have the latest version.</translation>
+    </message>
+    <message>
+        <source>下載中…</source>
+        <translation>Downloading…</translation>
+    </message>
+    <message>
+        <source>重試更新</source>
+        <translation>Retry update</translation>
+    </message>
+    <message>
+        <source>更新失敗：{error}</source>
+        <translation>Update failed: {error}</translation>
+    </message>
+    <message>
+        <source>未知錯誤</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>下載完成，正在啟動安裝程式…</source>
+        <translation>Download complete, starting the installer…</translation>
+    </message>
+    <message>
+        <source>已下載並驗證更新檔：{path}（此平台請手動安裝）</source>
+        <translation>Update downloaded and verified: {path} (install it by hand on this platform)</translation>
+    </message>
+    <message>
+        <source>請先填寫回饋內容。</source>
+        <translation>Please write your feedback first.</translation>
+    </message>
+    <message>
+        <source>送出中…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message>
+        <source>已送出，謝謝你的回饋！</source>
+        <translation>Sent. Thank you for your feedback!</translation>
+    </message>
+    <message>
+        <source>無法連線，請檢查網路後再試。</source>
+        <translation>Cannot connect. Check the network and try again.</translation>
+    </message>
+    <message>
+        <source>送出失敗，請稍後再試。</source>
+        <translation>Sending failed. Please try again later.</translation>
+    </message>
+</context>
+<context>
     <name>Analytics</name>
     <message>
         <source>（未分類）</source>
@@ -31,6 +182,73 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>切換語言時發生錯誤，程式即將結束。</source>
         <translation>An error occurred while switching the language; the program will now close.</translation>
+    </message>
+</context>
+<context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source>從收件匣選</source>
+        <translation>From inbox</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos a phone already sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code to take photos with a phone and send them straight here</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>移除這張照片</source>
+        <translation>Remove this photo</translation>
+    </message>
+    <message>
+        <source>加入照片失敗：%1</source>
+        <translation>Could not add the photo: %1</translation>
+    </message>
+    <message>
+        <source>已加入照片</source>
+        <translation>Photo added</translation>
+    </message>
+    <message>
+        <source>已加入 %1 張，%2 張失敗（照片仍留在收件匣）</source>
+        <translation>%1 added, %2 failed (those photos stay in the inbox)</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 %1 張照片</source>
+        <translation>%1 photo(s) added from the inbox</translation>
+    </message>
+    <message>
+        <source>已從手機收到 %1 張照片</source>
+        <translation>%1 photo(s) received from the phone</translation>
+    </message>
+    <message>
+        <source>旋轉照片失敗：%1</source>
+        <translation>Could not rotate the photo: %1</translation>
+    </message>
+    <message>
+        <source>移除照片失敗：%1</source>
+        <translation>Could not remove the photo: %1</translation>
+    </message>
+    <message>
+        <source>已移除照片</source>
+        <translation>Photo removed</translation>
     </message>
 </context>
 <context>
@@ -85,6 +303,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入暫存檔 %1：%2</source>
+        <translation>Cannot write the temporary file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -311,6 +533,133 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>Changelog</name>
+    <message>
+        <source>標籤文字可以「左右對齊」了 —— 在「設定 › 標籤範本」的「文字對齊」選「左右對齊」，每行文字會分散字距、左右兩緣對齊，看起來更整齊（預設仍是置中）。</source>
+        <translation>Label text can now be justified — choose “Justify” under “Text alignment” in “Settings › Label template”, and each line is spread to meet both edges for a tidier look (centred is still the default).</translation>
+    </message>
+    <message>
+        <source>修正條碼標籤列印時左右邊緣（尤其文字）被切掉的問題 —— 「設定 › 標籤範本」新增可自訂的「邊界留白（mm）」，若列印仍被切就把它調大（建議 2～3mm），並在印表機驅動裡把邊界設 0、以「實際大小 / 100%」列印。</source>
+        <translation>Fixed the left and right edges of barcode labels (text especially) being cut off in print — “Settings › Label template” has a new adjustable “Margin (mm)”; if prints are still cut, raise it (2–3 mm suggested), set the margins to 0 in the printer driver and print at “Actual size / 100%”.</translation>
+    </message>
+    <message>
+        <source>用手機拍照直接傳進電腦 —— 在維修工單、進貨登錄或料件詳情按「用手機拍照上傳」會顯示 QR code，用手機掃描後拍照即可傳過來。手機與電腦連同一個 Wi-Fi 就行，照片不經過任何雲端。</source>
+        <translation>Take photos with your phone straight into the computer — press “Upload photos from phone” in a work order, purchase entry or item details to show a QR code; scan it with the phone and take photos. Phone and computer only need the same Wi-Fi; photos never pass through any cloud.</translation>
+    </message>
+    <message>
+        <source>新增「照片收件匣」（側欄「手機上傳」）—— 可以一次拍一堆照片先傳過來，回電腦前再逐一指派給進貨或工單。每張都標了上傳時間與剩餘保存時間（逾 24 小時未指派會自動清除）。</source>
+        <translation>New “Photo inbox” (sidebar “Phone upload”) — send a batch of photos first and assign them to purchases or work orders later at the computer. Each shows when it was uploaded and how long it is kept (photos unassigned for 24 hours are removed).</translation>
+    </message>
+    <message>
+        <source>料件現在可以放代表照 —— 在料件詳情加照片後，掃碼查詢會直接顯示，對貨或跟客人確認型號時看一眼就知道是不是同一款。</source>
+        <translation>Items can now carry a photo — add one in the item details and scan lookup shows it, so one glance tells you whether it is the same model when checking goods or confirming with a customer.</translation>
+    </message>
+    <message>
+        <source>照片方向修正 —— 手機直立拍的照片不會再顯示成橫躺；方向仍不對時，每張照片旁都有「向右旋轉」可以自己轉正。</source>
+        <translation>Photo orientation fixed — photos taken upright on a phone no longer show on their side; if one is still wrong, every photo has “Rotate right” beside it.</translation>
+    </message>
+    <message>
+        <source>照片存在哪裡看得到了 —— 每張照片旁可直接「在檔案總管中顯示」，「設定 › 資料備份」也能一鍵開啟照片資料夾。</source>
+        <translation>See where photos are stored — every photo has “Show in file manager”, and “Settings › Backup” opens the photo folder in one click.</translation>
+    </message>
+    <message>
+        <source>條碼標籤版面重做 —— 標籤改成「條碼區」與「文字區」分開排版，品名太長時文字會自動換行、不再擠成一團看不清。可在「設定 › 標籤範本」自訂條碼區佔標籤的比例，並把條碼壓扁讓出更多空間給文字（掃描不受影響）。</source>
+        <translation>Barcode label layout redone — labels now have separate barcode and text areas, and long item names wrap instead of cramming together. In “Settings › Label template” you can set the share of the label the barcode takes and flatten the barcode to give the text more room (scanning is not affected).</translation>
+    </message>
+    <message>
+        <source>到貨 / 維修照片存檔前會自動壓縮、清除拍攝位置等隱私資訊 —— 照片檔更小、含照片的備份不再越積越大，畫質仍足以留存佐證。</source>
+        <translation>Arrival and repair photos are compressed and stripped of private data such as the location before they are stored — smaller files and backups with photos that no longer keep growing, with quality still good enough as evidence.</translation>
+    </message>
+    <message>
+        <source>新增完整英文介面 —— 在「設定 › 關於與更新」切換顯示語言，整個程式（含估價單 / 維修單 / 採購建議單 PDF）立即改用英文，不必重開。</source>
+        <translation>A complete English interface — switch the display language in “Settings › About &amp; updates” and the whole program (quote, repair order and purchase suggestion PDFs included) turns English at once, without a restart.</translation>
+    </message>
+    <message>
+        <source>料件編號樣板與標籤範本的欄位代號改用英文（如 {流水號} → {seq}、[品名] → [name]）—— 你既有的樣板照舊能用，不必手動改。</source>
+        <translation>SKU templates and label templates now use English field codes (e.g. {流水號} → {seq}, [品名] → [name]) — your existing templates keep working without changes.</translation>
+    </message>
+    <message>
+        <source>「客戶管理」與「供應商管理」合併成單一「往來對象」—— 同一家公司可同時是供應商與客戶，用「角色」區分，不必再各建一筆。</source>
+        <translation>“Customers” and “Suppliers” are merged into one “Partners” list — one company can be both supplier and customer, told apart by its roles, without two records.</translation>
+    </message>
+    <message>
+        <source>雙擊往來對象可看該對象的往來檔案：客戶角色顯示消費摘要 / 出貨明細 / 維修工單，供應商角色顯示進貨明細。</source>
+        <translation>Double-click a partner to see its profile: the customer role shows a spending summary, sales and work orders; the supplier role shows purchases.</translation>
+    </message>
+    <message>
+        <source>新增對象時勾選角色（供應商 / 客戶，至少一種）；「合併重複…」可把打錯字建出的重複對象收成一筆。</source>
+        <translation>Tick the roles when adding a partner (supplier / customer, at least one); “Merge duplicates…” folds duplicates created by typos into one.</translation>
+    </message>
+    <message>
+        <source>修正部分下拉選單的文字對齊：工具列的篩選 / 每頁筆數靠左顯示不再裁字，表單內的下拉與相鄰欄位置中對齊。</source>
+        <translation>Fixed text alignment in some drop-downs: the toolbar filter and rows-per-page are left-aligned and no longer clipped, and drop-downs in forms line up centred with the fields beside them.</translation>
+    </message>
+    <message>
+        <source>標籤列印：品名太長時自動縮小字級、放不下才換行，避免把條碼壓到掃不到。</source>
+        <translation>Label printing: long item names shrink first and wrap only when they still do not fit, so the barcode is never squeezed until it cannot be scanned.</translation>
+    </message>
+    <message>
+        <source>料件編號新增「分類代碼」——「設定 › 分類」可為每個分類設英數短碼，SKU 樣板用 {分類代碼} 引用。</source>
+        <translation>SKU numbering gains a “category code” — give each category a short alphanumeric code in “Settings › Categories” and use it in SKU templates as {分類代碼}.</translation>
+    </message>
+    <message>
+        <source>設定新增「分類」分頁，集中管理料件分類（新增 / 改名 / 刪除 / 設代碼）。</source>
+        <translation>Settings has a new “Categories” tab to manage item categories in one place (add / rename / delete / set codes).</translation>
+    </message>
+    <message>
+        <source>更新日誌改版：每個版本一張小卡、可捲動查看完整歷史。</source>
+        <translation>The changelog is redesigned: one small card per version, scroll for the full history.</translation>
+    </message>
+    <message>
+        <source>修正部分下拉選單的長選項被截斷（如「中文（繁體）」顯示不全）。</source>
+        <translation>Fixed long options being cut off in some drop-downs (such as “中文（繁體）” not showing in full).</translation>
+    </message>
+    <message>
+        <source>介面新增英文版，可在「關於與更新」切換顯示語言。</source>
+        <translation>The interface is now available in English; switch the display language in “About &amp; updates”.</translation>
+    </message>
+    <message>
+        <source>畫面切換更順暢（首次開啟各頁不再卡頓）。</source>
+        <translation>Smoother screen switching (opening a page for the first time no longer stalls).</translation>
+    </message>
+    <message>
+        <source>程式內可直接送出意見回饋給開發者。</source>
+        <translation>Send feedback to the developers right from the program.</translation>
+    </message>
+    <message>
+        <source>自動更新安裝完成後會自動重新啟動程式。</source>
+        <translation>After an automatic update installs, the program restarts by itself.</translation>
+    </message>
+    <message>
+        <source>軟體更新改為全自動：偵測、下載、安裝、重啟一次完成。</source>
+        <translation>Software updates are fully automatic: detect, download, install and restart in one go.</translation>
+    </message>
+    <message>
+        <source>新增「關於與更新」分頁，可查看版本並手動檢查更新。</source>
+        <translation>New “About &amp; updates” tab to see the version and check for updates by hand.</translation>
+    </message>
+    <message>
+        <source>清空資料時連照片附件一併清除乾淨。</source>
+        <translation>Clearing all data now removes photo attachments too.</translation>
+    </message>
+    <message>
+        <source>設定頁與各頁「本頁說明」版面優化。</source>
+        <translation>Improved layout of the settings screen and of each page’s help.</translation>
+    </message>
+    <message>
+        <source>上線前多項穩定度與版面細節修正。</source>
+        <translation>Many stability and layout fixes before launch.</translation>
+    </message>
+    <message>
+        <source>新增自動更新：有新版時會提示，可一鍵下載安裝。</source>
+        <translation>New automatic updates: you are told when a new version exists and can download and install it in one click.</translation>
+    </message>
+    <message>
+        <source>維修 / 估價單列印時一併印出客戶聯絡資料。</source>
+        <translation>Repair orders and quotes now print the customer’s contact details.</translation>
+    </message>
+</context>
+<context>
     <name>ChartTablePanel</name>
     <message>
         <source>圖表</source>
@@ -514,10 +863,188 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>FullBackup</name>
+    <message>
+        <source>選取的檔案不是有效的完整備份</source>
+        <translation>The selected file is not a valid full backup</translation>
+    </message>
+    <message>
+        <source>無法寫入完整備份 %1：%2</source>
+        <translation>Cannot write the full backup %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入檔案 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法刪除照片 %1</source>
+        <translation>Cannot delete the photo %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>完整備份不能存成使用中的資料庫檔案</source>
+        <translation>The full backup cannot be saved over the database in use</translation>
+    </message>
+</context>
+<context>
     <name>Guard</name>
     <message>
         <source>未知錯誤</source>
         <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>GuideView</name>
+    <message>
+        <source>進貨登錄</source>
+        <translation>Purchase entry</translation>
+    </message>
+    <message>
+        <source>進貨後到「進貨登錄」頁，輸入料件資料與本次進貨數量。</source>
+        <translation>After goods arrive, open “Purchase entry” and enter the item details and the quantity received.</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>登錄後即時預覽條碼，設定份數，用熱感標籤機或 A4 貼紙印出。</source>
+        <translation>Preview the barcode right after entry, set the number of copies and print on a thermal label printer or A4 label sheets.</translation>
+    </message>
+    <message>
+        <source>貼到商品</source>
+        <translation>Stick on the goods</translation>
+    </message>
+    <message>
+        <source>把印好的條碼標籤貼到對應的料件或料件盒上。</source>
+        <translation>Stick the printed barcode labels on the matching items or their boxes.</translation>
+    </message>
+    <message>
+        <source>掃碼查詢</source>
+        <translation>Scan lookup</translation>
+    </message>
+    <message>
+        <source>日後用掃描槍掃條碼，到「掃碼查詢」頁立即看到資料與庫存。</source>
+        <translation>Later, scan a barcode on the “Scan lookup” page to see the item and its stock at once.</translation>
+    </message>
+    <message>
+        <source>出庫與維修</source>
+        <translation>Outbound and repairs</translation>
+    </message>
+    <message>
+        <source>維修領料時到「出庫登錄」扣庫存，可綁定維修工單；「維修工單」頁彙總每張單的料件耗用與成本，「分析看板」看庫存健康。</source>
+        <translation>When parts go into a repair, deduct them in “Outbound entry” and link the work order; “Work orders” sums up the parts and cost of each order, and “Analytics” shows the health of your stock.</translation>
+    </message>
+    <message>
+        <source>建立料件、登錄進貨數量，並列印條碼標籤。</source>
+        <translation>Create items, record quantities received and print barcode labels.</translation>
+    </message>
+    <message>
+        <source>出庫登錄</source>
+        <translation>Outbound entry</translation>
+    </message>
+    <message>
+        <source>登錄出貨 / 領用 / 報廢；維修領料可綁定維修工單。</source>
+        <translation>Record sales, parts issued and scrapping; parts for repairs can be linked to a work order.</translation>
+    </message>
+    <message>
+        <source>盤點調整</source>
+        <translation>Stocktake</translation>
+    </message>
+    <message>
+        <source>清點後修正系統帳面與實物庫存的落差。</source>
+        <translation>After a count, correct the difference between book stock and what is on the shelf.</translation>
+    </message>
+    <message>
+        <source>用掃描槍掃條碼，查單一料件的完整資料與庫存。</source>
+        <translation>Scan a barcode to see one item’s full details and stock.</translation>
+    </message>
+    <message>
+        <source>庫存清單</source>
+        <translation>Stock list</translation>
+    </message>
+    <message>
+        <source>表格瀏覽所有料件即時庫存，可篩選、自選欄位、匯出 CSV。</source>
+        <translation>Browse the current stock of every item in a table; filter, choose columns, export CSV.</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>管理維修工單，彙總每張單的料件耗用與估計成本。</source>
+        <translation>Manage repair work orders with the parts used and estimated cost of each.</translation>
+    </message>
+    <message>
+        <source>出入庫紀錄</source>
+        <translation>Stock history</translation>
+    </message>
+    <message>
+        <source>全店所有料件的進出庫流水帳。</source>
+        <translation>The running ledger of every stock movement in the shop.</translation>
+    </message>
+    <message>
+        <source>分析看板</source>
+        <translation>Analytics</translation>
+    </message>
+    <message>
+        <source>庫存健康、分類佔比、進貨成本、供應商、滯銷、週轉率分析。</source>
+        <translation>Stock health, category shares, purchase cost, suppliers, slow movers and turnover.</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>標籤範本與標籤紙規格、資料備份 / 還原。</source>
+        <translation>Label templates and label sheets, data backup / restore.</translation>
+    </message>
+    <message>
+        <source>維修工作室庫存管理系統</source>
+        <translation>Repair Workshop Inventory System</translation>
+    </message>
+    <message>
+        <source>進貨、條碼標籤、掃碼查詢、出庫領料、維修工單與庫存分析 —— 一條龍管理你的維修料件庫存。</source>
+        <translation>Purchases, barcode labels, scan lookup, parts issue, repair work orders and stock analytics — your repair parts inventory in one place.</translation>
+    </message>
+    <message>
+        <source>操作流程</source>
+        <translation>Workflow</translation>
+    </message>
+    <message>
+        <source>左側選單依「想做什麼」分組，以下是每個畫面的用途：</source>
+        <translation>The menu on the left is grouped by what you want to do. Here is what each screen is for:</translation>
+    </message>
+    <message>
+        <source>功能總覽</source>
+        <translation>Screens at a glance</translation>
+    </message>
+    <message>
+        <source>拿掃描槍對著任意一個條碼掃一下（或手動輸入後按 Enter），確認掃描槍運作正常：</source>
+        <translation>Scan any barcode with your scanner (or type something and press Enter) to check that the scanner works:</translation>
+    </message>
+    <message>
+        <source>等待掃描…</source>
+        <translation>Waiting for a scan…</translation>
+    </message>
+    <message>
+        <source>掃描槍測試</source>
+        <translation>Scanner test</translation>
+    </message>
+    <message>
+        <source>沒有收到任何內容 —— 請確認掃描槍已插上 USB，對準條碼再掃一次。</source>
+        <translation>Nothing was received — make sure the scanner is plugged into USB, aim at the barcode and scan again.</translation>
+    </message>
+    <message>
+        <source>✓ 掃描槍運作正常 —— 收到「{content}」，共 {count} 個字元並偵測到 Enter。</source>
+        <translation>✓ The scanner works — received “{content}”, {count} characters, and Enter was detected.</translation>
     </message>
 </context>
 <context>
@@ -834,6 +1361,157 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>標籤尺寸不合理（%1 × %2 mm）</source>
         <translation>Unreasonable label size (%1 × %2 mm)</translation>
     </message>
+    <message>
+        <source>標籤份數必須 ≥ 1（料件 %1 為 %2）</source>
+        <translation>The number of labels must be at least 1 (item %1 has %2)</translation>
+    </message>
+    <message>
+        <source>沒有要列印的標籤</source>
+        <translation>There are no labels to print</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔 %1：%2</source>
+        <translation>Cannot write the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法開始繪製</source>
+        <translation>cannot start drawing</translation>
+    </message>
+    <message>
+        <source>無法開始列印</source>
+        <translation>Cannot start printing</translation>
+    </message>
+</context>
+<context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
@@ -856,6 +1534,89 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpecDialog</name>
+    <message>
+        <source>新增標籤紙規格</source>
+        <translation>Add label stock</translation>
+    </message>
+    <message>
+        <source>熱感標籤捲（一張紙一張標籤）</source>
+        <translation>Thermal label roll (one label per page)</translation>
+    </message>
+    <message>
+        <source>A4 多格貼紙</source>
+        <translation>A4 sticker sheet</translation>
+    </message>
+    <message>
+        <source>尺寸名稱，例如「熱感 45×35mm」</source>
+        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+    </message>
+    <message>
+        <source>規格類型</source>
+        <translation>Stock type</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>標籤寬度（mm）</source>
+        <translation>Label width (mm)</translation>
+    </message>
+    <message>
+        <source>標籤高度（mm）</source>
+        <translation>Label height (mm)</translation>
+    </message>
+    <message>
+        <source>頁面固定為 A4（210 × 297 mm）；下列為格線排版設定。</source>
+        <translation>The page is A4 (210 × 297 mm); the settings below lay out the grid.</translation>
+    </message>
+    <message>
+        <source>每列欄數（格）</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>每頁列數（格）</source>
+        <translation>Rows per page</translation>
+    </message>
+    <message>
+        <source>上邊界（mm）</source>
+        <translation>Top margin (mm)</translation>
+    </message>
+    <message>
+        <source>左邊界（mm）</source>
+        <translation>Left margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤橫向間距（mm）</source>
+        <translation>Horizontal gap (mm)</translation>
+    </message>
+    <message>
+        <source>標籤縱向間距（mm）</source>
+        <translation>Vertical gap (mm)</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新增失敗：%1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>請輸入規格名稱</source>
+        <translation>Please enter a name for the stock</translation>
+    </message>
+    <message>
+        <source>規格名稱「%1」已存在</source>
+        <translation>A label stock named &quot;%1&quot; already exists</translation>
     </message>
 </context>
 <context>
@@ -949,6 +1710,209 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>無法開啟記錄檔「%1」：%2</source>
         <translation>Cannot open the log file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LookupView</name>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>供應商（近期進貨）</source>
+        <translation>Suppliers (recent purchases)</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>最近成本</source>
+        <translation>Recent cost</translation>
+    </message>
+    <message>
+        <source>最近建議售價</source>
+        <translation>Recent suggested price</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
+    </message>
+    <message>
+        <source>對應料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>售出客戶</source>
+        <translation>Sold to</translation>
+    </message>
+    <message>
+        <source>售出日期</source>
+        <translation>Sale date</translation>
+    </message>
+    <message>
+        <source>保固狀態</source>
+        <translation>Warranty</translation>
+    </message>
+    <message>
+        <source>在庫（未售出）</source>
+        <translation>In stock (not sold)</translation>
+    </message>
+    <message>
+        <source>已售出</source>
+        <translation>Sold</translation>
+    </message>
+    <message>
+        <source>已報廢</source>
+        <translation>Scrapped</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU 條碼，這裡顯示料件登錄資訊、庫存與最近異動</source>
+        <translation>Scan or type a SKU barcode to see the item&apos;s details, stock and recent movements here</translation>
+    </message>
+    <message>
+        <source>⚠ 此料件已停用 —— 不再出現在庫存清單，僅供處理剩餘的實體庫存。</source>
+        <translation>⚠ This item is deactivated — it no longer appears in the stock list and is kept only to handle its remaining physical stock.</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter 查詢</source>
+        <translation>Scan or type a SKU / name, press Enter to look up</translation>
+    </message>
+    <message>
+        <source>查詢</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>照片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>最多 {limit} 筆</source>
+        <translation>Up to {limit}</translation>
+    </message>
+    <message>
+        <source>序號 / 保固查詢</source>
+        <translation>Serial / warranty lookup</translation>
+    </message>
+    <message>
+        <source>請輸入或掃描 SKU 條碼</source>
+        <translation>Type or scan a SKU barcode</translation>
+    </message>
+    <message>
+        <source>查無此 SKU / 序號「{sku}」 —— 請確認條碼，或先到「進貨登錄」建立此料件</source>
+        <translation>No SKU / serial &quot;{sku}&quot; found — check the barcode, or create the item under &quot;Purchase entry&quot; first</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}</source>
+        <translation>Item found: {name}</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}（已停用）</source>
+        <translation>Item found: {name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>⚠ 低於安全庫存量（{reorder}），建議補貨</source>
+        <translation>⚠ At or below the reorder point ({reorder}); restocking advised</translation>
+    </message>
+    <message>
+        <source>庫存水位正常</source>
+        <translation>Stock level normal</translation>
+    </message>
+    <message>
+        <source>倉 #{id}</source>
+        <translation>Warehouse #{id}</translation>
+    </message>
+    <message>
+        <source>分倉</source>
+        <translation>By warehouse</translation>
+    </message>
+    <message>
+        <source>（不明供應商）</source>
+        <translation>(unknown supplier)</translation>
+    </message>
+    <message>
+        <source>{name} · {price}（{date}）</source>
+        <translation>{name} · {price} ({date})</translation>
+    </message>
+    <message>
+        <source>—（尚未售出，保固未起算）</source>
+        <translation>— (not sold yet; warranty not started)</translation>
+    </message>
+    <message>
+        <source>無保固（此料件未設定售出保固天數）</source>
+        <translation>No warranty (the item has no sale warranty days)</translation>
+    </message>
+    <message>
+        <source>{status}（保固到 {date}）</source>
+        <translation>{status} (until {date})</translation>
+    </message>
+    <message>
+        <source>{name}（{sku}）</source>
+        <translation>{name} ({sku})</translation>
+    </message>
+    <message>
+        <source>已找到序號：{serial}</source>
+        <translation>Serial found: {serial}</translation>
     </message>
 </context>
 <context>
@@ -1110,6 +2074,181 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>已移除「%1」。</source>
         <translation>Removed &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>OutboundView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
+        <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>出庫</source>
+        <translation>stock-out</translation>
+    </message>
+    <message>
+        <source>出貨 / 領用</source>
+        <translation>Sale / issue</translation>
+    </message>
+    <message>
+        <source>報廢</source>
+        <translation>Scrap</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要出庫的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item going out, press Enter</translation>
+    </message>
+    <message>
+        <source>出貨單號等，可留空</source>
+        <translation>Delivery note no. etc., optional</translation>
+    </message>
+    <message>
+        <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
+        <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>出庫倉庫</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>異動類型</source>
+        <translation>Movement type</translation>
+    </message>
+    <message>
+        <source>出庫數量</source>
+        <translation>Quantity out</translation>
+    </message>
+    <message>
+        <source>售價（元）</source>
+        <translation>Sell price</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>挑選序號</source>
+        <translation>Pick serials</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。掃描每台的 IMEI / 序號條碼即自動勾選（或在下方清單手動打勾），出庫數量隨勾選台數；日後客戶送修掃該序號即可自動判定是否在保。</source>
+        <translation>This item is tracked unit by unit: the SKU is the model, the serial / IMEI is the single unit. Scanning each unit&apos;s IMEI / serial barcode ticks it (or tick it in the list below); the quantity follows the ticked units. When a customer later brings it in for repair, scanning that serial tells whether it is under warranty.</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次出庫</source>
+        <translation>This stock-out</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法出庫。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot take it out.</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可出 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} available</translation>
+    </message>
+    <message>
+        <source>已挑 {picked} 台 / 在庫 {available} 台</source>
+        <translation>{picked} picked / {available} in stock</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已勾選</source>
+        <translation>Serial &quot;{code}&quot; is already ticked</translation>
+    </message>
+    <message>
+        <source>已勾選序號「{code}」</source>
+        <translation>Ticked serial &quot;{code}&quot;</translation>
+    </message>
+    <message>
+        <source>查無序號「{code}」</source>
+        <translation>No serial &quot;{code}&quot; found</translation>
+    </message>
+    <message>
+        <source>序號「{code}」屬其他料件，無法在此出庫</source>
+        <translation>Serial &quot;{code}&quot; belongs to another item and cannot leave here</translation>
+    </message>
+    <message>
+        <source>（不綁定工單）</source>
+        <translation>(no work order)</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤，請勾選要出庫的序號</source>
+        <translation>This item is tracked by unit; tick the serials that leave</translation>
+    </message>
+    <message>
+        <source>勾選序號台數（{picked}）需與出庫數量（{quantity}）一致</source>
+        <translation>The ticked units ({picked}) must equal the quantity out ({quantity})</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {current} in stock, cannot take out {quantity}; run a stocktake adjustment first, or take it from another warehouse.</translation>
     </message>
 </context>
 <context>
@@ -1529,6 +2668,158 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>PhotoInbox</name>
+    <message>
+        <source>即將清除</source>
+        <translation>Clearing soon</translation>
+    </message>
+    <message>
+        <source>剩 %1 小時</source>
+        <translation>%1 h left</translation>
+    </message>
+    <message>
+        <source>剩 %1 分鐘</source>
+        <translation>%1 min left</translation>
+    </message>
+    <message>
+        <source>手機上傳 · %1</source>
+        <translation>Phone upload · %1</translation>
+    </message>
+    <message>
+        <source>收件匣有 %1 張待指派的照片</source>
+        <translation>%1 photo(s) in the inbox waiting to be assigned</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxGrid</name>
+    <message>
+        <source>選取這張照片</source>
+        <translation>Select this photo</translation>
+    </message>
+    <message>
+        <source>點擊選取 / 取消選取</source>
+        <translation>Click to select / deselect</translation>
+    </message>
+    <message>
+        <source>放大檢視</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>刪除這張照片</source>
+        <translation>Delete this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxPicker</name>
+    <message>
+        <source>點照片即可選取；指派後會從收件匣移除。</source>
+        <translation>Click a photo to select it; assigned photos leave the inbox.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>收件匣裡沒有照片 —— 按「用手機拍照上傳」掃 QR code 傳幾張過來。</source>
+        <translation>The inbox has no photos — press &quot;Upload from phone&quot; and scan the QR code to send a few.</translation>
+    </message>
+    <message>
+        <source>指派選取的照片</source>
+        <translation>Assign selected photos</translation>
+    </message>
+    <message>
+        <source>從收件匣選照片</source>
+        <translation>Pick photos from the inbox</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已選 %1 張</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>先點選要指派的照片</source>
+        <translation>Select the photos to assign first</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxView</name>
+    <message>
+        <source>收件匣是空的 —— 按上方「用手機拍照上傳」傳幾張過來。</source>
+        <translation>The inbox is empty — press &quot;Upload from phone&quot; above to send a few.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>掃 QR code 把照片直接傳到這台電腦。</source>
+        <translation>Scan the QR code to send photos straight to this computer.</translation>
+    </message>
+    <message>
+        <source>顯示 QR code —— 手機與這台電腦要連同一個 Wi-Fi</source>
+        <translation>Show the QR code — the phone and this computer must be on the same Wi-Fi</translation>
+    </message>
+    <message>
+        <source>用手機上傳</source>
+        <translation>Upload from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦連同一個 Wi-Fi，掃 QR code 就能把照片直接傳過來，不經過任何雲端。</source>
+        <translation>With the phone and this computer on the same Wi-Fi, scanning the QR code sends photos straight here, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>• 這裡上傳的照片不綁定任何單據，先進收件匣 —— 適合一次拍一堆、回電腦再逐一分配。</source>
+        <translation>• Photos uploaded here belong to no record and go to the inbox first — good for shooting a batch and assigning them at the computer later.</translation>
+    </message>
+    <message>
+        <source>• 已經知道要附給誰的話，直接到該筆進貨 / 工單裡按「用手機拍照上傳」更快。</source>
+        <translation>• If you already know where a photo belongs, pressing &quot;Upload from phone&quot; in that purchase or work order is quicker.</translation>
+    </message>
+    <message>
+        <source>重新整理</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>重讀資料夾（照片是手機傳來的，不會自己跳出來）</source>
+        <translation>Reread the folder (photos come from the phone and do not pop up by themselves)</translation>
+    </message>
+    <message>
+        <source>照片收件匣</source>
+        <translation>Photo inbox</translation>
+    </message>
+    <message>
+        <source>尚未指派的照片放在這裡，每張都標了上傳時間與剩餘保存時間 —— 逾 24 小時未指派會自動清除。</source>
+        <translation>Photos not yet assigned wait here, each with its upload time and how long it is still kept — photos left unassigned for more than 24 hours are cleared automatically.</translation>
+    </message>
+    <message>
+        <source>• 點縮圖可放大；每張右下也可在檔案總管中顯示或直接刪除。</source>
+        <translation>• Click a thumbnail to enlarge it; each photo can also be shown in the file manager or deleted.</translation>
+    </message>
+    <message>
+        <source>• 指派：到「進貨登錄」的到貨照片區、或維修工單 / 料件詳情的照片區，按「從收件匣選」。指派後才會進附件庫、才跟著備份走。</source>
+        <translation>• To assign: in the arrival photos of Purchase entry, or the photo area of a work order or item, press &quot;From inbox&quot;. Only assigned photos enter the photo store and the backups.</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片，可從進貨 / 工單指派</source>
+        <translation>%1 photo(s) received; assign them from a purchase or work order</translation>
+    </message>
+    <message>
+        <source>目前 %1 張</source>
+        <translation>%1 now</translation>
+    </message>
+</context>
+<context>
     <name>PhotoStrip</name>
     <message>
         <source>圖片 (*.png *.jpg *.jpeg *.webp *.bmp)</source>
@@ -1545,6 +2836,124 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>在檔案總管中顯示</source>
         <translation>Show in file manager</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadDialog</name>
+    <message>
+        <source>用手機上傳照片</source>
+        <translation>Upload photos from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦要連同一個 Wi-Fi。用手機相機掃描下方 QR code 開啟網頁，拍照或選圖後上傳 —— 照片直接傳到這台電腦，不經過任何雲端。</source>
+        <translation>The phone and this computer must be on the same Wi-Fi. Scan the QR code below with the phone&apos;s camera to open the page, then take or pick photos and upload them — they go straight to this computer, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>網路位址</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>手機掃了打不開時，換一個位址再掃一次</source>
+        <translation>If the phone cannot open the page, choose another address and scan again</translation>
+    </message>
+    <message>
+        <source>手機開不了網頁時：Windows 首次會詢問是否允許 Tolvane 連入網路，請勾選「私人網路」並允許；若當時按了封鎖，可在「Windows 防火牆 › 允許應用程式」重新勾選。</source>
+        <translation>If the phone cannot open the page: the first time, Windows asks whether Tolvane may accept network connections; tick &quot;Private networks&quot; and allow it. If you blocked it then, tick it again under &quot;Windows Firewall › Allow an app&quot;.</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片</source>
+        <translation>%1 photo(s) received</translation>
+    </message>
+    <message>
+        <source>無法啟動上傳服務：%1</source>
+        <translation>Cannot start the upload service: %1</translation>
+    </message>
+    <message>
+        <source>收到照片但寫入失敗：%1</source>
+        <translation>Photo received but could not be recorded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadPage</name>
+    <message>
+        <source>zh-Hant</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>上傳照片到 Tolvane</source>
+        <translation>Upload photos to Tolvane</translation>
+    </message>
+    <message>
+        <source>上傳照片到電腦</source>
+        <translation>Upload photos to the computer</translation>
+    </message>
+    <message>
+        <source>照片會直接傳到店裡的 Tolvane，不經過任何雲端。可一次選多張。</source>
+        <translation>Photos go straight to Tolvane in the shop, never through any cloud. You can pick several at once.</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose photos</translation>
+    </message>
+    <message>
+        <source>開相機拍照</source>
+        <translation>Take a photo</translation>
+    </message>
+    <message>
+        <source>上傳</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>上傳中…</source>
+        <translation>Uploading…</translation>
+    </message>
+    <message>
+        <source>已上傳</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>上傳失敗，點一下重試</source>
+        <translation>Upload failed, tap to retry</translation>
+    </message>
+    <message>
+        <source>這張照片太大，請改用較小的尺寸</source>
+        <translation>This photo is too large; please use a smaller size</translation>
+    </message>
+    <message>
+        <source>已上傳 {n} 張</source>
+        <translation>{n} uploaded</translation>
+    </message>
+    <message>
+        <source>上傳完成</source>
+        <translation>Upload finished</translation>
+    </message>
+    <message>
+        <source>成功上傳 {n} 張。</source>
+        <translation>{n} uploaded.</translation>
+    </message>
+    <message>
+        <source>沒有成功上傳的照片。</source>
+        <translation>No photo was uploaded.</translation>
+    </message>
+    <message>
+        <source>（{n} 張失敗，請重試）</source>
+        <translation> ({n} failed, please try again)</translation>
+    </message>
+    <message>
+        <source>再上傳一批</source>
+        <translation>Upload more</translation>
+    </message>
+    <message>
+        <source>配對已失效</source>
+        <translation>Pairing expired</translation>
+    </message>
+    <message>
+        <source>這個上傳連結已過期或已關閉。請回到電腦上的 Tolvane 重新產生 QR code。</source>
+        <translation>This upload link has expired or been closed. Go back to Tolvane on the computer and create a new QR code.</translation>
     </message>
 </context>
 <context>
@@ -1730,6 +3139,14 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>店家資料</source>
         <translation>Shop details</translation>
     </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
+    </message>
 </context>
 <context>
     <name>ShopTab</name>
@@ -1912,6 +3329,105 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>StocktakeView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>實際數量</source>
+        <translation>Counted</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>盤點</source>
+        <translation>stocktake</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要盤點的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to count, press Enter</translation>
+    </message>
+    <message>
+        <source>盤點原因 / 備註，可留空</source>
+        <translation>Reason / note, optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>系統庫存</source>
+        <translation>Book stock</translation>
+    </message>
+    <message>
+        <source>盤點倉庫</source>
+        <translation>Warehouse counted</translation>
+    </message>
+    <message>
+        <source>實際盤點數量</source>
+        <translation>Counted quantity</translation>
+    </message>
+    <message>
+        <source>差額</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法盤點。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot count it.</translation>
+    </message>
+    <message>
+        <source>與系統一致</source>
+        <translation>Matches the books</translation>
+    </message>
+    <message>
+        <source>盤盈 +{delta}</source>
+        <translation>Surplus +{delta}</translation>
+    </message>
+    <message>
+        <source>盤虧 {delta}</source>
+        <translation>Shortfall {delta}</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>盤點差額超出可記錄的範圍</source>
+        <translation>The stocktake difference is too large to record</translation>
+    </message>
+</context>
+<context>
     <name>TablePager</name>
     <message>
         <source>筆</source>
@@ -1984,6 +3500,135 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>TemplateTab</name>
+    <message>
+        <source>微軟正黑體（預設）</source>
+        <translation>Microsoft JhengHei (default)</translation>
+    </message>
+    <message>
+        <source>標楷體</source>
+        <translation>DFKai-SB (Kaiti)</translation>
+    </message>
+    <message>
+        <source>微軟雅黑</source>
+        <translation>Microsoft YaHei</translation>
+    </message>
+    <message>
+        <source>電解電容 100µF</source>
+        <translation>Electrolytic capacitor 100µF</translation>
+    </message>
+    <message>
+        <source>100µF / 25V 低阻抗</source>
+        <translation>100µF / 25V low ESR</translation>
+    </message>
+    <message>
+        <source>個</source>
+        <translation>pcs</translation>
+    </message>
+    <message>
+        <source>標籤行內容</source>
+        <translation>Label lines</translation>
+    </message>
+    <message>
+        <source>每一列代表標籤上印一行。在文字裡插入 [name] / [spec] / [sku] / [location] / [unit] 等佔位符會替換成料件對應值（用下方「插入欄位」鈕最快）；空欄位的鄰接連接符（空白 · - , 等）會自動清掉。</source>
+        <translation>Each row is one printed line of the label. Placeholders such as [name] / [spec] / [sku] / [location] / [unit] in the text are replaced by the item&apos;s values (the &quot;Insert field&quot; button below is quickest); joiners next to an empty field (space · - , etc.) are removed automatically.</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add line</translation>
+    </message>
+    <message>
+        <source>插入欄位 ▾</source>
+        <translation>Insert field ▾</translation>
+    </message>
+    <message>
+        <source>排版與字體</source>
+        <translation>Layout and font</translation>
+    </message>
+    <message>
+        <source>文字對齊：「左右對齊」會分散每行字距，讓左右兩緣對齊（字少時會有較大間隙，故預設為置中）。
+邊界留白（mm）：標籤四周的安全留白。若列印時左右兩邊被切掉，多半是印表機的「不可列印區」吃掉了邊緣 —— 把此值調大（建議 2～3mm），並在印表機驅動裡把邊界 / unprintable 設為 0、以「實際大小 / 100%」列印。</source>
+        <translation>Text alignment: &quot;Justify&quot; spreads the characters of each line so both edges line up (short lines get wide gaps, so centred is the default).
+Margin (mm): the blank safety margin around the label. If the left and right edges are cut off when printing, the printer&apos;s unprintable area is usually eating them — increase this value (2–3 mm suggested), set the margins / unprintable area to 0 in the printer driver and print at &quot;Actual size / 100%&quot;.</translation>
+    </message>
+    <message>
+        <source>一維條碼（Code128）</source>
+        <translation>Linear barcode (Code 128)</translation>
+    </message>
+    <message>
+        <source>條碼在上方</source>
+        <translation>Barcode on top</translation>
+    </message>
+    <message>
+        <source>條碼在左側</source>
+        <translation>Barcode on the left</translation>
+    </message>
+    <message>
+        <source>置中對齊</source>
+        <translation>Centred</translation>
+    </message>
+    <message>
+        <source>左右對齊</source>
+        <translation>Justify</translation>
+    </message>
+    <message>
+        <source>條碼類型</source>
+        <translation>Barcode type</translation>
+    </message>
+    <message>
+        <source>條碼位置</source>
+        <translation>Barcode position</translation>
+    </message>
+    <message>
+        <source>條碼區佔比（%）</source>
+        <translation>Barcode area (%)</translation>
+    </message>
+    <message>
+        <source>條碼高度（%）</source>
+        <translation>Bar height (%)</translation>
+    </message>
+    <message>
+        <source>行間隔（px）</source>
+        <translation>Line gap (px)</translation>
+    </message>
+    <message>
+        <source>文字對齊</source>
+        <translation>Text alignment</translation>
+    </message>
+    <message>
+        <source>邊界留白（mm）</source>
+        <translation>Margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤字體</source>
+        <translation>Label font</translation>
+    </message>
+    <message>
+        <source>範本預覽（範例料件）</source>
+        <translation>Template preview (sample item)</translation>
+    </message>
+    <message>
+        <source>以範例料件即時預覽。實際印出的紙張尺寸由標籤紙規格決定，範本只控制內容與排版。</source>
+        <translation>A live preview on a sample item. The printed size comes from the label stock; the template only controls content and layout.</translation>
+    </message>
+    <message>
+        <source>儲存範本</source>
+        <translation>Save template</translation>
+    </message>
+    <message>
+        <source>還原預設範本</source>
+        <translation>Restore the default template</translation>
+    </message>
+    <message>
+        <source>已儲存標籤範本</source>
+        <translation>Label template saved</translation>
+    </message>
+    <message>
+        <source>已還原為預設範本 —— 按「儲存範本」才會生效。</source>
+        <translation>Default template restored — click &quot;Save template&quot; to apply it.</translation>
+    </message>
+</context>
+<context>
     <name>TransactionRepository</name>
     <message>
         <source>進貨數量必須為正整數</source>
@@ -2012,6 +3657,182 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
         <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
+    <name>TransferView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>來源 → 目的</source>
+        <translation>From → to</translation>
+    </message>
+    <message>
+        <source>調撥</source>
+        <translation>transfer</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要調撥的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to move, press Enter</translation>
+    </message>
+    <message>
+        <source>調撥原因等，可留空</source>
+        <translation>Reason etc., optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>來源倉目前庫存</source>
+        <translation>Stock in source</translation>
+    </message>
+    <message>
+        <source>來源倉</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>目的倉</source>
+        <translation>To warehouse</translation>
+    </message>
+    <message>
+        <source>調撥數量</source>
+        <translation>Quantity to move</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次調撥</source>
+        <translation>This transfer</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法調撥。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot transfer it.</translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不能相同</source>
+        <translation>Source and destination must differ</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可調 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} can be moved</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBanner</name>
+    <message>
+        <source>立即更新</source>
+        <translation>Update now</translation>
+    </message>
+    <message>
+        <source>稍後再說</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>下載中…</source>
+        <translation>Downloading…</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>無法啟動安裝程式：%1</source>
+        <translation>Cannot start the installer: %1</translation>
+    </message>
+    <message>
+        <source>下載失敗：{reason}</source>
+        <translation>Download failed: {reason}</translation>
+    </message>
+    <message>
+        <source>後端未提供下載網址</source>
+        <translation>The server gave no download address</translation>
+    </message>
+    <message>
+        <source>此更新沒有附上 SHA-256 檢查碼，無法確認檔案完整，已停止下載</source>
+        <translation>This update comes without a SHA-256 checksum, so the file cannot be verified; the download was not started</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>無法取代舊檔 %1</source>
+        <translation>Cannot replace the old file %1</translation>
+    </message>
+    <message>
+        <source>下載檔案驗證不符（SHA-256），已捨棄</source>
+        <translation>The downloaded file failed verification (SHA-256) and was discarded</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateNotifier</name>
+    <message>
+        <source>更新失敗：{error}</source>
+        <translation>Update failed: {error}</translation>
+    </message>
+    <message>
+        <source>未知錯誤</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>已下載並驗證更新檔：{path}（此平台請手動安裝）</source>
+        <translation>Update downloaded and verified: {path} (install it by hand on this platform)</translation>
+    </message>
+    <message>
+        <source>有新版本 v{latest} 可更新（目前 v{current}）</source>
+        <translation>Version v{latest} is available (you have v{current})</translation>
+    </message>
+    <message>
+        <source>前往下載</source>
+        <translation>Go to download</translation>
+    </message>
+    <message>
+        <source>正在自動下載更新 v{latest}，完成後將重啟安裝…</source>
+        <translation>Downloading update v{latest} automatically; the program restarts to install it when done…</translation>
+    </message>
+    <message>
+        <source>重試更新</source>
+        <translation>Retry update</translation>
+    </message>
+    <message>
+        <source>下載完成，正在啟動安裝程式…</source>
+        <translation>Download complete, starting the installer…</translation>
     </message>
 </context>
 <context>
@@ -2196,6 +4017,29 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>內層的資料庫交易尚未結束，無法提交</source>
         <translation>An inner database transaction is still open; cannot commit</translation>
+    </message>
+</context>
+<context>
+    <name>_LineRow</name>
+    <message>
+        <source>輸入文字，或從「插入欄位」加上 [name] 等</source>
+        <translation>Type text, or add [name] etc. from &quot;Insert field&quot;</translation>
+    </message>
+    <message>
+        <source>上移此行</source>
+        <translation>Move this line up</translation>
+    </message>
+    <message>
+        <source>下移此行</source>
+        <translation>Move this line down</translation>
+    </message>
+    <message>
+        <source>刪除此行</source>
+        <translation>Delete this line</translation>
+    </message>
+    <message>
+        <source>字級（px）</source>
+        <translation>Size (px)</translation>
     </message>
 </context>
 </TS>

@@ -9,12 +9,14 @@
 #include "models/errors.h"
 #include "single_instance.h"
 #include "ui/app_icon.h"
+#include "ui/background.h"
 #include "ui/backup_scheduler.h"
 #include "ui/combo_style.h"
 #include "ui/guard.h"
 #include "ui/i18n.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
+#include "ui/update_notifier.h"
 #include "ui/widgets/events.h"
 
 #include <QApplication>
@@ -105,6 +107,8 @@ int run_app(int argc, char **argv)
         ThemeManager theme(&application, &settings);
         AppShell shell(application, repositories, theme, settings);
         shell.start();
+        // Quitting never waits on a transfer: running ones are aborted.
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &shut_down_workers);
         return QApplication::exec();
     } catch (...) {
         return report_startup_failure(std::current_exception());
@@ -131,6 +135,11 @@ AppShell::~AppShell()
     delete _window.data();
 }
 
+UpdateNotifier *AppShell::notifier() const
+{
+    return _notifier;
+}
+
 MainWindow *AppShell::window() const
 {
     return _window;
@@ -139,7 +148,7 @@ MainWindow *AppShell::window() const
 MainWindow *AppShell::start()
 {
     _window = _build_window();
-    // The update notifier of this window starts here.
+    _start_notifier(_window);
     return _window;
 }
 
@@ -161,6 +170,13 @@ void AppShell::_on_language_changed(const QString &)
             _application.exit(1);
         }
     }
+}
+
+void AppShell::_start_notifier(MainWindow *window)
+{
+    auto *notifier = new UpdateNotifier(window, _settings);
+    _notifier = notifier;
+    notifier->start();
 }
 
 void AppShell::_rebuild_window()
@@ -185,7 +201,8 @@ void AppShell::_rebuild_window()
     _window = _build_window();
     if (!key.isEmpty())
         _window->navigate_to(key);
-    // The update notifier of the new window starts here; the old one went with its window.
+    // The old window's notifier went with it; the new window checks again.
+    _start_notifier(_window);
 }
 
 }  // namespace tolvane

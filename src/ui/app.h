@@ -15,6 +15,7 @@ namespace tolvane {
 class MainWindow;
 class Repositories;
 class ThemeManager;
+class UpdateNotifier;
 
 // The whole run: start-up in its fixed order, the event loop, and the closing
 // of the database connection. Returns the event loop's exit code; 0 when
@@ -40,9 +41,13 @@ public:
     MainWindow *start();
     // The current main window; null until start().
     MainWindow *window() const;
+    // The update notifier of the current window; null until start().
+    UpdateNotifier *notifier() const;
 
 private:
     MainWindow *_build_window();
+    // The update check of that window, a child of it.
+    void _start_notifier(MainWindow *window);
     void _on_language_changed(const QString &code);
     void _rebuild_window();
 
@@ -52,6 +57,7 @@ private:
     QSettings &_settings;
     std::vector<NavEntry> _entries;
     QPointer<MainWindow> _window;
+    QPointer<UpdateNotifier> _notifier;
     // Closed windows waiting for their deferred deletion.
     QList<QPointer<MainWindow>> _retired;
 };

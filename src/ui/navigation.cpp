@@ -1,9 +1,16 @@
 #include "ui/navigation.h"
 
 #include "ui/views/dashboard_view.h"
+#include "ui/views/guide_view.h"
+#include "ui/views/label_print_view.h"
+#include "ui/views/lookup_view.h"
+#include "ui/views/outbound_view.h"
 #include "ui/views/partner_view.h"
+#include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
+#include "ui/views/stocktake_view.h"
+#include "ui/views/transfer_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -35,22 +42,32 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_GUIDE)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new GuideView(repositories);
+        };
 
     if (key == NAV_PURCHASE)
         return placeholder(label);
 
     if (key == NAV_OUTBOUND)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new OutboundView(repos);
+        };
 
     if (key == NAV_STOCKTAKE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new StocktakeView(repos);
+        };
 
     if (key == NAV_TRANSFER)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new TransferView(repos);
+        };
 
     if (key == NAV_LOOKUP)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new LookupView(repos);
+        };
 
     if (key == NAV_STOCK)
         return placeholder(label);
@@ -59,7 +76,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LABEL_PRINT)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new LabelPrintView(repositories);
+        };
 
     if (key == NAV_PARTNER)
         return [](Repositories &repositories) -> QWidget * {
@@ -70,7 +89,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PHOTO_INBOX)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PhotoInboxView(repositories);
+        };
 
     if (key == NAV_ANALYTICS)
         return placeholder(label);

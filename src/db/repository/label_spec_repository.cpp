@@ -3,6 +3,7 @@
 #include "db/repository/mappers.h"
 #include "db/repository/sql_values.h"
 #include "db/repository/unit_of_work.h"
+#include "models/errors.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -61,6 +62,20 @@ QList<LabelSpec> LabelSpecRepository::list_all()
     QList<LabelSpec> specs;
     while (query.executeStep())
         specs.append(label_spec_from_row(query));
+    return specs;
+}
+
+QList<LabelSpec> LabelSpecRepository::list_readable(const std::function<void(qint64 id, const QString &error)> &skipped)
+{
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " ORDER BY name, id");
+    QList<LabelSpec> specs;
+    while (query.executeStep()) {
+        try {
+            specs.append(label_spec_from_row(query));
+        } catch (const Error &error) {
+            skipped(query.getColumn(0).getInt64(), error.message());
+        }
+    }
     return specs;
 }
 

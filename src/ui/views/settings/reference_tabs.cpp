@@ -16,13 +16,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QScopeGuard>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "models/label_spec.h"
+#include "models/label_template.h"
+#include "models/records.h"
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace tolvane {
+
+// One item of a print run and how many labels of it.
+struct LabelJob {
+    Item item;
+    int copies = 1;
+};
+
+// The built-in sheets, in drop-down order; their names are data (stored under
+// label/spec_name), never translated.
+extern const QList<LabelSpec> BUILTIN_LABEL_SPECS;
+// The first built-in sheet, the 40 x 30 mm roll.
+extern const LabelSpec DEFAULT_LABEL_SPEC;
+
+// Throws ValidationError (context LabelPrint) when a pair has fewer than one
+// copy, or when the run holds no label at all.
+void check_jobs(const QList<LabelJob> &jobs);
+
+// Every label of the run in order, one item per label. A run of many copies
+// is better walked with for_each_label, which copies no item.
+QList<Item> expand_jobs(const QList<LabelJob> &jobs);
+// Calls fn(item, i) for label i = 0, 1, ... of the run.
+void for_each_label(const QList<LabelJob> &jobs, const std::function<void(const Item &, qint64)> &fn);
+
+// Top-left corner in millimetres from the page's top-left corner of slot
+// `slot` (0-based within a page); slots fill rows left to right.
+QPointF slot_top_left(const LabelSpec &spec, int slot);
+
+// Writes the run as a PDF of the sheet's page size, one bitmap per SKU drawn
+// into every slot it fills, and returns output_path. The file is replaced
+// only when complete. Throws ValidationError for a bad run, the composer's
+// error for a SKU its symbol cannot encode, and RuntimeError when the file
+// cannot be written.
+QString render_labels_pdf(
+    const QList<LabelJob> &jobs, const LabelSpec &spec, const QString &output_path, const LabelTemplate &template_);
+
+}  // namespace tolvane
