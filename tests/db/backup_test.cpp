@@ -623,6 +623,23 @@ TEST_F(BackupTest, WalModeFileRestoresWithTheRowsOfItsWal)
     EXPECT_EQ(bytes_of(chosen), chosen_bytes);
 }
 
+TEST_F(BackupTest, RestoreUsesTheCopyThatWasCheckedEvenWhenTheFileChangesAfterwards)
+{
+    populate();
+    const QString backup = backup_now();
+    const QStringList checked_rows = data_of(backup);
+    BackupCandidate candidate(backup, test::schema_path());
+    ASSERT_TRUE(candidate.is_valid());
+    // Between the check and the confirmation the file is cut short.
+    cut_to(backup, QFileInfo(backup).size() / 2);
+    db().exec("DELETE FROM field_options");
+
+    candidate.restore_into(db());
+
+    EXPECT_EQ(test::data_snapshot(db()), checked_rows);
+    EXPECT_EQ(integrity_of(db_path()), "ok");
+}
+
 TEST_F(BackupTest, StartUpReplacesPlantedTriggersAndViews)
 {
     db().exec(R"sql(

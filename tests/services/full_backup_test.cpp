@@ -388,6 +388,27 @@ TEST_F(FullBackupTest, PhotoFailureAfterTheDatabaseIsRaisedAndSaysTheDatabaseWas
     EXPECT_THAT(tree_of(photos()), ElementsAre("a=file"));
 }
 
+TEST_F(FullBackupTest, RestoreUsesTheArchiveThatWasChecked)
+{
+    add_rows();
+    const QString zip_path = path("full.zip");
+    write_file(photos() + "/a.jpg", "a");
+    create_full_backup(zip_path, db_path(), photos(), {{"shop_profile", "checked"}});
+    const QStringList rows = test::data_snapshot(db());
+    FullBackupCandidate candidate(zip_path, schema());
+    ASSERT_TRUE(candidate.is_valid());
+    // Another archive takes the file's place before the restore starts.
+    const QString other = path("other.zip");
+    make_zip(other, {{"settings.json", R"({"shop_profile": "other"})"}});
+    ASSERT_TRUE(QFile::remove(zip_path));
+    ASSERT_TRUE(QFile::rename(other, zip_path));
+    db().exec("DELETE FROM inventory_transactions");
+
+    EXPECT_EQ(candidate.restore_into(db(), photos()), (FullBackupSettings {{"shop_profile", "checked"}}));
+    EXPECT_EQ(test::data_snapshot(db()), rows);
+    EXPECT_THAT(tree_of(photos()), ElementsAre("a.jpg=a"));
+}
+
 QByteArray encoded(const QString &text, QStringConverter::Encoding encoding, bool bom)
 {
     QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
