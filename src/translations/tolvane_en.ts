@@ -178,6 +178,73 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source>從收件匣選</source>
+        <translation>From inbox</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos a phone already sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code to take photos with a phone and send them straight here</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>移除這張照片</source>
+        <translation>Remove this photo</translation>
+    </message>
+    <message>
+        <source>加入照片失敗：%1</source>
+        <translation>Could not add the photo: %1</translation>
+    </message>
+    <message>
+        <source>已加入照片</source>
+        <translation>Photo added</translation>
+    </message>
+    <message>
+        <source>已加入 %1 張，%2 張失敗（照片仍留在收件匣）</source>
+        <translation>%1 added, %2 failed (those photos stay in the inbox)</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 %1 張照片</source>
+        <translation>%1 photo(s) added from the inbox</translation>
+    </message>
+    <message>
+        <source>已從手機收到 %1 張照片</source>
+        <translation>%1 photo(s) received from the phone</translation>
+    </message>
+    <message>
+        <source>旋轉照片失敗：%1</source>
+        <translation>Could not rotate the photo: %1</translation>
+    </message>
+    <message>
+        <source>移除照片失敗：%1</source>
+        <translation>Could not remove the photo: %1</translation>
+    </message>
+    <message>
+        <source>已移除照片</source>
+        <translation>Photo removed</translation>
+    </message>
+</context>
+<context>
     <name>Attachments</name>
     <message>
         <source>照片像素過多（{width} × {height}），無法處理</source>
@@ -1185,6 +1252,133 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -1205,6 +1399,89 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpecDialog</name>
+    <message>
+        <source>新增標籤紙規格</source>
+        <translation>Add label stock</translation>
+    </message>
+    <message>
+        <source>熱感標籤捲（一張紙一張標籤）</source>
+        <translation>Thermal label roll (one label per page)</translation>
+    </message>
+    <message>
+        <source>A4 多格貼紙</source>
+        <translation>A4 sticker sheet</translation>
+    </message>
+    <message>
+        <source>尺寸名稱，例如「熱感 45×35mm」</source>
+        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+    </message>
+    <message>
+        <source>規格類型</source>
+        <translation>Stock type</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>標籤寬度（mm）</source>
+        <translation>Label width (mm)</translation>
+    </message>
+    <message>
+        <source>標籤高度（mm）</source>
+        <translation>Label height (mm)</translation>
+    </message>
+    <message>
+        <source>頁面固定為 A4（210 × 297 mm）；下列為格線排版設定。</source>
+        <translation>The page is A4 (210 × 297 mm); the settings below lay out the grid.</translation>
+    </message>
+    <message>
+        <source>每列欄數（格）</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>每頁列數（格）</source>
+        <translation>Rows per page</translation>
+    </message>
+    <message>
+        <source>上邊界（mm）</source>
+        <translation>Top margin (mm)</translation>
+    </message>
+    <message>
+        <source>左邊界（mm）</source>
+        <translation>Left margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤橫向間距（mm）</source>
+        <translation>Horizontal gap (mm)</translation>
+    </message>
+    <message>
+        <source>標籤縱向間距（mm）</source>
+        <translation>Vertical gap (mm)</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新增失敗：%1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>請輸入規格名稱</source>
+        <translation>Please enter a name for the stock</translation>
+    </message>
+    <message>
+        <source>規格名稱「%1」已存在</source>
+        <translation>A label stock named &quot;%1&quot; already exists</translation>
     </message>
 </context>
 <context>
@@ -1298,6 +1575,209 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>無法開啟記錄檔「%1」：%2</source>
         <translation>Cannot open the log file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LookupView</name>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>供應商（近期進貨）</source>
+        <translation>Suppliers (recent purchases)</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>最近成本</source>
+        <translation>Recent cost</translation>
+    </message>
+    <message>
+        <source>最近建議售價</source>
+        <translation>Recent suggested price</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
+    </message>
+    <message>
+        <source>對應料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>售出客戶</source>
+        <translation>Sold to</translation>
+    </message>
+    <message>
+        <source>售出日期</source>
+        <translation>Sale date</translation>
+    </message>
+    <message>
+        <source>保固狀態</source>
+        <translation>Warranty</translation>
+    </message>
+    <message>
+        <source>在庫（未售出）</source>
+        <translation>In stock (not sold)</translation>
+    </message>
+    <message>
+        <source>已售出</source>
+        <translation>Sold</translation>
+    </message>
+    <message>
+        <source>已報廢</source>
+        <translation>Scrapped</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU 條碼，這裡顯示料件登錄資訊、庫存與最近異動</source>
+        <translation>Scan or type a SKU barcode to see the item&apos;s details, stock and recent movements here</translation>
+    </message>
+    <message>
+        <source>⚠ 此料件已停用 —— 不再出現在庫存清單，僅供處理剩餘的實體庫存。</source>
+        <translation>⚠ This item is deactivated — it no longer appears in the stock list and is kept only to handle its remaining physical stock.</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter 查詢</source>
+        <translation>Scan or type a SKU / name, press Enter to look up</translation>
+    </message>
+    <message>
+        <source>查詢</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>照片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>最多 {limit} 筆</source>
+        <translation>Up to {limit}</translation>
+    </message>
+    <message>
+        <source>序號 / 保固查詢</source>
+        <translation>Serial / warranty lookup</translation>
+    </message>
+    <message>
+        <source>請輸入或掃描 SKU 條碼</source>
+        <translation>Type or scan a SKU barcode</translation>
+    </message>
+    <message>
+        <source>查無此 SKU / 序號「{sku}」 —— 請確認條碼，或先到「進貨登錄」建立此料件</source>
+        <translation>No SKU / serial &quot;{sku}&quot; found — check the barcode, or create the item under &quot;Purchase entry&quot; first</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}</source>
+        <translation>Item found: {name}</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}（已停用）</source>
+        <translation>Item found: {name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>⚠ 低於安全庫存量（{reorder}），建議補貨</source>
+        <translation>⚠ At or below the reorder point ({reorder}); restocking advised</translation>
+    </message>
+    <message>
+        <source>庫存水位正常</source>
+        <translation>Stock level normal</translation>
+    </message>
+    <message>
+        <source>倉 #{id}</source>
+        <translation>Warehouse #{id}</translation>
+    </message>
+    <message>
+        <source>分倉</source>
+        <translation>By warehouse</translation>
+    </message>
+    <message>
+        <source>（不明供應商）</source>
+        <translation>(unknown supplier)</translation>
+    </message>
+    <message>
+        <source>{name} · {price}（{date}）</source>
+        <translation>{name} · {price} ({date})</translation>
+    </message>
+    <message>
+        <source>—（尚未售出，保固未起算）</source>
+        <translation>— (not sold yet; warranty not started)</translation>
+    </message>
+    <message>
+        <source>無保固（此料件未設定售出保固天數）</source>
+        <translation>No warranty (the item has no sale warranty days)</translation>
+    </message>
+    <message>
+        <source>{status}（保固到 {date}）</source>
+        <translation>{status} (until {date})</translation>
+    </message>
+    <message>
+        <source>{name}（{sku}）</source>
+        <translation>{name} ({sku})</translation>
+    </message>
+    <message>
+        <source>已找到序號：{serial}</source>
+        <translation>Serial found: {serial}</translation>
     </message>
 </context>
 <context>
@@ -1443,6 +1923,181 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>已移除「%1」。</source>
         <translation>Removed &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>OutboundView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
+        <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>出庫</source>
+        <translation>stock-out</translation>
+    </message>
+    <message>
+        <source>出貨 / 領用</source>
+        <translation>Sale / issue</translation>
+    </message>
+    <message>
+        <source>報廢</source>
+        <translation>Scrap</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要出庫的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item going out, press Enter</translation>
+    </message>
+    <message>
+        <source>出貨單號等，可留空</source>
+        <translation>Delivery note no. etc., optional</translation>
+    </message>
+    <message>
+        <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
+        <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>出庫倉庫</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>異動類型</source>
+        <translation>Movement type</translation>
+    </message>
+    <message>
+        <source>出庫數量</source>
+        <translation>Quantity out</translation>
+    </message>
+    <message>
+        <source>售價（元）</source>
+        <translation>Sell price</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>挑選序號</source>
+        <translation>Pick serials</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。掃描每台的 IMEI / 序號條碼即自動勾選（或在下方清單手動打勾），出庫數量隨勾選台數；日後客戶送修掃該序號即可自動判定是否在保。</source>
+        <translation>This item is tracked unit by unit: the SKU is the model, the serial / IMEI is the single unit. Scanning each unit&apos;s IMEI / serial barcode ticks it (or tick it in the list below); the quantity follows the ticked units. When a customer later brings it in for repair, scanning that serial tells whether it is under warranty.</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次出庫</source>
+        <translation>This stock-out</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法出庫。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot take it out.</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可出 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} available</translation>
+    </message>
+    <message>
+        <source>已挑 {picked} 台 / 在庫 {available} 台</source>
+        <translation>{picked} picked / {available} in stock</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已勾選</source>
+        <translation>Serial &quot;{code}&quot; is already ticked</translation>
+    </message>
+    <message>
+        <source>已勾選序號「{code}」</source>
+        <translation>Ticked serial &quot;{code}&quot;</translation>
+    </message>
+    <message>
+        <source>查無序號「{code}」</source>
+        <translation>No serial &quot;{code}&quot; found</translation>
+    </message>
+    <message>
+        <source>序號「{code}」屬其他料件，無法在此出庫</source>
+        <translation>Serial &quot;{code}&quot; belongs to another item and cannot leave here</translation>
+    </message>
+    <message>
+        <source>（不綁定工單）</source>
+        <translation>(no work order)</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤，請勾選要出庫的序號</source>
+        <translation>This item is tracked by unit; tick the serials that leave</translation>
+    </message>
+    <message>
+        <source>勾選序號台數（{picked}）需與出庫數量（{quantity}）一致</source>
+        <translation>The ticked units ({picked}) must equal the quantity out ({quantity})</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {current} in stock, cannot take out {quantity}; run a stocktake adjustment first, or take it from another warehouse.</translation>
     </message>
 </context>
 <context>
@@ -1862,6 +2517,158 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>PhotoInbox</name>
+    <message>
+        <source>即將清除</source>
+        <translation>Clearing soon</translation>
+    </message>
+    <message>
+        <source>剩 %1 小時</source>
+        <translation>%1 h left</translation>
+    </message>
+    <message>
+        <source>剩 %1 分鐘</source>
+        <translation>%1 min left</translation>
+    </message>
+    <message>
+        <source>手機上傳 · %1</source>
+        <translation>Phone upload · %1</translation>
+    </message>
+    <message>
+        <source>收件匣有 %1 張待指派的照片</source>
+        <translation>%1 photo(s) in the inbox waiting to be assigned</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxGrid</name>
+    <message>
+        <source>選取這張照片</source>
+        <translation>Select this photo</translation>
+    </message>
+    <message>
+        <source>點擊選取 / 取消選取</source>
+        <translation>Click to select / deselect</translation>
+    </message>
+    <message>
+        <source>放大檢視</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>刪除這張照片</source>
+        <translation>Delete this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxPicker</name>
+    <message>
+        <source>點照片即可選取；指派後會從收件匣移除。</source>
+        <translation>Click a photo to select it; assigned photos leave the inbox.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>收件匣裡沒有照片 —— 按「用手機拍照上傳」掃 QR code 傳幾張過來。</source>
+        <translation>The inbox has no photos — press &quot;Upload from phone&quot; and scan the QR code to send a few.</translation>
+    </message>
+    <message>
+        <source>指派選取的照片</source>
+        <translation>Assign selected photos</translation>
+    </message>
+    <message>
+        <source>從收件匣選照片</source>
+        <translation>Pick photos from the inbox</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已選 %1 張</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>先點選要指派的照片</source>
+        <translation>Select the photos to assign first</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxView</name>
+    <message>
+        <source>收件匣是空的 —— 按上方「用手機拍照上傳」傳幾張過來。</source>
+        <translation>The inbox is empty — press &quot;Upload from phone&quot; above to send a few.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>掃 QR code 把照片直接傳到這台電腦。</source>
+        <translation>Scan the QR code to send photos straight to this computer.</translation>
+    </message>
+    <message>
+        <source>顯示 QR code —— 手機與這台電腦要連同一個 Wi-Fi</source>
+        <translation>Show the QR code — the phone and this computer must be on the same Wi-Fi</translation>
+    </message>
+    <message>
+        <source>用手機上傳</source>
+        <translation>Upload from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦連同一個 Wi-Fi，掃 QR code 就能把照片直接傳過來，不經過任何雲端。</source>
+        <translation>With the phone and this computer on the same Wi-Fi, scanning the QR code sends photos straight here, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>• 這裡上傳的照片不綁定任何單據，先進收件匣 —— 適合一次拍一堆、回電腦再逐一分配。</source>
+        <translation>• Photos uploaded here belong to no record and go to the inbox first — good for shooting a batch and assigning them at the computer later.</translation>
+    </message>
+    <message>
+        <source>• 已經知道要附給誰的話，直接到該筆進貨 / 工單裡按「用手機拍照上傳」更快。</source>
+        <translation>• If you already know where a photo belongs, pressing &quot;Upload from phone&quot; in that purchase or work order is quicker.</translation>
+    </message>
+    <message>
+        <source>重新整理</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>重讀資料夾（照片是手機傳來的，不會自己跳出來）</source>
+        <translation>Reread the folder (photos come from the phone and do not pop up by themselves)</translation>
+    </message>
+    <message>
+        <source>照片收件匣</source>
+        <translation>Photo inbox</translation>
+    </message>
+    <message>
+        <source>尚未指派的照片放在這裡，每張都標了上傳時間與剩餘保存時間 —— 逾 24 小時未指派會自動清除。</source>
+        <translation>Photos not yet assigned wait here, each with its upload time and how long it is still kept — photos left unassigned for more than 24 hours are cleared automatically.</translation>
+    </message>
+    <message>
+        <source>• 點縮圖可放大；每張右下也可在檔案總管中顯示或直接刪除。</source>
+        <translation>• Click a thumbnail to enlarge it; each photo can also be shown in the file manager or deleted.</translation>
+    </message>
+    <message>
+        <source>• 指派：到「進貨登錄」的到貨照片區、或維修工單 / 料件詳情的照片區，按「從收件匣選」。指派後才會進附件庫、才跟著備份走。</source>
+        <translation>• To assign: in the arrival photos of Purchase entry, or the photo area of a work order or item, press &quot;From inbox&quot;. Only assigned photos enter the photo store and the backups.</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片，可從進貨 / 工單指派</source>
+        <translation>%1 photo(s) received; assign them from a purchase or work order</translation>
+    </message>
+    <message>
+        <source>目前 %1 張</source>
+        <translation>%1 now</translation>
+    </message>
+</context>
+<context>
     <name>PhotoStrip</name>
     <message>
         <source>圖片 (*.png *.jpg *.jpeg *.webp *.bmp)</source>
@@ -1878,6 +2685,124 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>在檔案總管中顯示</source>
         <translation>Show in file manager</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadDialog</name>
+    <message>
+        <source>用手機上傳照片</source>
+        <translation>Upload photos from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦要連同一個 Wi-Fi。用手機相機掃描下方 QR code 開啟網頁，拍照或選圖後上傳 —— 照片直接傳到這台電腦，不經過任何雲端。</source>
+        <translation>The phone and this computer must be on the same Wi-Fi. Scan the QR code below with the phone&apos;s camera to open the page, then take or pick photos and upload them — they go straight to this computer, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>網路位址</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>手機掃了打不開時，換一個位址再掃一次</source>
+        <translation>If the phone cannot open the page, choose another address and scan again</translation>
+    </message>
+    <message>
+        <source>手機開不了網頁時：Windows 首次會詢問是否允許 Tolvane 連入網路，請勾選「私人網路」並允許；若當時按了封鎖，可在「Windows 防火牆 › 允許應用程式」重新勾選。</source>
+        <translation>If the phone cannot open the page: the first time, Windows asks whether Tolvane may accept network connections; tick &quot;Private networks&quot; and allow it. If you blocked it then, tick it again under &quot;Windows Firewall › Allow an app&quot;.</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片</source>
+        <translation>%1 photo(s) received</translation>
+    </message>
+    <message>
+        <source>無法啟動上傳服務：%1</source>
+        <translation>Cannot start the upload service: %1</translation>
+    </message>
+    <message>
+        <source>收到照片但寫入失敗：%1</source>
+        <translation>Photo received but could not be recorded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadPage</name>
+    <message>
+        <source>zh-Hant</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>上傳照片到 Tolvane</source>
+        <translation>Upload photos to Tolvane</translation>
+    </message>
+    <message>
+        <source>上傳照片到電腦</source>
+        <translation>Upload photos to the computer</translation>
+    </message>
+    <message>
+        <source>照片會直接傳到店裡的 Tolvane，不經過任何雲端。可一次選多張。</source>
+        <translation>Photos go straight to Tolvane in the shop, never through any cloud. You can pick several at once.</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose photos</translation>
+    </message>
+    <message>
+        <source>開相機拍照</source>
+        <translation>Take a photo</translation>
+    </message>
+    <message>
+        <source>上傳</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>上傳中…</source>
+        <translation>Uploading…</translation>
+    </message>
+    <message>
+        <source>已上傳</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>上傳失敗，點一下重試</source>
+        <translation>Upload failed, tap to retry</translation>
+    </message>
+    <message>
+        <source>這張照片太大，請改用較小的尺寸</source>
+        <translation>This photo is too large; please use a smaller size</translation>
+    </message>
+    <message>
+        <source>已上傳 {n} 張</source>
+        <translation>{n} uploaded</translation>
+    </message>
+    <message>
+        <source>上傳完成</source>
+        <translation>Upload finished</translation>
+    </message>
+    <message>
+        <source>成功上傳 {n} 張。</source>
+        <translation>{n} uploaded.</translation>
+    </message>
+    <message>
+        <source>沒有成功上傳的照片。</source>
+        <translation>No photo was uploaded.</translation>
+    </message>
+    <message>
+        <source>（{n} 張失敗，請重試）</source>
+        <translation> ({n} failed, please try again)</translation>
+    </message>
+    <message>
+        <source>再上傳一批</source>
+        <translation>Upload more</translation>
+    </message>
+    <message>
+        <source>配對已失效</source>
+        <translation>Pairing expired</translation>
+    </message>
+    <message>
+        <source>這個上傳連結已過期或已關閉。請回到電腦上的 Tolvane 重新產生 QR code。</source>
+        <translation>This upload link has expired or been closed. Go back to Tolvane on the computer and create a new QR code.</translation>
     </message>
 </context>
 <context>
@@ -1956,6 +2881,14 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>店家資料</source>
         <translation>Shop details</translation>
+    </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +3069,105 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>「{token}」佔位符只能有一個</source>
         <translation>The &quot;{token}&quot; placeholder may appear only once</translation>
+    </message>
+</context>
+<context>
+    <name>StocktakeView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>實際數量</source>
+        <translation>Counted</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>盤點</source>
+        <translation>stocktake</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要盤點的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to count, press Enter</translation>
+    </message>
+    <message>
+        <source>盤點原因 / 備註，可留空</source>
+        <translation>Reason / note, optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>系統庫存</source>
+        <translation>Book stock</translation>
+    </message>
+    <message>
+        <source>盤點倉庫</source>
+        <translation>Warehouse counted</translation>
+    </message>
+    <message>
+        <source>實際盤點數量</source>
+        <translation>Counted quantity</translation>
+    </message>
+    <message>
+        <source>差額</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法盤點。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot count it.</translation>
+    </message>
+    <message>
+        <source>與系統一致</source>
+        <translation>Matches the books</translation>
+    </message>
+    <message>
+        <source>盤盈 +{delta}</source>
+        <translation>Surplus +{delta}</translation>
+    </message>
+    <message>
+        <source>盤虧 {delta}</source>
+        <translation>Shortfall {delta}</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>盤點差額超出可記錄的範圍</source>
+        <translation>The stocktake difference is too large to record</translation>
     </message>
 </context>
 <context>
@@ -2368,6 +3400,101 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
         <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
+    <name>TransferView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>來源 → 目的</source>
+        <translation>From → to</translation>
+    </message>
+    <message>
+        <source>調撥</source>
+        <translation>transfer</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要調撥的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to move, press Enter</translation>
+    </message>
+    <message>
+        <source>調撥原因等，可留空</source>
+        <translation>Reason etc., optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>來源倉目前庫存</source>
+        <translation>Stock in source</translation>
+    </message>
+    <message>
+        <source>來源倉</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>目的倉</source>
+        <translation>To warehouse</translation>
+    </message>
+    <message>
+        <source>調撥數量</source>
+        <translation>Quantity to move</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次調撥</source>
+        <translation>This transfer</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法調撥。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot transfer it.</translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不能相同</source>
+        <translation>Source and destination must differ</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可調 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} can be moved</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
     </message>
 </context>
 <context>
