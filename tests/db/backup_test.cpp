@@ -707,6 +707,35 @@ TEST_F(BackupTest, RestoreUpgradesAnOlderBackupBeforeItGoesLive)
     EXPECT_EQ(file.readAll(), user_file);
 }
 
+TEST_F(BackupTest, BackupsOfEveryEarlierShapeStillPassTheCheckAndRestore)
+{
+    struct Legacy {
+        const char *file;
+        bool over_current_file;  // the script takes a current file back to its version
+    };
+    const Legacy legacy[]
+        = {{"v05_old_stock_views.sql", false}, {"v07_free_text_customers.sql", false}, {"v11_pre_warehouse.sql", false},
+            {"v16_separate_partners.sql", false}, {"v19_two_owner_attachments.sql", true}};
+    for (const Legacy &old : legacy) {
+        SCOPED_TRACE(old.file);
+        const QString file = path(QString("legacy/%1.db").arg(old.file));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (old.over_current_file)
+            initialize_database(file, test::schema_path());
+        {
+            QFile script(test::fixture_dir() + "/legacy/" + old.file);
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(script.readAll().constData());
+        }
+        EXPECT_EQ(invalid_backup_reason(file, test::schema_path()), "");
+        restore_database(file, db(), test::schema_path());
+        EXPECT_EQ(scalar(db(), "PRAGMA user_version"), SCHEMA_VERSION);
+        EXPECT_GT(scalar(db(), "SELECT COUNT(*) FROM items"), 0);
+        EXPECT_EQ(integrity_of(db_path()), "ok");
+    }
+}
+
 TEST_F(BackupTest, RestoreTakesABackupOfAnotherPageSize)
 {
     populate();
