@@ -210,5 +210,10 @@ CREATE INDEX IF NOT EXISTS idx_txn_item_stock ON inventory_transactions(item_id,
 -- A partner's profile and its reference count read its ledger rows only.
 CREATE INDEX IF NOT EXISTS idx_txn_customer ON inventory_transactions(customer_id);
 CREATE INDEX IF NOT EXISTS idx_txn_supplier ON inventory_transactions(supplier_id);
+-- An item's newest movements in order (scan lookup, item dialog) and its
+-- suppliers' latest purchases, read from the index alone: the cost stays the
+-- same for an item with ten thousand movements.
+CREATE INDEX IF NOT EXISTS idx_txn_item_at ON inventory_transactions(item_id, txn_at);
+CREATE INDEX IF NOT EXISTS idx_txn_item_supplier ON inventory_transactions(item_id, txn_type, supplier_id, txn_at, unit_cost);
 CREATE INDEX IF NOT EXISTS idx_serial_item ON serial_units(item_id);
 CREATE INDEX IF NOT EXISTS idx_attachments_work_order ON attachments(work_order_id);

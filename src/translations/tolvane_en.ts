@@ -297,6 +297,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
+    <message>
+        <source>無法寫入暫存檔 %1：%2</source>
+        <translation>Cannot write the temporary file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Barcode</name>
@@ -721,6 +725,37 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>請先選擇倉庫</source>
         <translation>Please choose a warehouse first</translation>
+    </message>
+</context>
+<context>
+    <name>FullBackup</name>
+    <message>
+        <source>選取的檔案不是有效的完整備份</source>
+        <translation>The selected file is not a valid full backup</translation>
+    </message>
+    <message>
+        <source>無法寫入完整備份 %1：%2</source>
+        <translation>Cannot write the full backup %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入檔案 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法刪除照片 %1</source>
+        <translation>Cannot delete the photo %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>完整備份不能存成使用中的資料庫檔案</source>
+        <translation>The full backup cannot be saved over the database in use</translation>
     </message>
 </context>
 <context>
@@ -1217,6 +1252,133 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -1237,6 +1399,89 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpecDialog</name>
+    <message>
+        <source>新增標籤紙規格</source>
+        <translation>Add label stock</translation>
+    </message>
+    <message>
+        <source>熱感標籤捲（一張紙一張標籤）</source>
+        <translation>Thermal label roll (one label per page)</translation>
+    </message>
+    <message>
+        <source>A4 多格貼紙</source>
+        <translation>A4 sticker sheet</translation>
+    </message>
+    <message>
+        <source>尺寸名稱，例如「熱感 45×35mm」</source>
+        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+    </message>
+    <message>
+        <source>規格類型</source>
+        <translation>Stock type</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>標籤寬度（mm）</source>
+        <translation>Label width (mm)</translation>
+    </message>
+    <message>
+        <source>標籤高度（mm）</source>
+        <translation>Label height (mm)</translation>
+    </message>
+    <message>
+        <source>頁面固定為 A4（210 × 297 mm）；下列為格線排版設定。</source>
+        <translation>The page is A4 (210 × 297 mm); the settings below lay out the grid.</translation>
+    </message>
+    <message>
+        <source>每列欄數（格）</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>每頁列數（格）</source>
+        <translation>Rows per page</translation>
+    </message>
+    <message>
+        <source>上邊界（mm）</source>
+        <translation>Top margin (mm)</translation>
+    </message>
+    <message>
+        <source>左邊界（mm）</source>
+        <translation>Left margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤橫向間距（mm）</source>
+        <translation>Horizontal gap (mm)</translation>
+    </message>
+    <message>
+        <source>標籤縱向間距（mm）</source>
+        <translation>Vertical gap (mm)</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新增失敗：%1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>請輸入規格名稱</source>
+        <translation>Please enter a name for the stock</translation>
+    </message>
+    <message>
+        <source>規格名稱「%1」已存在</source>
+        <translation>A label stock named &quot;%1&quot; already exists</translation>
     </message>
 </context>
 <context>
@@ -1330,6 +1575,209 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>無法開啟記錄檔「%1」：%2</source>
         <translation>Cannot open the log file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LookupView</name>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>供應商（近期進貨）</source>
+        <translation>Suppliers (recent purchases)</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>最近成本</source>
+        <translation>Recent cost</translation>
+    </message>
+    <message>
+        <source>最近建議售價</source>
+        <translation>Recent suggested price</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
+    </message>
+    <message>
+        <source>對應料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>售出客戶</source>
+        <translation>Sold to</translation>
+    </message>
+    <message>
+        <source>售出日期</source>
+        <translation>Sale date</translation>
+    </message>
+    <message>
+        <source>保固狀態</source>
+        <translation>Warranty</translation>
+    </message>
+    <message>
+        <source>在庫（未售出）</source>
+        <translation>In stock (not sold)</translation>
+    </message>
+    <message>
+        <source>已售出</source>
+        <translation>Sold</translation>
+    </message>
+    <message>
+        <source>已報廢</source>
+        <translation>Scrapped</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU 條碼，這裡顯示料件登錄資訊、庫存與最近異動</source>
+        <translation>Scan or type a SKU barcode to see the item&apos;s details, stock and recent movements here</translation>
+    </message>
+    <message>
+        <source>⚠ 此料件已停用 —— 不再出現在庫存清單，僅供處理剩餘的實體庫存。</source>
+        <translation>⚠ This item is deactivated — it no longer appears in the stock list and is kept only to handle its remaining physical stock.</translation>
+    </message>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter 查詢</source>
+        <translation>Scan or type a SKU / name, press Enter to look up</translation>
+    </message>
+    <message>
+        <source>查詢</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>照片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>最多 {limit} 筆</source>
+        <translation>Up to {limit}</translation>
+    </message>
+    <message>
+        <source>序號 / 保固查詢</source>
+        <translation>Serial / warranty lookup</translation>
+    </message>
+    <message>
+        <source>請輸入或掃描 SKU 條碼</source>
+        <translation>Type or scan a SKU barcode</translation>
+    </message>
+    <message>
+        <source>查無此 SKU / 序號「{sku}」 —— 請確認條碼，或先到「進貨登錄」建立此料件</source>
+        <translation>No SKU / serial &quot;{sku}&quot; found — check the barcode, or create the item under &quot;Purchase entry&quot; first</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}</source>
+        <translation>Item found: {name}</translation>
+    </message>
+    <message>
+        <source>已找到料件：{name}（已停用）</source>
+        <translation>Item found: {name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>⚠ 低於安全庫存量（{reorder}），建議補貨</source>
+        <translation>⚠ At or below the reorder point ({reorder}); restocking advised</translation>
+    </message>
+    <message>
+        <source>庫存水位正常</source>
+        <translation>Stock level normal</translation>
+    </message>
+    <message>
+        <source>倉 #{id}</source>
+        <translation>Warehouse #{id}</translation>
+    </message>
+    <message>
+        <source>分倉</source>
+        <translation>By warehouse</translation>
+    </message>
+    <message>
+        <source>（不明供應商）</source>
+        <translation>(unknown supplier)</translation>
+    </message>
+    <message>
+        <source>{name} · {price}（{date}）</source>
+        <translation>{name} · {price} ({date})</translation>
+    </message>
+    <message>
+        <source>—（尚未售出，保固未起算）</source>
+        <translation>— (not sold yet; warranty not started)</translation>
+    </message>
+    <message>
+        <source>無保固（此料件未設定售出保固天數）</source>
+        <translation>No warranty (the item has no sale warranty days)</translation>
+    </message>
+    <message>
+        <source>{status}（保固到 {date}）</source>
+        <translation>{status} (until {date})</translation>
+    </message>
+    <message>
+        <source>{name}（{sku}）</source>
+        <translation>{name} ({sku})</translation>
+    </message>
+    <message>
+        <source>已找到序號：{serial}</source>
+        <translation>Serial found: {serial}</translation>
     </message>
 </context>
 <context>
@@ -1475,6 +1923,181 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>已移除「%1」。</source>
         <translation>Removed &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>OutboundView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
+        <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>出庫</source>
+        <translation>stock-out</translation>
+    </message>
+    <message>
+        <source>出貨 / 領用</source>
+        <translation>Sale / issue</translation>
+    </message>
+    <message>
+        <source>報廢</source>
+        <translation>Scrap</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要出庫的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item going out, press Enter</translation>
+    </message>
+    <message>
+        <source>出貨單號等，可留空</source>
+        <translation>Delivery note no. etc., optional</translation>
+    </message>
+    <message>
+        <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
+        <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Current stock</translation>
+    </message>
+    <message>
+        <source>出庫倉庫</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>異動類型</source>
+        <translation>Movement type</translation>
+    </message>
+    <message>
+        <source>出庫數量</source>
+        <translation>Quantity out</translation>
+    </message>
+    <message>
+        <source>售價（元）</source>
+        <translation>Sell price</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>挑選序號</source>
+        <translation>Pick serials</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。掃描每台的 IMEI / 序號條碼即自動勾選（或在下方清單手動打勾），出庫數量隨勾選台數；日後客戶送修掃該序號即可自動判定是否在保。</source>
+        <translation>This item is tracked unit by unit: the SKU is the model, the serial / IMEI is the single unit. Scanning each unit&apos;s IMEI / serial barcode ticks it (or tick it in the list below); the quantity follows the ticked units. When a customer later brings it in for repair, scanning that serial tells whether it is under warranty.</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次出庫</source>
+        <translation>This stock-out</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法出庫。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot take it out.</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可出 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} available</translation>
+    </message>
+    <message>
+        <source>已挑 {picked} 台 / 在庫 {available} 台</source>
+        <translation>{picked} picked / {available} in stock</translation>
+    </message>
+    <message>
+        <source>序號「{code}」已勾選</source>
+        <translation>Serial &quot;{code}&quot; is already ticked</translation>
+    </message>
+    <message>
+        <source>已勾選序號「{code}」</source>
+        <translation>Ticked serial &quot;{code}&quot;</translation>
+    </message>
+    <message>
+        <source>查無序號「{code}」</source>
+        <translation>No serial &quot;{code}&quot; found</translation>
+    </message>
+    <message>
+        <source>序號「{code}」屬其他料件，無法在此出庫</source>
+        <translation>Serial &quot;{code}&quot; belongs to another item and cannot leave here</translation>
+    </message>
+    <message>
+        <source>（不綁定工單）</source>
+        <translation>(no work order)</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤，請勾選要出庫的序號</source>
+        <translation>This item is tracked by unit; tick the serials that leave</translation>
+    </message>
+    <message>
+        <source>勾選序號台數（{picked}）需與出庫數量（{quantity}）一致</source>
+        <translation>The ticked units ({picked}) must equal the quantity out ({quantity})</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {current} in stock, cannot take out {quantity}; run a stocktake adjustment first, or take it from another warehouse.</translation>
     </message>
 </context>
 <context>
@@ -2259,6 +2882,14 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>店家資料</source>
         <translation>Shop details</translation>
     </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
+    </message>
 </context>
 <context>
     <name>ShopTab</name>
@@ -2438,6 +3069,105 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>「{token}」佔位符只能有一個</source>
         <translation>The &quot;{token}&quot; placeholder may appear only once</translation>
+    </message>
+</context>
+<context>
+    <name>StocktakeView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>實際數量</source>
+        <translation>Counted</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>盤點</source>
+        <translation>stocktake</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要盤點的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to count, press Enter</translation>
+    </message>
+    <message>
+        <source>盤點原因 / 備註，可留空</source>
+        <translation>Reason / note, optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>系統庫存</source>
+        <translation>Book stock</translation>
+    </message>
+    <message>
+        <source>盤點倉庫</source>
+        <translation>Warehouse counted</translation>
+    </message>
+    <message>
+        <source>實際盤點數量</source>
+        <translation>Counted quantity</translation>
+    </message>
+    <message>
+        <source>差額</source>
+        <translation>Difference</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法盤點。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot count it.</translation>
+    </message>
+    <message>
+        <source>與系統一致</source>
+        <translation>Matches the books</translation>
+    </message>
+    <message>
+        <source>盤盈 +{delta}</source>
+        <translation>Surplus +{delta}</translation>
+    </message>
+    <message>
+        <source>盤虧 {delta}</source>
+        <translation>Shortfall {delta}</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
+    </message>
+    <message>
+        <source>盤點差額超出可記錄的範圍</source>
+        <translation>The stocktake difference is too large to record</translation>
     </message>
 </context>
 <context>
@@ -2670,6 +3400,101 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>來源倉庫存不足（現有 %1，欲調撥 %2）</source>
         <translation>Not enough stock at the source (%1 on hand, %2 to transfer)</translation>
+    </message>
+</context>
+<context>
+    <name>TransferView</name>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>來源 → 目的</source>
+        <translation>From → to</translation>
+    </message>
+    <message>
+        <source>調撥</source>
+        <translation>transfer</translation>
+    </message>
+    <message>
+        <source>掃描或輸入要調撥的料件 SKU / 品名，按 Enter</source>
+        <translation>Scan or type the SKU / name of the item to move, press Enter</translation>
+    </message>
+    <message>
+        <source>調撥原因等，可留空</source>
+        <translation>Reason etc., optional</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>來源倉目前庫存</source>
+        <translation>Stock in source</translation>
+    </message>
+    <message>
+        <source>來源倉</source>
+        <translation>From warehouse</translation>
+    </message>
+    <message>
+        <source>目的倉</source>
+        <translation>To warehouse</translation>
+    </message>
+    <message>
+        <source>調撥數量</source>
+        <translation>Quantity to move</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>本次調撥</source>
+        <translation>This transfer</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「{sku}」，無法調撥。</source>
+        <translation>No item with SKU &quot;{sku}&quot;; cannot transfer it.</translation>
+    </message>
+    <message>
+        <source>來源倉與目的倉不能相同</source>
+        <translation>Source and destination must differ</translation>
+    </message>
+    <message>
+        <source>「{warehouse}」庫存不足：可調 {available}</source>
+        <translation>Not enough stock in &quot;{warehouse}&quot;: {available} can be moved</translation>
+    </message>
+    <message>
+        <source>請先掃描或輸入有效的 SKU</source>
+        <translation>Scan or type a valid SKU first</translation>
     </message>
 </context>
 <context>

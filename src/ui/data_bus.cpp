@@ -2,6 +2,12 @@
 
 namespace tolvane {
 
+DataBus::DataBus(QObject *parent)
+    : QObject(parent)
+{
+    connect(this, &DataBus::changed, this, [this] { ++_generation; });
+}
+
 DataBus &data_bus()
 {
     static DataBus bus;

@@ -11,10 +11,17 @@ class DataBus : public QObject {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit DataBus(QObject *parent = nullptr);
+
+    // Changes announced so far. Counted by the bus's own first connection, so
+    // every listener already sees the new value.
+    quint64 generation() const { return _generation; }
 
 Q_SIGNALS:
     void changed();
+
+private:
+    quint64 _generation = 0;
 };
 
 // The one process-wide data-change bus.

@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "services/text_rules.h"
+#include "ui/data_bus.h"
 #include "ui/guard.h"
 
 #include <QAbstractItemView>
@@ -81,9 +82,17 @@ std::optional<Item> ItemPicker::resolve()
     return _finish(std::move(item));
 }
 
+void ItemPicker::reload_if_changed()
+{
+    if (data_bus().generation() != _loaded_generation)
+        reload();
+}
+
 void ItemPicker::reload()
 {
+    const quint64 generation = data_bus().generation();
     const QList<Item> items = _repos.item.list_all(false);
+    _loaded_generation = generation;
     _model->clear();
     for (const Item &item : items) {
         auto *row = new QStandardItem(row_text(item));

@@ -46,6 +46,9 @@ public:
     // Rebuilds the completer rows from the active items (new items, changed
     // names, retired ones).
     void reload();
+    // reload() only when data changed since the last reload: a screen shown
+    // again over unchanged data keeps its rows instead of reading every item.
+    void reload_if_changed();
 
     QCompleter *completer() const { return _completer; }
 
@@ -66,6 +69,7 @@ private:
     ItemPickerOptions _options;
     QStandardItemModel *_model;
     QCompleter *_completer;
+    quint64 _loaded_generation = 0;
 };
 
 }  // namespace tolvane

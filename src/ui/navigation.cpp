@@ -1,10 +1,15 @@
 #include "ui/navigation.h"
 
 #include "ui/views/guide_view.h"
+#include "ui/views/label_print_view.h"
+#include "ui/views/lookup_view.h"
+#include "ui/views/outbound_view.h"
 #include "ui/views/partner_view.h"
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
+#include "ui/views/stocktake_view.h"
+#include "ui/views/transfer_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -42,16 +47,24 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_OUTBOUND)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new OutboundView(repos);
+        };
 
     if (key == NAV_STOCKTAKE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new StocktakeView(repos);
+        };
 
     if (key == NAV_TRANSFER)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new TransferView(repos);
+        };
 
     if (key == NAV_LOOKUP)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new LookupView(repos);
+        };
 
     if (key == NAV_STOCK)
         return placeholder(label);
@@ -60,7 +73,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LABEL_PRINT)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new LabelPrintView(repositories);
+        };
 
     if (key == NAV_PARTNER)
         return [](Repositories &repositories) -> QWidget * {

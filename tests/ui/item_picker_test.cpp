@@ -1,6 +1,7 @@
 #include "ui/item_picker.h"
 
 #include "db/repository/repo_fixture.h"
+#include "ui/data_bus.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -214,6 +215,18 @@ TEST_F(ItemPickerTest, LeavingTheFieldResolvesOnlyWithTheEditingFinishedTrigger)
     EXPECT_EQ(return_spy.count(), 0);
     QTest::keyClick(_other, Qt::Key_Return);
     EXPECT_EQ(return_spy.count(), 1);
+}
+
+TEST_F(ItemPickerTest, ReloadsOnShowOnlyAfterADataChange)
+{
+    auto *picker = new ItemPicker(repos(), _edit);
+    const int before = picker->completer()->model()->rowCount();
+    repos().item.add(item(QStringLiteral("NEW-1"), QStringLiteral("新料")));
+    picker->reload_if_changed();
+    EXPECT_EQ(picker->completer()->model()->rowCount(), before) << "no change was announced";
+    Q_EMIT data_bus().changed();
+    picker->reload_if_changed();
+    EXPECT_EQ(picker->completer()->model()->rowCount(), before + 1);
 }
 
 }  // namespace

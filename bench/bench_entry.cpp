@@ -1,0 +1,120 @@
+// The entry screens on the large synthetic shop, offscreen: the outbound
+// screen's reload (about 10,000 open work orders, the customers, the item
+// picker) and its resolution of the item with 10,000 ledger rows, each beside
+// the repository reads it needs. Aims: reload at most 2x, resolution at most
+// 1.5x its floor.
+
+#include "ledger_shop.h"
+#include "ratio_reporter.h"
+
+#include "db/connection.h"
+#include "db/init_db.h"
+#include "db/repository/repositories.h"
+#include "ui/views/outbound_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <SQLiteCpp/Database.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace tolvane;
+
+namespace {
+
+struct Env {
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<Repositories> repos;
+    std::unique_ptr<OutboundView> outbound;
+    QString hot_sku;
+};
+
+Env *env = nullptr;
+
+void outbound_refresh(benchmark::State &state)
+{
+    for (auto _ : state)
+        env->outbound->refresh_data();
+}
+
+void outbound_refresh_floor(benchmark::State &state)
+{
+    Repositories &repos = *env->repos;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repos.work_order.list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING}));
+        benchmark::DoNotOptimize(repos.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true));
+        benchmark::DoNotOptimize(repos.item.list_all(false));
+    }
+}
+
+void outbound_resolve(benchmark::State &state)
+{
+    auto *sku = env->outbound->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
+    for (auto _ : state) {
+        sku->setText(env->hot_sku);
+        Q_EMIT sku->editingFinished();
+    }
+}
+
+void outbound_resolve_floor(benchmark::State &state)
+{
+    Repositories &repos = *env->repos;
+    const qint64 warehouse = repos.warehouse.default_id();
+    for (auto _ : state) {
+        const std::optional<Item> item = repos.item.get_by_sku(env->hot_sku);
+        benchmark::DoNotOptimize(repos.stock.quantity_at(*item->id, warehouse));
+        benchmark::DoNotOptimize(repos.txn.latest_suggested_sell_price(*item->id));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
+        const bench::Shop shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
+        if (shop.path.isEmpty())
+            throw std::runtime_error("the benchmark shop could not be read back");
+        initialize_database(shop.path, schema);  // as at start-up
+        Env e;
+        e.db = get_connection(shop.path);
+        e.repos = std::make_unique<Repositories>(*e.db);
+        e.hot_sku = e.repos->item.get(shop.hot_item)->sku;
+        e.outbound = std::make_unique<OutboundView>(*e.repos);
+        e.outbound->resize(1200, 900);
+        e.outbound->show();  // a hidden screen defers its reload
+        env = &e;
+
+        // The resolution must reach the form, or the pair measures nothing.
+        auto *sku = e.outbound->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
+        sku->setText(e.hot_sku);
+        Q_EMIT sku->editingFinished();
+        const QString shown = e.outbound->findChild<QLabel *>(QStringLiteral("stockValue"))->text();
+        const qint64 expected = e.repos->stock.quantity_at(shop.hot_item, e.repos->warehouse.default_id());
+        if (!shown.startsWith(QString::number(expected) + QLatin1Char(' ')))
+            throw std::runtime_error("the outbound form did not show the hot item's stock");
+        benchmark::RegisterBenchmark("OutboundView::refresh_data", outbound_refresh)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("OutboundView::refresh_data [floor]", outbound_refresh_floor)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("OutboundView resolve (hot item)", outbound_resolve)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("OutboundView resolve (hot item) [floor]", outbound_resolve_floor)
+            ->Unit(benchmark::kMillisecond);
+        bench::RatioReporter reporter(" [floor]");
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.print_ratios();
+        benchmark::Shutdown();
+        e.outbound.reset();
+        env = nullptr;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_entry: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
