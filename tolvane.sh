@@ -11,7 +11,7 @@ APT_PACKAGES=(
   qt6-image-formats-plugins libqt6svg6 libgl-dev libvulkan-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libsqlitecpp-dev
   libzint-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev nlohmann-json3-dev
-  fonts-noto-cjk poppler-utils zbar-tools
+  fonts-noto-cjk poppler-utils zbar-tools chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   nodejs npm
@@ -34,7 +34,8 @@ setup() {
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
-  if [ ! -f "$ROOT/node_modules/@mdi/font/fonts/materialdesignicons-webfont.ttf" ]; then
+  if [ ! -f "$ROOT/node_modules/@mdi/font/fonts/materialdesignicons-webfont.ttf" ] \
+    || [ ! -f "$ROOT/node_modules/playwright-core/package.json" ]; then
     (cd "$ROOT" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }

@@ -5,6 +5,7 @@
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
+#include "raw_statement.h"
 
 #include "db/connection.h"
 #include "db/repository/repositories.h"
@@ -38,28 +39,13 @@ struct Env {
 
 Env *env = nullptr;
 
-class Raw {
-public:
-    Raw(sqlite3 *db, const char *sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Raw() { sqlite3_finalize(_stmt); }
-    Raw(const Raw &) = delete;
-    Raw &operator=(const Raw &) = delete;
-    sqlite3_stmt *get() const { return _stmt; }
-    bool step() { return sqlite3_step(_stmt) == SQLITE_ROW; }
-
-private:
-    sqlite3_stmt *_stmt = nullptr;
-};
+using Raw = bench::RawStatement;
 
 bool raw_exists(const char *sql, qint64 id)
 {
     Raw query(env->raw(), sql);
-    sqlite3_bind_int64(query.get(), 1, id);
-    return query.step() && sqlite3_column_int(query.get(), 0) != 0;
+    query.bind(1, id);
+    return query.step() && query.i64(0) != 0;
 }
 
 // The rows the screen's reload reads: categories with a use check each,
@@ -71,18 +57,17 @@ qint64 raw_reload()
     {
         Raw categories(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id");
         while (categories.step())
-            n += raw_exists(
-                "SELECT EXISTS (SELECT 1 FROM items WHERE category_id = ?)", sqlite3_column_int64(categories.get(), 0));
+            n += raw_exists("SELECT EXISTS (SELECT 1 FROM items WHERE category_id = ?)", categories.i64(0));
     }
     {
         Raw warehouses(env->raw(), "SELECT id, name, is_active, is_default, created_at FROM warehouses ORDER BY id");
         while (warehouses.step())
-            n += raw_exists("SELECT EXISTS (SELECT 1 FROM inventory_transactions WHERE warehouse_id = ?)",
-                sqlite3_column_int64(warehouses.get(), 0));
+            n += raw_exists(
+                "SELECT EXISTS (SELECT 1 FROM inventory_transactions WHERE warehouse_id = ?)", warehouses.i64(0));
     }
     for (const char *field : {"unit", "location", "operator"}) {
         Raw values(env->raw(), "SELECT value FROM field_options WHERE field = ? ORDER BY id DESC");
-        sqlite3_bind_text(values.get(), 1, field, -1, SQLITE_STATIC);
+        values.bind(1, QString::fromLatin1(field));
         while (values.step())
             ++n;
     }
@@ -92,13 +77,10 @@ qint64 raw_reload()
 qint64 raw_sku_range()
 {
     Raw range(env->raw(), "SELECT sku FROM items WHERE sku >= ? AND sku < ?");
-    const QByteArray high = QString(QStringLiteral("SKU") + QString::fromUcs4(U"\U0010FFFF")).toUtf8();
-    sqlite3_bind_text(range.get(), 1, "SKU", -1, SQLITE_STATIC);
-    sqlite3_bind_text(range.get(), 2, high.constData(), int(high.size()), SQLITE_STATIC);
+    range.bind(1, QStringLiteral("SKU")).bind(2, QString(QStringLiteral("SKU") + QString::fromUcs4(U"\U0010FFFF")));
     qint64 highest = 0;
     while (range.step()) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(range.get(), 0));
-        highest = std::max<qint64>(highest, QByteArray(text + 3).toLongLong());
+        highest = std::max<qint64>(highest, QStringView(range.text(0)).sliced(3).toLongLong());
     }
     return highest;
 }

@@ -71,6 +71,11 @@ QString lock_path()
     return in_data_dir(QStringLiteral("tolvane.lock"));
 }
 
+QString label_output_dir()
+{
+    return QDir(data_dir()).filePath(QStringLiteral("output"));
+}
+
 QString project_root()
 {
     const QString exe = executable_path();

@@ -27,6 +27,8 @@ QString backup_dir();  // data_dir()/backups, default folder of automatic backup
 QString attachments_dir();  // data_dir()/attachments, the photo store
 QString logs_dir();  // data_dir()/logs
 QString lock_path();  // data_dir()/tolvane.lock
+// data_dir()/output, where label PDFs are written (the program folder may be read-only).
+QString label_output_dir();
 
 // Folder of the running program (Linux: the folder of /proc/self/exe). Read
 // only: user data never goes here. Legacy data and label PDF output hang off it.

@@ -3,6 +3,8 @@
 #include "db/connection.h"
 #include "db/default_warehouse.h"
 #include "db/repository/unit_of_work.h"
+#include "db/schema_reference.h"
+#include "db/table_rebuild.h"
 #include "file_ops.h"
 #include "logging_setup.h"
 #include "models/errors.h"
@@ -14,7 +16,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <SQLiteCpp/Statement.h>
 #include <algorithm>
 #include <sqlite3.h>
@@ -36,6 +37,7 @@ namespace {
 constexpr QLatin1StringView BACKUP_PREFIX {"inventory-"};
 constexpr QLatin1StringView BACKUP_SUFFIX {".db"};
 constexpr QLatin1StringView PART_SUFFIX {".part"};
+constexpr qint64 COPY_BLOCK = 1 << 20;
 
 // Emptied in this order, so each table goes before the rows it refers to.
 // Photo rows would follow their owners through the cascades; deleting them
@@ -134,20 +136,6 @@ void copy_whole_database(SQLite::Database &from, SQLite::Database &to)
         throw SQLite::Exception(sqlite3_errstr(stepped), stepped);
 }
 
-// A file chosen by the user is only read. Without a journal or WAL beside it
-// nothing can be missed, so it is opened immutable: SQLite then creates no
-// -wal or -shm next to it, even for a file marked for WAL.
-std::unique_ptr<SQLite::Database> open_for_reading(const QString &path)
-{
-    const bool companions = QFileInfo::exists(path + "-wal") || QFileInfo::exists(path + "-journal");
-    QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-        + QStringLiteral("?mode=ro");
-    if (!companions)
-        uri += QStringLiteral("&immutable=1");
-    return std::make_unique<SQLite::Database>(
-        uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI, BUSY_TIMEOUT_MS);
-}
-
 // Deletes the folder's oldest automatic backups beyond `keep`; the file just
 // written always stays and counts as one of them.
 void rotate(const QString &folder, int keep, const QString &just_written)
@@ -168,31 +156,60 @@ void rotate(const QString &folder, int keep, const QString &just_written)
     }
 }
 
-enum class Verdict { Valid, Missing, NotDatabase, Newer };
-
-struct BackupCheck {
-    Verdict verdict;
-    int version = 0;
-};
-
-BackupCheck check_backup(const QString &path)
+// Copies by 1 MiB blocks, so a large file never sits in memory.
+void copy_file_streaming(const QString &from, const QString &to)
 {
-    if (!QFileInfo(path).isFile())
-        return {Verdict::Missing};
-    try {
-        const auto db = open_for_reading(path);
-        {
-            SQLite::Statement query(*db, SQL_HAS_ITEMS_TABLE);
-            if (!query.executeStep())
-                return {Verdict::NotDatabase};
-        }
-        const int version = db->execAndGet("PRAGMA user_version").getInt();
-        if (version > SCHEMA_VERSION)
-            return {Verdict::Newer, version};
-        return {Verdict::Valid, version};
-    } catch (const std::exception &) {
-        return {Verdict::NotDatabase};
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        throw ValidationError(source.errorString());
+    QFile dest(to);
+    if (!dest.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
     }
+    QByteArray block(COPY_BLOCK, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(block.data(), block.size());
+        if (got < 0)
+            throw ValidationError(source.errorString());
+        if (got == 0)
+            break;
+        if (dest.write(block.constData(), got) != got) {
+            throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
+        }
+    }
+    if (!dest.flush()) {
+        throw RuntimeError(Tr::tr("無法寫入暫存檔 %1：%2").arg(native(to), dest.errorString()));
+    }
+}
+
+// The file is sound and complete: SQLite's own check finds nothing, and the
+// file holds exactly the pages its header counts (a copy cut off at a page
+// boundary can pass the page check).
+bool is_whole(SQLite::Database &db, const QString &path)
+{
+    if (db.execAndGet("PRAGMA integrity_check(1)").getString() != "ok")
+        return false;
+    const qint64 pages = db.execAndGet("PRAGMA page_count").getInt64();
+    const qint64 page_size = db.execAndGet("PRAGMA page_size").getInt64();
+    return QFileInfo(path).size() == pages * page_size;
+}
+
+bool has_schema_columns(SQLite::Database &db, SchemaReference &schema)
+{
+    for (const QString &table : schema.table_names()) {
+        const QStringList present = table_columns(db, table);
+        for (const QString &column : schema.columns_of(table)) {
+            if (!present.contains(column))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool has_broken_reference(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT 1 FROM pragma_foreign_key_check LIMIT 1");
+    return query.executeStep();
 }
 
 // Restoring into a WAL database needs equal page sizes; the staged copy is
@@ -339,55 +356,118 @@ QStringList list_backups(const QString &backup_dir)
     return paths;
 }
 
-bool is_valid_database(const QString &path)
+struct BackupCandidate::Work {
+    QTemporaryDir dir;
+    QString file;
+    QString schema_path;
+};
+
+BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path, Source source)
+    : _work(std::make_unique<Work>())
 {
-    return check_backup(path).verdict == Verdict::Valid;
+    const QString not_valid = Tr::tr("選取的檔案不是有效的資料庫備份");
+    if (!QFileInfo(path).isFile()) {
+        _reason = Tr::tr("選取的檔案不存在");
+        return;
+    }
+    if (!_work->dir.isValid()) {
+        throw RuntimeError(Tr::tr("無法建立暫存資料夾：%1").arg(_work->dir.errorString()));
+    }
+    _work->schema_path = schema_path;
+    _work->file = _work->dir.filePath(QStringLiteral("restore.db"));
+    SchemaReference schema(read_schema_script(schema_path));
+
+    // The companions carry committed pages (-wal) or the way back from an
+    // interrupted write (-journal); SQLite applies them to the copy.
+    const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+    try {
+        if (source == Source::Take && QFile::rename(path, _work->file)) {
+            for (const QString &suffix : companions)
+                QFile::rename(path + suffix, _work->file + suffix);
+        } else {
+            copy_file_streaming(path, _work->file);
+            for (const QString &suffix : companions) {
+                if (QFileInfo(path + suffix).isFile())
+                    copy_file_streaming(path + suffix, _work->file + suffix);
+            }
+        }
+    } catch (const ValidationError &) {
+        _reason = not_valid;  // unreadable
+        return;
+    }
+
+    try {
+        int version = 0;
+        {
+            SQLite::Database db(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
+            if (!SQLite::Statement(db, SQL_HAS_ITEMS_TABLE).executeStep()) {
+                _reason = not_valid;
+                return;
+            }
+            version = db.execAndGet("PRAGMA user_version").getInt();
+            if (version > SCHEMA_VERSION) {
+                _reason = Tr::tr("備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
+                              .arg(version)
+                              .arg(SCHEMA_VERSION);
+                return;
+            }
+            // One self-contained file from here on.
+            db.exec("PRAGMA journal_mode = DELETE");
+            if (!is_whole(db, _work->file)) {
+                _reason = not_valid;
+                return;
+            }
+            // The upgrade steps would create a missing table empty, and with
+            // it the shop's rows would be gone.
+            if (version == SCHEMA_VERSION && !has_schema_columns(db, schema)) {
+                _reason = not_valid;
+                return;
+            }
+        }
+        // An older file goes through the upgrade steps; at any version this
+        // replaces every trigger and view with the program's own.
+        initialize_database(_work->file, schema_path);
+        SQLite::Database db(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
+        if (!has_schema_columns(db, schema) || has_broken_reference(db))
+            _reason = not_valid;
+    } catch (const std::exception &) {
+        _reason = not_valid;
+    }
 }
 
-QString invalid_backup_reason(const QString &path)
+BackupCandidate::~BackupCandidate() = default;
+
+void BackupCandidate::restore_into(SQLite::Database &target)
 {
-    const BackupCheck check = check_backup(path);
-    switch (check.verdict) {
-    case Verdict::Valid:
-        return {};
-    case Verdict::Missing:
-        return Tr::tr("選取的檔案不存在");
-    case Verdict::NotDatabase:
-        return Tr::tr("選取的檔案不是有效的資料庫備份");
-    case Verdict::Newer:
-        return Tr::tr("備份的資料庫版本（v%1）比目前程式（v%2）新，無法還原。請改用較新版的程式。")
-            .arg(check.version)
-            .arg(SCHEMA_VERSION);
+    if (!is_valid())
+        throw ValidationError(_reason);
+    if (write_scope_open(target) || !sqlite3_get_autocommit(target.getHandle()))
+        throw RuntimeError(QStringLiteral("還原資料庫時連線上仍有進行中的交易"));
+
+    const int page_size = target.execAndGet("PRAGMA page_size").getInt();
+    SQLite::Database staged(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
+    match_page_size(staged, page_size);
+    copy_whole_database(staged, target);
+}
+
+bool is_valid_database(const QString &path, const QString &schema_path)
+{
+    try {
+        return BackupCandidate(path, schema_path).is_valid();
+    } catch (const std::exception &error) {
+        log_exception(lcBackup(), QStringLiteral("無法檢查備份檔 %1").arg(native(path)), error);
+        return false;
     }
-    return {};
+}
+
+QString invalid_backup_reason(const QString &path, const QString &schema_path)
+{
+    return BackupCandidate(path, schema_path).reason();
 }
 
 void restore_database(const QString &backup_file, SQLite::Database &target, const QString &schema_path)
 {
-    const QString reason = invalid_backup_reason(backup_file);
-    if (!reason.isEmpty())
-        throw ValidationError(reason);
-    if (write_scope_open(target) || !sqlite3_get_autocommit(target.getHandle()))
-        throw RuntimeError(QStringLiteral("還原資料庫時連線上仍有進行中的交易"));
-
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        throw RuntimeError(Tr::tr("無法建立暫存資料夾：%1").arg(work.errorString()));
-    }
-    const QString staged = work.filePath(QStringLiteral("restore.db"));
-    {
-        const auto source = open_for_reading(backup_file);
-        SQLite::Database copy(staged.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
-        copy_whole_database(*source, copy);
-    }
-    // An older backup goes live only after the upgrade steps have run on it,
-    // so no screen ever works on an old schema.
-    initialize_database(staged, schema_path);
-
-    const int page_size = target.execAndGet("PRAGMA page_size").getInt();
-    SQLite::Database staged_db(staged.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
-    match_page_size(staged_db, page_size);
-    copy_whole_database(staged_db, target);
+    BackupCandidate(backup_file, schema_path).restore_into(target);
     qCInfo(lcBackup).noquote() << QStringLiteral("已從備份還原資料庫：%1").arg(native(backup_file));
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace tolvane {
@@ -54,21 +55,56 @@ std::optional<QString> run_backup_cycle(const QString &source_db, const QString 
 // first, as full paths; empty when the folder does not exist.
 QStringList list_backups(const QString &backup_dir);
 
-// Whether the file can be restored: an existing database with an items table
-// at a schema version this program knows. The file is only read: nothing is
-// written beside it.
-bool is_valid_database(const QString &path);
+// A private copy of a backup file chosen for a restore, checked once. The
+// user's file (with its -wal or -journal when one lies beside it) is only
+// read, once, into a temporary folder: nothing is written beside it, and what
+// a later restore puts live is exactly what was checked. Valid means an
+// SQLite file with an items table at a schema version this program knows,
+// whole (integrity check, size), with every table and column of the schema
+// and no broken reference; an older file is brought up to date on the copy
+// first. Its triggers and views are replaced by the program's own. Raises
+// RuntimeError only when the copy cannot be made or the schema script read.
+class BackupCandidate {
+public:
+    enum class Source { Copy, Take };
+
+    // With Source::Take the file belongs to the caller's own temporary folder
+    // (an extracted archive member, say) and is moved rather than copied.
+    explicit BackupCandidate(
+        const QString &path, const QString &schema_path = default_schema_path(), Source source = Source::Copy);
+    ~BackupCandidate();
+    BackupCandidate(const BackupCandidate &) = delete;
+    BackupCandidate &operator=(const BackupCandidate &) = delete;
+
+    bool is_valid() const { return _reason.isEmpty(); }
+    // The translated reason why it cannot be restored; empty when it can.
+    const QString &reason() const { return _reason; }
+
+    // Replaces the whole content of the database behind the open connection
+    // `target` with the checked copy, through the same connection, which
+    // stays open and keeps its settings. Raises ValidationError with the
+    // reason when the file is not valid, RuntimeError while a transaction is
+    // open on target, and the database error of a failed copy; in each case
+    // the live data is unchanged.
+    void restore_into(SQLite::Database &target);
+
+private:
+    struct Work;
+    std::unique_ptr<Work> _work;
+    QString _reason;
+};
+
+// Whether the file can be restored (BackupCandidate). False also when the
+// check itself could not run.
+bool is_valid_database(const QString &path, const QString &schema_path = default_schema_path());
 
 // The translated reason why the file cannot be restored; empty when it can.
-QString invalid_backup_reason(const QString &path);
+// Raises RuntimeError when the check cannot run (no temporary space, no
+// schema script).
+QString invalid_backup_reason(const QString &path, const QString &schema_path = default_schema_path());
 
-// Replaces the whole content of the database behind the open connection
-// `target` with the backup's, through the same connection, which stays open
-// and keeps its settings. A backup of an older schema is upgraded (on a
-// temporary copy, with the script at schema_path) before it goes live. Raises
-// ValidationError with the reason for an invalid file, RuntimeError while a
-// transaction is open on target, and the database error of a failed copy; in
-// every such case the live data is unchanged.
+// BackupCandidate(backup_file).restore_into(target): the live content is
+// replaced by the file's, an older schema upgraded before it goes live.
 void restore_database(
     const QString &backup_file, SQLite::Database &target, const QString &schema_path = default_schema_path());
 

@@ -40,20 +40,6 @@ QString program_dir()
 #endif
 }
 
-QByteArray read_schema_script(const QString &schema_path)
-{
-    QFile file(schema_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw RuntimeError(
-            Tr::tr("無法讀取資料庫結構檔 %1：%2").arg(QDir::toNativeSeparators(schema_path), file.errorString()));
-    }
-    QByteArray script = file.readAll();
-    // An editor on Windows may have saved it with a byte-order mark.
-    if (script.startsWith("\xEF\xBB\xBF"))
-        script.remove(0, 3);
-    return script;
-}
-
 // A file stamped by a newer program has structures this one does not know;
 // look without opening it for writing, so a refusal leaves it untouched.
 void refuse_newer_file(const QString &db_path)
@@ -82,6 +68,20 @@ QString default_schema_path()
     return QDir(dir).filePath(QStringLiteral("schema.sql"));
 }
 
+QByteArray read_schema_script(const QString &schema_path)
+{
+    QFile file(schema_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw RuntimeError(
+            Tr::tr("無法讀取資料庫結構檔 %1：%2").arg(QDir::toNativeSeparators(schema_path), file.errorString()));
+    }
+    QByteArray script = file.readAll();
+    // An editor on Windows may have saved it with a byte-order mark.
+    if (script.startsWith("\xEF\xBB\xBF"))
+        script.remove(0, 3);
+    return script;
+}
+
 void initialize_database(const QString &db_path, const QString &schema_path)
 {
     const QString folder = QFileInfo(db_path).absolutePath();
@@ -96,7 +96,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
         // Everything up to the default warehouse is one unit: a failure
         // anywhere leaves the file as it was.
         SQLite::Transaction txn(*db, SQLite::TransactionBehavior::IMMEDIATE);
-        drop_script_views(*db, script);
+        drop_views_and_triggers(*db);
         warehouse_prestep(*db);
         db->exec(script.constData());
         run_column_upgrades(*db, script);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace tolvane {
@@ -9,6 +10,10 @@ inline constexpr int SCHEMA_VERSION = 20;
 
 // schema.sql beside the running program.
 QString default_schema_path();
+
+// The script's text, a byte-order mark dropped. Raises RuntimeError when it
+// cannot be read.
+QByteArray read_schema_script(const QString &schema_path);
 
 // Creates the database at db_path or brings an older one up to
 // SCHEMA_VERSION, then stamps the version. The structural steps run as one

@@ -202,10 +202,22 @@ void rebuild_attachments(SQLite::Database &db, TableRebuild plan, const char *me
 
 }  // namespace
 
-void drop_script_views(SQLite::Database &db, const QByteArray &schema_script)
+void drop_views_and_triggers(SQLite::Database &db)
 {
-    for (const QString &view : SchemaReference(schema_script).view_names())
-        exec(db, "DROP VIEW IF EXISTS " + quote_identifier(view));
+    // Triggers first: one on a view goes with the view.
+    QStringList drops;
+    {
+        SQLite::Statement query(
+            db, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY type = 'view', name");
+        while (query.executeStep()) {
+            const QString type = column_text(query.getColumn(0));
+            drops << QStringLiteral("DROP %1 IF EXISTS %2")
+                         .arg(type == QLatin1StringView("view") ? QStringLiteral("VIEW") : QStringLiteral("TRIGGER"),
+                             quote_identifier(column_text(query.getColumn(1))));
+        }
+    }
+    for (const QString &sql : drops)
+        exec(db, sql);
 }
 
 void warehouse_prestep(SQLite::Database &db)

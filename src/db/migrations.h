@@ -11,11 +11,12 @@ namespace tolvane {
 // when needed, so all of them run at every start and a current file finds
 // nothing to do. initialize_database calls them in this order.
 
-// First of all, inside the start-up transaction: drops the views the base
-// script defines, so that it creates them again in their current form. Views
-// hold no data, and an older file's views may name columns that the steps
-// below drop or rebuild (which SQLite then refuses) or read stock the old way.
-void drop_script_views(SQLite::Database &db, const QByteArray &schema_script);
+// First of all, inside the start-up transaction: drops every view and every
+// trigger in the file, so that the base script creates its own anew. The
+// script says IF NOT EXISTS, so a replaced or foreign one would otherwise
+// stay live; neither holds data. An older file's views may also name columns
+// that the steps below drop or rebuild, which SQLite then refuses.
+void drop_views_and_triggers(SQLite::Database &db);
 
 // Before the base script, inside the start-up transaction: warehouses exist
 // and one is the default; a ledger without warehouse_id is rebuilt with it,

@@ -40,13 +40,19 @@ TableRebuild SchemaReference::rebuild_of(const QString &table)
     return plan;
 }
 
-QStringList SchemaReference::view_names()
+QStringList SchemaReference::table_names()
 {
-    SQLite::Statement query(_memory, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name");
+    SQLite::Statement query(_memory,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
     QStringList names;
     while (query.executeStep())
         names << column_text(query.getColumn(0));
     return names;
+}
+
+QStringList SchemaReference::columns_of(const QString &table)
+{
+    return table_columns(_memory, table);
 }
 
 }  // namespace tolvane

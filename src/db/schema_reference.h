@@ -29,8 +29,9 @@ public:
     // no check, no filled column.
     TableRebuild rebuild_of(const QString &table);
 
-    // Names of the views the script creates.
-    QStringList view_names();
+    // Names of the tables the script creates, and their columns in order.
+    QStringList table_names();
+    QStringList columns_of(const QString &table);
 
 private:
     SQLite::Database _memory;

@@ -1,7 +1,6 @@
 #include "services/http_transfer.h"
 
 #include <QHostAddress>
-#include <QUrl>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -71,21 +70,49 @@ bool transfers_aborted()
     return g_aborted.load();
 }
 
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU *url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+    void operator()(char *text) const { curl_free(text); }
+};
+
+QString url_part(CURLU *url, CURLUPart part)
+{
+    char *raw = nullptr;
+    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK)
+        return {};
+    const std::unique_ptr<char, CurlFree> text(raw);
+    return QString::fromUtf8(raw).toLower();
+}
+
+// Parsed by curl itself, so the host checked is the host connected to.
+std::unique_ptr<CURLU, UrlDeleter> parse_allowed(const QString &address)
+{
+    std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.toUtf8().constData(), 0) != CURLUE_OK)
+        return nullptr;
+    const QString scheme = url_part(url.get(), CURLUPART_SCHEME);
+    if (scheme == QLatin1String("https"))
+        return url;
+    if (scheme != QLatin1String("http"))
+        return nullptr;
+    QString host = url_part(url.get(), CURLUPART_HOST);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    if (host == QLatin1String("localhost"))
+        return url;
+    const QHostAddress ip(host);
+    return !ip.isNull() && ip.isLoopback() ? std::move(url) : nullptr;
+}
+
+}  // namespace
+
 bool allowed_address(const QString &url)
 {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.host().isEmpty())
-        return false;
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QString host = parsed.host().toLower();
-    if (host == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
+    return parse_allowed(url) != nullptr;
 }
 
 HttpResponse http_request(const HttpRequest &request)
@@ -95,7 +122,8 @@ HttpResponse http_request(const HttpRequest &request)
     for (int hop = 0;; ++hop) {
         if (transfers_aborted())
             throw HttpTransferError("transfer aborted");
-        if (!allowed_address(url))
+        const std::unique_ptr<CURLU, UrlDeleter> parsed = parse_allowed(url);
+        if (!parsed)
             throw HttpTransferError("refused address (https only): " + url.toStdString());
 
         const std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
@@ -104,11 +132,10 @@ HttpResponse http_request(const HttpRequest &request)
         CURL *curl = handle.get();
         Transfer transfer {curl, &request, {}};
         char detail[CURL_ERROR_SIZE] = {};
-        const QByteArray url_bytes = url.toUtf8();
-        // Plain http is reachable only through allowed_address's loopback rule.
-        const bool loopback_http = url.startsWith(QLatin1String("http:"), Qt::CaseInsensitive);
+        // Plain http is reachable only through the loopback rule above.
+        const bool loopback_http = url_part(parsed.get(), CURLUPART_SCHEME) == QLatin1String("http");
 
-        curl_easy_setopt(curl, CURLOPT_URL, url_bytes.constData());
+        curl_easy_setopt(curl, CURLOPT_CURLU, parsed.get());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, loopback_http ? "http" : "https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);

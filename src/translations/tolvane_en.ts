@@ -178,6 +178,73 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>AttachmentPanel</name>
+    <message>
+        <source>從收件匣選</source>
+        <translation>From inbox</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos a phone already sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code to take photos with a phone and send them straight here</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose a photo</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>移除這張照片</source>
+        <translation>Remove this photo</translation>
+    </message>
+    <message>
+        <source>加入照片失敗：%1</source>
+        <translation>Could not add the photo: %1</translation>
+    </message>
+    <message>
+        <source>已加入照片</source>
+        <translation>Photo added</translation>
+    </message>
+    <message>
+        <source>已加入 %1 張，%2 張失敗（照片仍留在收件匣）</source>
+        <translation>%1 added, %2 failed (those photos stay in the inbox)</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 %1 張照片</source>
+        <translation>%1 photo(s) added from the inbox</translation>
+    </message>
+    <message>
+        <source>已從手機收到 %1 張照片</source>
+        <translation>%1 photo(s) received from the phone</translation>
+    </message>
+    <message>
+        <source>旋轉照片失敗：%1</source>
+        <translation>Could not rotate the photo: %1</translation>
+    </message>
+    <message>
+        <source>移除照片失敗：%1</source>
+        <translation>Could not remove the photo: %1</translation>
+    </message>
+    <message>
+        <source>已移除照片</source>
+        <translation>Photo removed</translation>
+    </message>
+</context>
+<context>
     <name>Attachments</name>
     <message>
         <source>照片像素過多（{width} × {height}），無法處理</source>
@@ -229,6 +296,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>無法建立暫存資料夾：%1</source>
         <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入暫存檔 %1：%2</source>
+        <translation>Cannot write the temporary file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -654,6 +725,37 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>請先選擇倉庫</source>
         <translation>Please choose a warehouse first</translation>
+    </message>
+</context>
+<context>
+    <name>FullBackup</name>
+    <message>
+        <source>選取的檔案不是有效的完整備份</source>
+        <translation>The selected file is not a valid full backup</translation>
+    </message>
+    <message>
+        <source>無法寫入完整備份 %1：%2</source>
+        <translation>Cannot write the full backup %1: %2</translation>
+    </message>
+    <message>
+        <source>無法寫入檔案 %1：%2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>無法建立暫存資料夾：%1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>無法刪除照片 %1</source>
+        <translation>Cannot delete the photo %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>完整備份不能存成使用中的資料庫檔案</source>
+        <translation>The full backup cannot be saved over the database in use</translation>
     </message>
 </context>
 <context>
@@ -1150,6 +1252,133 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>LabelPrintView</name>
+    <message>
+        <source>掃描或輸入 SKU / 品名，按 Enter</source>
+        <translation>Scan or type a SKU / name, then press Enter</translation>
+    </message>
+    <message>
+        <source>掃描 / 輸入 SKU / 品名</source>
+        <translation>Scan / type SKU / name</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>最近進貨（點選某列載入並列印）</source>
+        <translation>Recent purchases (click a row to load it for printing)</translation>
+    </message>
+    <message>
+        <source>進貨時間</source>
+        <translation>Purchased</translation>
+    </message>
+    <message>
+        <source>類別</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>選擇料件</source>
+        <translation>Choose an item</translation>
+    </message>
+    <message>
+        <source>標籤紙規格</source>
+        <translation>Label stock</translation>
+    </message>
+    <message>
+        <source>新增自訂標籤紙規格</source>
+        <translation>Add custom label stock</translation>
+    </message>
+    <message>
+        <source>刪除目前選用的自訂規格</source>
+        <translation>Delete the selected custom label stock</translation>
+    </message>
+    <message>
+        <source>列印份數</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>列印標籤</source>
+        <translation>Print labels</translation>
+    </message>
+    <message>
+        <source>另存 PDF</source>
+        <translation>Save as PDF</translation>
+    </message>
+    <message>
+        <source>條碼標籤</source>
+        <translation>Barcode label</translation>
+    </message>
+    <message>
+        <source>未分類</source>
+        <translation>Uncategorised</translation>
+    </message>
+    <message>
+        <source>每頁 %1 格</source>
+        <translation>%1 labels per page</translation>
+    </message>
+    <message>
+        <source>單張標籤</source>
+        <translation>single label</translation>
+    </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm　·　%3</translation>
+    </message>
+    <message>
+        <source>查無此 SKU「%1」。</source>
+        <translation>No item with SKU &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>（已停用）</source>
+        <translation> (inactive)</translation>
+    </message>
+    <message>
+        <source>列印失敗：%1</source>
+        <translation>Printing failed: %1</translation>
+    </message>
+    <message>
+        <source>已送印 %1 張標籤。</source>
+        <translation>Sent %1 labels to the printer.</translation>
+    </message>
+    <message>
+        <source>另存 PDF 失敗：%1</source>
+        <translation>Saving the PDF failed: %1</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>PDF 已產生於 %1，但無法自動開啟：%2</source>
+        <translation>The PDF was written to %1 but cannot be opened automatically: %2</translation>
+    </message>
+    <message>
+        <source>找不到可開啟 PDF 檔的預設程式</source>
+        <translation>no default application for PDF files was found</translation>
+    </message>
+    <message>
+        <source>已另存 PDF「%1」</source>
+        <translation>Saved PDF &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>已新增標籤紙規格：%1</source>
+        <translation>Label stock added: %1</translation>
+    </message>
+    <message>
+        <source>內建規格不可刪除 —— 只有自己新增的自訂規格能刪。</source>
+        <translation>Built-in label stock cannot be deleted — only custom stock you added can.</translation>
+    </message>
+    <message>
+        <source>已刪除標籤紙規格：%1</source>
+        <translation>Label stock deleted: %1</translation>
+    </message>
+</context>
+<context>
     <name>LabelSpec</name>
     <message>
         <source>頁面與標籤尺寸必須為正數</source>
@@ -1170,6 +1399,89 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界</source>
         <translation>The label grid is taller than the page; adjust the rows / size / margins</translation>
+    </message>
+</context>
+<context>
+    <name>LabelSpecDialog</name>
+    <message>
+        <source>新增標籤紙規格</source>
+        <translation>Add label stock</translation>
+    </message>
+    <message>
+        <source>熱感標籤捲（一張紙一張標籤）</source>
+        <translation>Thermal label roll (one label per page)</translation>
+    </message>
+    <message>
+        <source>A4 多格貼紙</source>
+        <translation>A4 sticker sheet</translation>
+    </message>
+    <message>
+        <source>尺寸名稱，例如「熱感 45×35mm」</source>
+        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+    </message>
+    <message>
+        <source>規格類型</source>
+        <translation>Stock type</translation>
+    </message>
+    <message>
+        <source>名稱</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>標籤寬度（mm）</source>
+        <translation>Label width (mm)</translation>
+    </message>
+    <message>
+        <source>標籤高度（mm）</source>
+        <translation>Label height (mm)</translation>
+    </message>
+    <message>
+        <source>頁面固定為 A4（210 × 297 mm）；下列為格線排版設定。</source>
+        <translation>The page is A4 (210 × 297 mm); the settings below lay out the grid.</translation>
+    </message>
+    <message>
+        <source>每列欄數（格）</source>
+        <translation>Columns per row</translation>
+    </message>
+    <message>
+        <source>每頁列數（格）</source>
+        <translation>Rows per page</translation>
+    </message>
+    <message>
+        <source>上邊界（mm）</source>
+        <translation>Top margin (mm)</translation>
+    </message>
+    <message>
+        <source>左邊界（mm）</source>
+        <translation>Left margin (mm)</translation>
+    </message>
+    <message>
+        <source>標籤橫向間距（mm）</source>
+        <translation>Horizontal gap (mm)</translation>
+    </message>
+    <message>
+        <source>標籤縱向間距（mm）</source>
+        <translation>Vertical gap (mm)</translation>
+    </message>
+    <message>
+        <source>新增</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>新增失敗：%1</source>
+        <translation>Could not add: %1</translation>
+    </message>
+    <message>
+        <source>請輸入規格名稱</source>
+        <translation>Please enter a name for the stock</translation>
+    </message>
+    <message>
+        <source>規格名稱「%1」已存在</source>
+        <translation>A label stock named &quot;%1&quot; already exists</translation>
     </message>
 </context>
 <context>
@@ -2205,6 +2517,158 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>PhotoInbox</name>
+    <message>
+        <source>即將清除</source>
+        <translation>Clearing soon</translation>
+    </message>
+    <message>
+        <source>剩 %1 小時</source>
+        <translation>%1 h left</translation>
+    </message>
+    <message>
+        <source>剩 %1 分鐘</source>
+        <translation>%1 min left</translation>
+    </message>
+    <message>
+        <source>手機上傳 · %1</source>
+        <translation>Phone upload · %1</translation>
+    </message>
+    <message>
+        <source>收件匣有 %1 張待指派的照片</source>
+        <translation>%1 photo(s) in the inbox waiting to be assigned</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxGrid</name>
+    <message>
+        <source>選取這張照片</source>
+        <translation>Select this photo</translation>
+    </message>
+    <message>
+        <source>點擊選取 / 取消選取</source>
+        <translation>Click to select / deselect</translation>
+    </message>
+    <message>
+        <source>放大檢視</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>向右旋轉 90 度</source>
+        <translation>Rotate 90° clockwise</translation>
+    </message>
+    <message>
+        <source>在檔案總管中顯示</source>
+        <translation>Show in file manager</translation>
+    </message>
+    <message>
+        <source>刪除這張照片</source>
+        <translation>Delete this photo</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxPicker</name>
+    <message>
+        <source>點照片即可選取；指派後會從收件匣移除。</source>
+        <translation>Click a photo to select it; assigned photos leave the inbox.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>收件匣裡沒有照片 —— 按「用手機拍照上傳」掃 QR code 傳幾張過來。</source>
+        <translation>The inbox has no photos — press &quot;Upload from phone&quot; and scan the QR code to send a few.</translation>
+    </message>
+    <message>
+        <source>指派選取的照片</source>
+        <translation>Assign selected photos</translation>
+    </message>
+    <message>
+        <source>從收件匣選照片</source>
+        <translation>Pick photos from the inbox</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已選 %1 張</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>先點選要指派的照片</source>
+        <translation>Select the photos to assign first</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoInboxView</name>
+    <message>
+        <source>收件匣是空的 —— 按上方「用手機拍照上傳」傳幾張過來。</source>
+        <translation>The inbox is empty — press &quot;Upload from phone&quot; above to send a few.</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Upload from phone</translation>
+    </message>
+    <message>
+        <source>掃 QR code 把照片直接傳到這台電腦。</source>
+        <translation>Scan the QR code to send photos straight to this computer.</translation>
+    </message>
+    <message>
+        <source>顯示 QR code —— 手機與這台電腦要連同一個 Wi-Fi</source>
+        <translation>Show the QR code — the phone and this computer must be on the same Wi-Fi</translation>
+    </message>
+    <message>
+        <source>用手機上傳</source>
+        <translation>Upload from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦連同一個 Wi-Fi，掃 QR code 就能把照片直接傳過來，不經過任何雲端。</source>
+        <translation>With the phone and this computer on the same Wi-Fi, scanning the QR code sends photos straight here, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>• 這裡上傳的照片不綁定任何單據，先進收件匣 —— 適合一次拍一堆、回電腦再逐一分配。</source>
+        <translation>• Photos uploaded here belong to no record and go to the inbox first — good for shooting a batch and assigning them at the computer later.</translation>
+    </message>
+    <message>
+        <source>• 已經知道要附給誰的話，直接到該筆進貨 / 工單裡按「用手機拍照上傳」更快。</source>
+        <translation>• If you already know where a photo belongs, pressing &quot;Upload from phone&quot; in that purchase or work order is quicker.</translation>
+    </message>
+    <message>
+        <source>重新整理</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>重讀資料夾（照片是手機傳來的，不會自己跳出來）</source>
+        <translation>Reread the folder (photos come from the phone and do not pop up by themselves)</translation>
+    </message>
+    <message>
+        <source>照片收件匣</source>
+        <translation>Photo inbox</translation>
+    </message>
+    <message>
+        <source>尚未指派的照片放在這裡，每張都標了上傳時間與剩餘保存時間 —— 逾 24 小時未指派會自動清除。</source>
+        <translation>Photos not yet assigned wait here, each with its upload time and how long it is still kept — photos left unassigned for more than 24 hours are cleared automatically.</translation>
+    </message>
+    <message>
+        <source>• 點縮圖可放大；每張右下也可在檔案總管中顯示或直接刪除。</source>
+        <translation>• Click a thumbnail to enlarge it; each photo can also be shown in the file manager or deleted.</translation>
+    </message>
+    <message>
+        <source>• 指派：到「進貨登錄」的到貨照片區、或維修工單 / 料件詳情的照片區，按「從收件匣選」。指派後才會進附件庫、才跟著備份走。</source>
+        <translation>• To assign: in the arrival photos of Purchase entry, or the photo area of a work order or item, press &quot;From inbox&quot;. Only assigned photos enter the photo store and the backups.</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片，可從進貨 / 工單指派</source>
+        <translation>%1 photo(s) received; assign them from a purchase or work order</translation>
+    </message>
+    <message>
+        <source>目前 %1 張</source>
+        <translation>%1 now</translation>
+    </message>
+</context>
+<context>
     <name>PhotoStrip</name>
     <message>
         <source>圖片 (*.png *.jpg *.jpeg *.webp *.bmp)</source>
@@ -2221,6 +2685,124 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>在檔案總管中顯示</source>
         <translation>Show in file manager</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadDialog</name>
+    <message>
+        <source>用手機上傳照片</source>
+        <translation>Upload photos from a phone</translation>
+    </message>
+    <message>
+        <source>手機與這台電腦要連同一個 Wi-Fi。用手機相機掃描下方 QR code 開啟網頁，拍照或選圖後上傳 —— 照片直接傳到這台電腦，不經過任何雲端。</source>
+        <translation>The phone and this computer must be on the same Wi-Fi. Scan the QR code below with the phone&apos;s camera to open the page, then take or pick photos and upload them — they go straight to this computer, never through any cloud.</translation>
+    </message>
+    <message>
+        <source>網路位址</source>
+        <translation>Network address</translation>
+    </message>
+    <message>
+        <source>手機掃了打不開時，換一個位址再掃一次</source>
+        <translation>If the phone cannot open the page, choose another address and scan again</translation>
+    </message>
+    <message>
+        <source>手機開不了網頁時：Windows 首次會詢問是否允許 Tolvane 連入網路，請勾選「私人網路」並允許；若當時按了封鎖，可在「Windows 防火牆 › 允許應用程式」重新勾選。</source>
+        <translation>If the phone cannot open the page: the first time, Windows asks whether Tolvane may accept network connections; tick &quot;Private networks&quot; and allow it. If you blocked it then, tick it again under &quot;Windows Firewall › Allow an app&quot;.</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已收到 %1 張照片</source>
+        <translation>%1 photo(s) received</translation>
+    </message>
+    <message>
+        <source>無法啟動上傳服務：%1</source>
+        <translation>Cannot start the upload service: %1</translation>
+    </message>
+    <message>
+        <source>收到照片但寫入失敗：%1</source>
+        <translation>Photo received but could not be recorded: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoUploadPage</name>
+    <message>
+        <source>zh-Hant</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>上傳照片到 Tolvane</source>
+        <translation>Upload photos to Tolvane</translation>
+    </message>
+    <message>
+        <source>上傳照片到電腦</source>
+        <translation>Upload photos to the computer</translation>
+    </message>
+    <message>
+        <source>照片會直接傳到店裡的 Tolvane，不經過任何雲端。可一次選多張。</source>
+        <translation>Photos go straight to Tolvane in the shop, never through any cloud. You can pick several at once.</translation>
+    </message>
+    <message>
+        <source>選擇照片</source>
+        <translation>Choose photos</translation>
+    </message>
+    <message>
+        <source>開相機拍照</source>
+        <translation>Take a photo</translation>
+    </message>
+    <message>
+        <source>上傳</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>上傳中…</source>
+        <translation>Uploading…</translation>
+    </message>
+    <message>
+        <source>已上傳</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>上傳失敗，點一下重試</source>
+        <translation>Upload failed, tap to retry</translation>
+    </message>
+    <message>
+        <source>這張照片太大，請改用較小的尺寸</source>
+        <translation>This photo is too large; please use a smaller size</translation>
+    </message>
+    <message>
+        <source>已上傳 {n} 張</source>
+        <translation>{n} uploaded</translation>
+    </message>
+    <message>
+        <source>上傳完成</source>
+        <translation>Upload finished</translation>
+    </message>
+    <message>
+        <source>成功上傳 {n} 張。</source>
+        <translation>{n} uploaded.</translation>
+    </message>
+    <message>
+        <source>沒有成功上傳的照片。</source>
+        <translation>No photo was uploaded.</translation>
+    </message>
+    <message>
+        <source>（{n} 張失敗，請重試）</source>
+        <translation> ({n} failed, please try again)</translation>
+    </message>
+    <message>
+        <source>再上傳一批</source>
+        <translation>Upload more</translation>
+    </message>
+    <message>
+        <source>配對已失效</source>
+        <translation>Pairing expired</translation>
+    </message>
+    <message>
+        <source>這個上傳連結已過期或已關閉。請回到電腦上的 Tolvane 重新產生 QR code。</source>
+        <translation>This upload link has expired or been closed. Go back to Tolvane on the computer and create a new QR code.</translation>
     </message>
 </context>
 <context>
@@ -2483,6 +3065,14 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>店家資料</source>
         <translation>Shop details</translation>
+    </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>關於與更新</source>
+        <translation>About and updates</translation>
     </message>
 </context>
 <context>

@@ -115,6 +115,12 @@ void open_folder(const QString &folder)
         qCWarning(lcFileReveal).noquote() << "無法開啟資料夾" << QDir::toNativeSeparators(folder);
 }
 
+bool open_local_file(const QString &path)
+{
+    const auto &open_url = installed_hooks().open_url;
+    return (open_url ? open_url : default_open_url)(QUrl::fromLocalFile(path));
+}
+
 QDBusMessage show_items_message(const QString &path)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(

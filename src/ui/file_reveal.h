@@ -34,6 +34,10 @@ void reveal_in_explorer(const QString &path);
 // Opens the folder with the desktop's default handler, as a local-file address.
 void open_folder(const QString &folder);
 
+// Opens a local file (a PDF just written) with its default application, as
+// a local-file address; false when that fails.
+bool open_local_file(const QString &path);
+
 // The session-bus call behind the default show_item outside Windows:
 // org.freedesktop.FileManager1.ShowItems([file URI], "").
 QDBusMessage show_items_message(const QString &path);

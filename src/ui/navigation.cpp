@@ -1,9 +1,11 @@
 #include "ui/navigation.h"
 
 #include "ui/views/guide_view.h"
+#include "ui/views/label_print_view.h"
 #include "ui/views/lookup_view.h"
 #include "ui/views/outbound_view.h"
 #include "ui/views/partner_view.h"
+#include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/purchase_view.h"
 #include "ui/views/settings_view.h"
@@ -74,7 +76,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_LABEL_PRINT)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new LabelPrintView(repositories);
+        };
 
     if (key == NAV_PARTNER)
         return [](Repositories &repositories) -> QWidget * {
@@ -85,7 +89,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         return placeholder(label);
 
     if (key == NAV_PHOTO_INBOX)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new PhotoInboxView(repositories);
+        };
 
     if (key == NAV_ANALYTICS)
         return placeholder(label);

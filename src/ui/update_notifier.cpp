@@ -124,6 +124,7 @@ void UpdateNotifier::_on_info(const std::optional<UpdateInfo> &info)
     if (!info || !_window)
         return;
     _info = info;
+    qCInfo(lcUpdateNotifier).noquote() << "有新版本，顯示更新提示：v" + info->latest;
     delete _banner.data();
     _banner = new UpdateBanner;
     _banner->set_message(update_message(*info));

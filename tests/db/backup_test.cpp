@@ -379,8 +379,8 @@ TEST_F(BackupTest, ValidityAndReasons)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        EXPECT_EQ(invalid_backup_reason(c.file), c.reason);
-        EXPECT_EQ(is_valid_database(c.file), c.reason.isEmpty());
+        EXPECT_EQ(invalid_backup_reason(c.file, test::schema_path()), c.reason);
+        EXPECT_EQ(is_valid_database(c.file, test::schema_path()), c.reason.isEmpty());
     }
 }
 
@@ -397,7 +397,7 @@ TEST_F(BackupTest, CheckingAndRestoringAFileNeverWritesBesideIt)
     ASSERT_EQ(header_write_read_versions(chosen), QByteArray("\x02\x02", 2));
     const QStringList before = folder_listing(folder);
 
-    EXPECT_TRUE(is_valid_database(chosen));
+    EXPECT_TRUE(is_valid_database(chosen, test::schema_path()));
     db().exec("DELETE FROM field_options");
     restore_database(chosen, db(), test::schema_path());
 
@@ -442,6 +442,201 @@ TEST_F(BackupTest, RestoreRefusesInvalidFilesAndLeavesTheLiveDataAlone)
         EXPECT_EQ(test::schema_snapshot(db()), schema);
         EXPECT_EQ(scalar(db(), "PRAGMA user_version"), SCHEMA_VERSION);
     }
+}
+
+// Damage a backup the way a bad disk, a cut-off copy or a hand edit would.
+struct Damage {
+    const char *what;
+    std::function<void(const QString &file)> apply;
+};
+
+qint64 page_size_of(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return db.execAndGet("PRAGMA page_size").getInt64();
+}
+
+// Byte offset of the b-tree header of a table's root page.
+qint64 root_page_header(const QString &path, const char *table)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT rootpage FROM sqlite_master WHERE name = ?");
+    query.bind(1, table);
+    if (!query.executeStep())
+        return -1;
+    const qint64 page = query.getColumn(0).getInt64();
+    return (page - 1) * db.execAndGet("PRAGMA page_size").getInt64() + (page == 1 ? 100 : 0);
+}
+
+void cut_to(const QString &path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.resize(size));
+}
+
+void flip_byte(const QString &path, qint64 offset, char mask)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    char byte = 0;
+    ASSERT_EQ(file.read(&byte, 1), 1);
+    byte = char(byte ^ mask);
+    ASSERT_TRUE(file.seek(offset));
+    ASSERT_EQ(file.write(&byte, 1), 1);
+}
+
+void edit(const QString &path, const char *sql)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec(sql);
+}
+
+QByteArray bytes_of(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(BackupTest, DamagedOrIncompleteBackupsAreRefusedAndTheLiveFileStaysWhole)
+{
+    populate();
+    const std::vector<Damage> damages = {
+        {"torn mid-page",
+            [](const QString &f) {
+                cut_to(f, QFileInfo(f).size() / 2 + 123);
+            }},
+        {"torn one page before its end",
+            [](const QString &f) {
+                cut_to(f, QFileInfo(f).size() - page_size_of(f));
+            }},
+        {"torn a few bytes before its end",
+            [](const QString &f) {
+                cut_to(f, QFileInfo(f).size() - 7);
+            }},
+        {"page-type byte flipped",
+            [](const QString &f) {
+                flip_byte(f, root_page_header(f, "items"), 0x02);
+            }},
+        // The first cell pointer of a leaf page follows its 8-byte header.
+        {"cell-offset byte flipped",
+            [](const QString &f) {
+                flip_byte(f, root_page_header(f, "inventory_transactions") + 9, 0x04);
+            }},
+        {"version 20 without serial_units",
+            [](const QString &f) {
+                edit(f, "DROP TABLE serial_units");
+            }},
+        {"version 20 without inventory_transactions",
+            [](const QString &f) {
+                edit(f, "DROP TABLE serial_units; DROP TABLE inventory_transactions");
+            }},
+        {"version 20 with a column missing",
+            [](const QString &f) {
+                edit(f, "ALTER TABLE items DROP COLUMN note");
+            }},
+        {"a ledger row of an item that is not there",
+            [](const QString &f) {
+                edit(f, "UPDATE inventory_transactions SET item_id = 999 WHERE id = 3");
+            }},
+    };
+    close_db();
+    const QByteArray live_bytes = bytes_of(db_path());
+    reopen_db();
+    const QStringList live_rows = test::data_snapshot(db());
+
+    for (const Damage &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const QString folder = path(QString("damaged/%1").arg(&damage - damages.data()));
+        const QString file = backup_database(db_path(), folder + "/backup.db");
+        damage.apply(file);
+        const QStringList beside = folder_listing(folder);
+
+        EXPECT_EQ(invalid_backup_reason(file, test::schema_path()), "選取的檔案不是有效的資料庫備份");
+        try {
+            restore_database(file, db(), test::schema_path());
+            ADD_FAILURE() << "restore went ahead";
+        } catch (const ValidationError &error) {
+            EXPECT_EQ(error.message(), "選取的檔案不是有效的資料庫備份");
+        }
+        EXPECT_EQ(folder_listing(folder), beside);
+        EXPECT_EQ(test::data_snapshot(db()), live_rows);
+    }
+    close_db();
+    EXPECT_EQ(bytes_of(db_path()), live_bytes);
+    EXPECT_EQ(integrity_of(db_path()), "ok");
+}
+
+TEST_F(BackupTest, RestoredFileCarriesOnlyTheProgramsOwnTriggersAndViews)
+{
+    populate();
+    const QStringList own_schema = test::schema_snapshot(db());
+    const QString backup = backup_now();
+    edit(backup, R"sql(
+        CREATE TRIGGER planted AFTER INSERT ON inventory_transactions
+        BEGIN UPDATE inventory_transactions SET quantity = 999 WHERE id = NEW.id; END;
+        DROP TRIGGER trg_items_updated_at;
+        CREATE TRIGGER trg_items_updated_at AFTER UPDATE ON items
+        BEGIN UPDATE items SET name = 'hijacked' WHERE id = NEW.id; END;
+        DROP VIEW v_current_stock;
+        CREATE VIEW v_current_stock AS SELECT 1 AS item_id, 1000 AS stock_qty;
+        CREATE TABLE notes_of_my_own (text TEXT);
+        CREATE INDEX idx_notes_of_my_own ON notes_of_my_own(text);
+        INSERT INTO notes_of_my_own VALUES ('kept');
+    )sql");
+
+    restore_database(backup, db(), test::schema_path());
+
+    db().exec("INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, warehouse_id)"
+              " VALUES (1, 'purchase', 2, 300, 1)");
+    EXPECT_EQ(scalar(db(), "SELECT quantity FROM inventory_transactions ORDER BY id DESC LIMIT 1"), 2);
+    db().exec("UPDATE items SET spec = '新規格' WHERE id = 1");
+    EXPECT_EQ(db().execAndGet("SELECT name FROM items WHERE id = 1").getString(), "iPhone 電池");
+    // Extra tables and their indexes are the user's and stay.
+    QStringList schema = test::schema_snapshot(db());
+    schema.removeIf([](const QString &object) { return object.contains("notes_of_my_own"); });
+    EXPECT_EQ(schema, own_schema);
+    EXPECT_EQ(db().execAndGet("SELECT text FROM notes_of_my_own").getString(), "kept");
+}
+
+TEST_F(BackupTest, WalModeFileRestoresWithTheRowsOfItsWal)
+{
+    populate();
+    db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    db().exec("INSERT INTO categories (name) VALUES ('只在 WAL 裡')");
+    const QString folder = path("wal copy");
+    QDir().mkpath(folder);
+    const QString chosen = folder + "/inventory.db";
+    // A copy taken while the program ran: the newest rows live in the -wal.
+    ASSERT_TRUE(QFile::copy(db_path(), chosen));
+    ASSERT_TRUE(QFile::copy(db_path() + "-wal", chosen + "-wal"));
+    const QStringList beside = folder_listing(folder);
+    ASSERT_THAT(beside, ElementsAre("inventory.db", "inventory.db-wal"));
+    const QByteArray chosen_bytes = bytes_of(chosen);
+    db().exec("DELETE FROM categories WHERE name = '只在 WAL 裡'");
+
+    EXPECT_TRUE(is_valid_database(chosen, test::schema_path()));
+    restore_database(chosen, db(), test::schema_path());
+
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM categories WHERE name = '只在 WAL 裡'"), 1);
+    EXPECT_EQ(folder_listing(folder), beside);
+    EXPECT_EQ(bytes_of(chosen), chosen_bytes);
+}
+
+TEST_F(BackupTest, StartUpReplacesPlantedTriggersAndViews)
+{
+    db().exec(R"sql(
+        CREATE TRIGGER planted AFTER INSERT ON categories BEGIN UPDATE categories SET name = 'x'; END;
+        DROP TRIGGER trg_work_orders_updated_at;
+        CREATE TRIGGER trg_work_orders_updated_at AFTER UPDATE ON work_orders BEGIN SELECT 1; END;
+    )sql");
+    close_db();
+    initialize_database(db_path(), test::schema_path());
+    reopen_db();
+    const QString fresh = path("fresh.db");
+    initialize_database(fresh, test::schema_path());
+    SQLite::Database other(fresh.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(test::schema_snapshot(db()), test::schema_snapshot(other));
 }
 
 TEST_F(BackupTest, RestoreReplacesTheLiveContentOnTheSameConnection)

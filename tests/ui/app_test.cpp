@@ -12,6 +12,7 @@
 #include "ui/i18n.h"
 #include "ui/main_window.h"
 #include "ui/theme.h"
+#include "ui/update_notifier.h"
 
 #include <QApplication>
 #include <QDate>
@@ -220,6 +221,11 @@ TEST_F(AppShellTest, LanguageSwitchRebuildsOnTheSameRouteAndKeepsTheProcessAlive
         auto shell = std::make_unique<AppShell>(*qApp, repositories, theme, settings);
         QPointer<MainWindow> old = shell->start();
         ASSERT_TRUE(old && old->isVisible());
+        // One update notifier per window, a child of it, armed at once.
+        QPointer<UpdateNotifier> old_notifier = shell->notifier();
+        ASSERT_TRUE(old_notifier);
+        EXPECT_EQ(old_notifier->parent(), old.data());
+        EXPECT_TRUE(old_notifier->findChild<QTimer *>(QStringLiteral("updateCheckTimer"))->isActive());
         old->navigate_to(NAV_STOCK);
         auto *nav = old->findChild<QListWidget *>(QStringLiteral("navList"));
         Q_EMIT nav->itemDoubleClicked(nav->item(nav->currentRow()));
@@ -241,10 +247,14 @@ TEST_F(AppShellTest, LanguageSwitchRebuildsOnTheSameRouteAndKeepsTheProcessAlive
         EXPECT_EQ(rebuilt_nav->currentItem()->text(), "Stock list");
         EXPECT_TRUE(rebuilt->detached_windows().isEmpty());
         EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+        ASSERT_TRUE(shell->notifier());
+        EXPECT_EQ(shell->notifier()->parent(), rebuilt);
+        EXPECT_TRUE(shell->notifier()->findChild<QTimer *>(QStringLiteral("updateCheckTimer"))->isActive());
 
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(old.isNull());
+        EXPECT_TRUE(old_notifier.isNull());
         EXPECT_TRUE(detached.isNull());
         EXPECT_EQ(watcher.quits, 0) << "closing the only window during the switch ended the program";
 

@@ -2,10 +2,12 @@
 
 #include "ui/guard.h"
 #include "ui/spacing.h"
+#include "ui/views/settings/about_tab.h"
 #include "ui/views/settings/reference_tabs.h"
 #include "ui/views/settings/settings_log.h"
 #include "ui/views/settings/shop_tab.h"
 #include "ui/views/settings/sku_tab.h"
+#include "ui/views/settings/template_tab.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/lazy_refresh.h"
 
@@ -39,25 +41,30 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     _tabs->setObjectName(QStringLiteral("settingsTabs"));
     root->addWidget(_tabs);
 
+    _template_tab = new TemplateTab;
     _sku_tab = new SkuTab(repositories);
     _options_tab = new OptionsTab(repositories);
     _shop_tab = new ShopTab;
     _category_tab = new CategoryTab(repositories);
     _warehouse_tab = new WarehouseTab(repositories);
+    _about_tab = new AboutTab;
     const auto add = [this](QWidget *tab, const QString &text) {
         _tabs->addTab(centered_form_host(tab, TAB_MAX_WIDTH), text);
     };
+    add(_template_tab, Tr::tr("標籤範本"));
     add(_sku_tab, Tr::tr("料件編號"));
     add(_options_tab, Tr::tr("常用選項"));
     add(_shop_tab, Tr::tr("店家資料"));
     add(_category_tab, Tr::tr("分類"));
     add(_warehouse_tab, Tr::tr("倉庫"));
+    add(_about_tab, Tr::tr("關於與更新"));
 
     // Only the tab in sight reloads at once; the others on their next show.
     _refreshes = {
         new LazyRefresh(_options_tab, [this] { _options_tab->reload(); }),
         new LazyRefresh(_category_tab, [this] { _category_tab->reload(); }),
         new LazyRefresh(_warehouse_tab, [this] { _warehouse_tab->reload(); }),
+        new LazyRefresh(_about_tab, [this] { _about_tab->refresh_status(); }),
         new LazyRefresh(_sku_tab, [this] { _sku_tab->refresh_preview(); }),
     };
 }
@@ -65,6 +72,7 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
 void SettingsView::on_data_reset()
 {
     _shop_tab->load_shop_profile_into_controls();
+    _template_tab->reload();
     emit _signals->data_reset();
 }
 

@@ -10,12 +10,14 @@ class QTabWidget;
 
 namespace tolvane {
 
+class AboutTab;
 class CategoryTab;
 class LazyRefresh;
 class OptionsTab;
 class Repositories;
 class ShopTab;
 class SkuTab;
+class TemplateTab;
 class WarehouseTab;
 
 // The settings screen: a thin host of the tabs, each centred in a scroll host.
@@ -42,11 +44,13 @@ private:
     QSettings _settings;
     ScreenSignals *_signals;
     QTabWidget *_tabs;
+    TemplateTab *_template_tab;
     SkuTab *_sku_tab;
     OptionsTab *_options_tab;
     ShopTab *_shop_tab;
     CategoryTab *_category_tab;
     WarehouseTab *_warehouse_tab;
+    AboutTab *_about_tab;
     std::vector<LazyRefresh *> _refreshes;  // in reload order
 };
 

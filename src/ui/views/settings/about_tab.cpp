@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSysInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcAboutTab, "ui.about_tab")
 
@@ -150,6 +151,11 @@ QWidget *AboutTab::_build_language_card()
         _language_combo->addItem(name, code);
     }
     _language_combo->setCurrentIndex(selected);
+    // An editable combo sizes to its edit, not its items: room for the longest name.
+    int widest = 0;
+    for (int i = 0; i < _language_combo->count(); ++i)
+        widest = std::max(widest, _language_combo->fontMetrics().horizontalAdvance(_language_combo->itemText(i)));
+    _language_combo->setMinimumWidth(std::max(200, widest + POPUP_H_PADDING + ARROW_CLIP_RESERVE));
     card->add_layout(centered_row({_language_combo}));
     connect(_language_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         guard(lcAboutTab(), QStringLiteral("切換語言失敗"), _status_label, [&] { _on_language_chosen(index); });

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "db/init_db.h"
+
+#include <QDate>
+#include <QString>
+#include <SQLiteCpp/Database.h>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tolvane {
+
+// The full-backup archive: one zip holding a consistent snapshot of the
+// database ("inventory.db"), the caller's preferences ("settings.json") and
+// every photo ("attachments/<relative path>"), each member deflated. It moves
+// a whole installation to another computer. Nothing here touches the settings
+// store or a window: the caller hands the preferences in and applies what a
+// restore gives back. Everything runs synchronously on the calling thread.
+
+// Preferences carried by the archive, as key and text, in their order.
+using FullBackupSettings = std::vector<std::pair<QString, QString>>;
+
+// Called now and then with the share of the work done, 0.0 to 1.0.
+using FullBackupProgress = std::function<void(double fraction)>;
+
+// Default file name offered for an export: "tolvane-full-backup-YYYYMMDD.zip"
+// with the local date.
+QString full_backup_file_name(const QDate &date);
+
+// Writes the archive at zip_path (parent folders made when missing; a file of
+// that name replaced only once the new one is complete, so a failed export
+// leaves nothing behind) and returns zip_path. The snapshot of db_path comes
+// from backup_database; a missing attachments folder adds no photos. Raises
+// ValidationError when zip_path is the live database or one of its
+// companions, and the error of a failed snapshot, photo read or zip write.
+QString create_full_backup(const QString &zip_path, const QString &db_path, const QString &attachments_dir,
+    const FullBackupSettings &settings, const FullBackupProgress &progress = {});
+
+// Whether the file is an archive this program can restore: a readable zip
+// with an "inventory.db" member that passes the same check as a database
+// restore. Never raises for a bad file; nothing is written beside it.
+bool is_valid_full_backup(const QString &zip_path, const QString &schema_path = default_schema_path());
+
+// Replaces the live database behind `target` and everything in the photo
+// folder with the archive's, and returns the preferences found in its
+// "settings.json" (empty when it is missing or unreadable; values that are
+// not text come as their compact JSON text, nulls are left out). Raises
+// ValidationError "選取的檔案不是有效的完整備份" before anything changes when
+// the archive is not valid. A later failure (the database copy, deleting or
+// writing a photo) is raised and leaves what was done before it. When given,
+// *database_replaced tells, also when something raised, whether the live
+// database now holds the archive's: the caller must then reload every
+// screen, even when the photos failed. The archive itself is never deleted.
+FullBackupSettings restore_full_backup(const QString &zip_path, SQLite::Database &target,
+    const QString &attachments_dir, const QString &schema_path = default_schema_path(),
+    const FullBackupProgress &progress = {}, bool *database_replaced = nullptr);
+
+}  // namespace tolvane
