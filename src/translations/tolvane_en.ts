@@ -1327,7 +1327,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
-        <translation>Label %1 × %2 mm　·　%3</translation>
+        <translation>Label %1 × %2 mm&#x3000;·&#x3000;%3</translation>
     </message>
     <message>
         <source>查無此 SKU「%1」。</source>
@@ -2955,10 +2955,6 @@ The source partner will be deleted; this cannot be undone.</translation>
         <translation>Arrival photos</translation>
     </message>
     <message>
-        <source>選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。</source>
-        <translation>Optional arrival photos (box damage / count / defects as evidence); once staged they travel with the purchase, are bound to its ledger record when submitted, and can be viewed later in the scan lookup / ledger history.</translation>
-    </message>
-    <message>
         <source>另存為新料件</source>
         <translation>Save as new item</translation>
     </message>
@@ -3013,6 +3009,42 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>新料件必須填寫品名</source>
         <translation>A new item needs a name</translation>
+    </message>
+    <message>
+        <source>從收件匣選</source>
+        <translation>Pick from inbox</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos the phone sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Take photos with a phone</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code; photos taken on the phone come straight here</translation>
+    </message>
+    <message>
+        <source>選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。
+• 「用手機拍照上傳」：掃 QR code 當場用手機拍，手機與電腦要連同一個 Wi-Fi。
+• 「從收件匣選」：挑手機先傳到收件匣、還沒指派的照片。</source>
+        <translation>Optional arrival photos (box damage / count / defects as evidence); once staged they travel with the purchase, are bound to its ledger record when submitted, and can be viewed later in the scan lookup / ledger history.
+• &quot;Take photos with a phone&quot;: scan the QR code and shoot on the phone; phone and computer must share one Wi-Fi.
+• &quot;Pick from inbox&quot;: choose photos the phone sent to the inbox earlier that are not assigned yet.</translation>
+    </message>
+    <message>
+        <source>已從手機收到 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Received {count} photos from the phone; they are bound to this purchase when submitted</translation>
+    </message>
+    <message>
+        <source>手機上傳 · {time}</source>
+        <translation>Phone upload · {time}</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Added {count} photos from the inbox; they are bound to this purchase when submitted</translation>
     </message>
 </context>
 <context>

@@ -9,6 +9,8 @@
 #include "ui/guard.h"
 #include "ui/item_picker.h"
 #include "ui/labels.h"
+#include "ui/photo_inbox.h"
+#include "ui/photo_upload.h"
 #include "ui/sku_policy_store.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
@@ -36,6 +38,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTime>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcPurchaseView, "ui.views.purchase")
@@ -74,6 +77,19 @@ void refill_values(QComboBox *combo, const QList<QString> &values)
 PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
     : QWidget(parent)
     , _repos(repos)
+    , _photo_sources {.phone =
+                          [this](QWidget *parent_widget, const std::function<void(const QString &)> &on_photo) {
+                              PhotoUploadDialog *dialog
+                                  = open_photo_upload(parent_widget, QString(KIND_PENDING), 0, &_repos, on_photo);
+                              const int received = dialog->received_count();
+                              // Late photos already posted still reach on_photo before it goes.
+                              dialog->deleteLater();
+                              return received;
+                          },
+          .inbox =
+              [](QWidget *parent_widget) {
+                  return pick_from_inbox(parent_widget);
+              }}
 {
     _batch = new BatchStaging<PurchaseEntry>(this,
         {.columns = {{Tr::tr("SKU")}, {Tr::tr("品名"), true}, {Tr::tr("數量")}, {Tr::tr("單價")}, {Tr::tr("倉庫")}},
@@ -113,7 +129,9 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
     _serial_section->hide();
     QWidget *photo_section = titled_section(Tr::tr("到貨照片"), photo_card,
         {.help_text = Tr::tr("選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，"
-                             "送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。")});
+                             "送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。\n"
+                             "• 「用手機拍照上傳」：掃 QR code 當場用手機拍，手機與電腦要連同一個 Wi-Fi。\n"
+                             "• 「從收件匣選」：挑手機先傳到收件匣、還沒指派的照片。")});
 
     _save_as_new = secondary_button(Tr::tr("另存為新料件"));
     _save_as_new->hide();
@@ -570,6 +588,40 @@ void PurchaseView::_clear_form()
     _set_locked(false);
     _check_sku();
     _sku->setFocus();
+}
+
+void PurchaseView::_on_phone_upload()
+{
+    const int received = _photo_sources.phone(this, [this](const QString &path) { _add_phone_photo(path); });
+    if (received > 0) {
+        set_status(_status,
+            fill_named(
+                Tr::tr("已從手機收到 {count} 張照片，送出後綁定這筆進貨"), {{u"count", QString::number(received)}}),
+            true);
+    }
+}
+
+void PurchaseView::_add_phone_photo(const QString &path)
+{
+    // An inbox copy of the program's own: rotating it touches no user file.
+    _photos->add_path(path,
+        fill_named(Tr::tr("手機上傳 · {time}"), {{u"time", QTime::currentTime().toString(QStringLiteral("HH:mm"))}}),
+        true);
+}
+
+void PurchaseView::_on_pick_from_inbox()
+{
+    const QStringList chosen = _photo_sources.inbox(this);
+    if (chosen.isEmpty())
+        return;
+    for (const QString &path : chosen) {
+        const qint64 uploaded_at = photo_mtime(path);
+        _photos->add_path(claim_staged(path), staged_label(uploaded_at), true);
+    }
+    set_status(_status,
+        fill_named(
+            Tr::tr("已從收件匣加入 {count} 張照片，送出後綁定這筆進貨"), {{u"count", QString::number(chosen.size())}}),
+        true);
 }
 
 std::optional<qint64> PurchaseView::_supplier_id() const

@@ -43,6 +43,15 @@ public:
     // Stages the form and, only when that added an entry, submits the list.
     void _on_submit();
 
+    // The two phone photo sources: the pairing dialog (calls on_photo per
+    // stored photo and returns how many arrived) and the inbox picker (the
+    // chosen paths, empty when cancelled). Tests replace them.
+    struct PhotoSources {
+        std::function<int(QWidget *parent, const std::function<void(const QString &)> &on_photo)> phone {};
+        std::function<QStringList(QWidget *parent)> inbox {};
+    };
+    void set_photo_sources(PhotoSources sources) { _photo_sources = std::move(sources); }
+
     BatchStaging<PurchaseEntry> &staging() const { return *_batch; }
     bool restock_mode() const { return _restock_mode; }
 
@@ -84,6 +93,9 @@ private:
     void _fill_form_from_entry(const PurchaseEntry &entry);
     void _clear_form_for_next_batch_entry();
     void _clear_form();
+    void _on_phone_upload();
+    void _add_phone_photo(const QString &path);
+    void _on_pick_from_inbox();
     std::optional<qint64> _supplier_id() const;
     void _select_supplier(std::optional<qint64> supplier_id);
 
@@ -95,6 +107,7 @@ private:
     bool _track_serial = false;
     BatchStaging<PurchaseEntry> *_batch = nullptr;
     LazyRefresh *_refresh = nullptr;
+    PhotoSources _photo_sources;
 
     // Item card.
     QLineEdit *_sku = nullptr;

@@ -2,6 +2,7 @@
 
 #include "services/attachments.h"
 #include "ui/batch_staging.h"
+#include "ui/photo_upload.h"
 #include "ui/sku_policy_store.h"
 #include "ui/views/lookup_view.h"
 #include "ui/views/screen_fixture.h"
@@ -9,9 +10,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -348,6 +351,66 @@ TEST_F(PurchaseViewTest, TheNameCompleterMatchesNamesOnlyAndPickingEntersRestock
     Q_EMIT completer->activated(completer->completionModel()->index(0, 0));
     EXPECT_EQ(sku(), QStringLiteral("BAT-X"));
     EXPECT_TRUE(view->restock_mode());
+}
+
+TEST_F(PurchaseViewTest, PhonePhotosJoinTheStripAndOnlyAReceiptIsAnnounced)
+{
+    open();
+    auto *strip = view->findChild<PendingPhotoStrip *>();
+    QStringList arrived;
+    view->set_photo_sources({.phone = [&arrived](QWidget *, const std::function<void(const QString &)> &on_photo) {
+        for (const QString &path : arrived)
+            on_photo(path);
+        return int(arrived.size());
+    }});
+    auto *phone = view->findChild<QPushButton *>(QStringLiteral("phoneUploadButton"));
+    phone->click();
+    EXPECT_EQ(outcome(), QStringLiteral("ok: "));
+    EXPECT_TRUE(strip->paths().isEmpty());
+
+    arrived = {path(QStringLiteral("a.jpg")), path(QStringLiteral("b.jpg"))};
+    phone->click();
+    EXPECT_EQ(outcome(), QStringLiteral("ok: 已從手機收到 2 張照片，送出後綁定這筆進貨"));
+    EXPECT_EQ(strip->paths(), arrived);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // rows replaced by the rebuild
+    int labelled = 0;
+    for (QLabel *label : strip->findChildren<QLabel *>())
+        labelled += label->text().startsWith(QStringLiteral("手機上傳 · ")) ? 1 : 0;
+    EXPECT_EQ(labelled, 2);
+}
+
+TEST_F(PurchaseViewTest, InboxPhotosAreClaimedIntoPickedAndCancelChangesNothing)
+{
+    open();
+    auto *strip = view->findChild<PendingPhotoStrip *>();
+    QDir().mkpath(staging_dir());
+    QStringList chosen;
+    for (const char *name : {"one.jpg", "two.jpg"}) {
+        const QString file = QDir(staging_dir()).filePath(QString::fromLatin1(name));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(file, "JPG"));
+        chosen << file;
+    }
+    QStringList answer;
+    view->set_photo_sources({.inbox = [&answer](QWidget *) {
+        return answer;
+    }});
+    auto *inbox = view->findChild<QPushButton *>(QStringLiteral("pickInboxButton"));
+    inbox->click();
+    EXPECT_EQ(outcome(), QStringLiteral("ok: "));
+    EXPECT_TRUE(strip->paths().isEmpty());
+
+    answer = chosen;
+    inbox->click();
+    EXPECT_EQ(outcome(), QStringLiteral("ok: 已從收件匣加入 2 張照片，送出後綁定這筆進貨"));
+    ASSERT_EQ(strip->paths().size(), 2);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_FALSE(QFileInfo::exists(chosen.at(n)));
+        EXPECT_EQ(strip->paths().at(n),
+            QDir(staging_dir()).filePath(QStringLiteral("picked/") + QFileInfo(chosen.at(n)).fileName()));
+        EXPECT_TRUE(QFileInfo::exists(strip->paths().at(n)));
+    }
 }
 
 }  // namespace

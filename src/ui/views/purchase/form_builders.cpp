@@ -2,7 +2,9 @@
 
 #include "ui/form_limits.h"
 #include "ui/spacing.h"
+#include "ui/theme.h"
 #include "ui/views/purchase_view.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/photo_strip.h"
 #include "ui/widgets/sections.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 
@@ -170,6 +173,28 @@ Card *build_photo_group(PurchaseView &view)
     card->body()->setSpacing(GROUP_SPACING);
     view._photos = new PendingPhotoStrip;
     card->add_widget(view._photos);
+
+    QPushButton *inbox = secondary_button(Tr::tr("從收件匣選"));
+    inbox->setObjectName(QStringLiteral("pickInboxButton"));
+    inbox->setToolTip(Tr::tr("挑選手機先傳到收件匣、還沒指派的照片"));
+    apply_themed_icon(inbox, QStringLiteral("mdi6.image-multiple-outline"), QStringLiteral("muted"));
+    QPushButton *phone = secondary_button(Tr::tr("用手機拍照上傳"));
+    phone->setObjectName(QStringLiteral("phoneUploadButton"));
+    phone->setToolTip(Tr::tr("顯示 QR code，用手機當場拍照直接傳到這裡"));
+    apply_themed_icon(phone, QStringLiteral("mdi6.cellphone-arrow-down"), QStringLiteral("muted"));
+    equalize_button_widths({inbox, phone});
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(NO_MARGINS);
+    row->setSpacing(GROUP_SPACING);
+    row->addStretch(1);
+    row->addWidget(inbox);
+    row->addWidget(phone);
+    card->add_layout(row);
+
+    QObject::connect(
+        inbox, &QPushButton::clicked, &view, [&view] { view._guard([&view] { view._on_pick_from_inbox(); }); });
+    QObject::connect(
+        phone, &QPushButton::clicked, &view, [&view] { view._guard([&view] { view._on_phone_upload(); }); });
     return card;
 }
 
