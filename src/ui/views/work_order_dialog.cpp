@@ -91,12 +91,14 @@ QList<IssuedPart> issued_parts(Repositories &repositories, qint64 work_order_id)
         ids.append(part.item_id);
     // Only this order's items: the mean over the whole ledger is not needed.
     const QMap<qint64, double> costs = repositories.txn.average_unit_costs(ids);
+    const QMap<qint64, Item> items = repositories.item.get_many(ids);
     QList<IssuedPart> parts;
     parts.reserve(consumed.size());
     for (const ItemQuantity &part : consumed) {
         IssuedPart issued;
         issued.item_id = part.item_id;
-        issued.item = repositories.item.get(part.item_id);
+        if (const auto item = items.constFind(part.item_id); item != items.cend())
+            issued.item = *item;
         issued.quantity = part.quantity;
         if (const auto cost = costs.constFind(part.item_id); cost != costs.cend())
             issued.unit_cost = *cost;
@@ -456,10 +458,16 @@ void WorkOrderDialog::write_pdf(const QString &doc_type, const QString &title)
             contact = contact_detail(*customer);
         }
     }
+    const QList<IssuedPriceLine> issued_lines = _repositories.txn.quote_lines_by_work_order(*_order->id);
+    QList<qint64> ids;
+    for (const IssuedPriceLine &issued : issued_lines)
+        ids.append(issued.item_id);
+    const QMap<qint64, Item> items = _repositories.item.get_many(ids);
     QList<QuoteLine> lines;
-    for (const IssuedPriceLine &issued : _repositories.txn.quote_lines_by_work_order(*_order->id)) {
-        const std::optional<Item> item = _repositories.item.get(issued.item_id);
-        lines.append({item_label(item, issued.item_id), issued.quantity, issued.unit_price});
+    for (const IssuedPriceLine &issued : issued_lines) {
+        const auto item = items.constFind(issued.item_id);
+        lines.append({item == items.cend() ? QStringLiteral("#%1").arg(issued.item_id) : item->name, issued.quantity,
+            issued.unit_price});
     }
     // The labour as the field shows it; everything else as stored when the dialog opened.
     const QString written = render_quote_pdf(
