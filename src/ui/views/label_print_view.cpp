@@ -135,7 +135,6 @@ LabelPrintView::LabelPrintView(Repositories &repositories, QWidget *parent)
     configure_form(form);
     _sku_edit = new QLineEdit;
     _sku_edit->setPlaceholderText(Tr::tr("掃描或輸入 SKU / 品名，按 Enter"));
-    _sku_edit->setMaxLength(MAX_SKU_LENGTH * 4);
     _name_value = value_label();
     _spec_value = value_label();
     form->addRow(Tr::tr("掃描 / 輸入 SKU / 品名"), _sku_edit);
