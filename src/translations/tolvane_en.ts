@@ -153,6 +153,13 @@
     </message>
 </context>
 <context>
+    <name>Analytics</name>
+    <message>
+        <source>（未分類）</source>
+        <translation>(Uncategorised)</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>Tolvane 已在執行</source>
@@ -594,6 +601,13 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>BarChart</name>
+    <message>
+        <source>尚無資料</source>
+        <translation>No data yet</translation>
+    </message>
+</context>
+<context>
     <name>Barcode</name>
     <message>
         <source>SKU「%1」含有條碼（Code128）無法編碼的字元</source>
@@ -937,6 +951,40 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>ChartTablePanel</name>
+    <message>
+        <source>圖表</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>表格</source>
+        <translation>Table</translation>
+    </message>
+</context>
+<context>
+    <name>CommandPalette</name>
+    <message>
+        <source>快速檢索</source>
+        <translation>Quick search</translation>
+    </message>
+    <message>
+        <source>搜尋頁面、料件、客戶、供應商、序號…（Enter 前往，Esc 關閉）</source>
+        <translation>Search pages, items, customers, suppliers, serial numbers… (Enter to go, Esc to close)</translation>
+    </message>
+    <message>
+        <source>沒有符合的結果</source>
+        <translation>No matching results</translation>
+    </message>
+    <message>
+        <source>共 {total} 筆結果（僅顯示前 {shown} 筆，請再輸入以縮小）</source>
+        <translation>{total} results (showing the first {shown}; keep typing to narrow down)</translation>
+    </message>
+    <message>
+        <source>共 {total} 筆結果</source>
+        <translation>{total} results</translation>
+    </message>
+</context>
+<context>
     <name>ContactForm</name>
     <message>
         <source>名稱</source>
@@ -976,6 +1024,93 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>（此客戶尚未填聯絡資料）</source>
         <translation>(no contact details for this customer yet)</translation>
+    </message>
+</context>
+<context>
+    <name>DashboardView</name>
+    <message>
+        <source>今日進出庫筆數</source>
+        <translation>Movements today</translation>
+    </message>
+    <message>
+        <source>需補貨 + 缺貨料件</source>
+        <translation>Items to restock + out of stock</translation>
+    </message>
+    <message>
+        <source>待修 + 維修中工單</source>
+        <translation>Open + in-repair work orders</translation>
+    </message>
+    <message>
+        <source>滯銷項數</source>
+        <translation>Slow movers</translation>
+    </message>
+    <message>
+        <source>庫存總值</source>
+        <translation>Stock value</translation>
+    </message>
+    <message>
+        <source>本月毛利</source>
+        <translation>Margin this month</translation>
+    </message>
+    <message>
+        <source>累計毛利</source>
+        <translation>Total margin</translation>
+    </message>
+    <message>
+        <source>店內狀態速覽</source>
+        <translation>Shop at a glance</translation>
+    </message>
+    <message>
+        <source>每日進出庫筆數</source>
+        <translation>Movements per day</translation>
+    </message>
+    <message>
+        <source>每日毛利</source>
+        <translation>Margin per day</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>尚無任何出入庫異動。</source>
+        <translation>No stock movements yet.</translation>
+    </message>
+    <message>
+        <source>查看完整紀錄 →</source>
+        <translation>View full history →</translation>
+    </message>
+    <message>
+        <source>最近異動</source>
+        <translation>Recent movements</translation>
+    </message>
+    <message>
+        <source>今日已登錄的進出庫異動</source>
+        <translation>Stock movements entered today</translation>
+    </message>
+    <message>
+        <source>各料件庫存量 × 加權平均進貨單價</source>
+        <translation>Stock of each item × its weighted average purchase cost</translation>
+    </message>
+    <message>
+        <source>本月營收 − 本月成本（加權平均）</source>
+        <translation>Revenue this month − cost this month (weighted average)</translation>
+    </message>
+    <message>
+        <source>Σ出貨售價 − 出貨成本（加權平均）</source>
+        <translation>Σ sale prices − cost of sales (weighted average)</translation>
     </message>
 </context>
 <context>
@@ -1668,6 +1803,14 @@ The consequences of destructive operations (restore, clear) are always written b
         <source>已刪除標籤紙規格：%1</source>
         <translation>Label stock deleted: %1</translation>
     </message>
+    <message>
+        <source>正在產生標籤…</source>
+        <translation>Generating labels…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
@@ -2092,6 +2235,22 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>切換為夜間模式</source>
         <translation>Switch to dark mode</translation>
+    </message>
+    <message>
+        <source>前往頁面</source>
+        <translation>Go to page</translation>
+    </message>
+    <message>
+        <source>料件 · {sku}</source>
+        <translation>Item · {sku}</translation>
+    </message>
+    <message>
+        <source>維修工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>序號 / IMEI</source>
+        <translation>Serial / IMEI</translation>
     </message>
 </context>
 <context>
@@ -3105,6 +3264,112 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>%1；歷史：%2</source>
         <translation>%1; history: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PurchasePdf</name>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>In stock</translation>
+    </message>
+    <message>
+        <source>安全庫存</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>建議採購量</source>
+        <translation>Suggested qty</translation>
+    </message>
+    <message>
+        <source>預估單價</source>
+        <translation>Est. unit cost</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>電話：{value}</source>
+        <translation>Phone: {value}</translation>
+    </message>
+    <message>
+        <source>統編：{value}</source>
+        <translation>Tax ID: {value}</translation>
+    </message>
+    <message>
+        <source>Email：{value}</source>
+        <translation>Email: {value}</translation>
+    </message>
+    <message>
+        <source>無法寫入 {path}：{error}</source>
+        <translation>Cannot write {path}: {error}</translation>
+    </message>
+    <message>
+        <source>無法建立資料夾</source>
+        <translation>Cannot create the folder</translation>
+    </message>
+    <message>
+        <source>採購建議單 — {date}</source>
+        <translation>Purchase suggestions — {date}</translation>
+    </message>
+    <message>
+        <source>（未設定店名，請至設定→店家資料填寫）</source>
+        <translation>(No shop name set; fill it in under Settings → Shop details)</translation>
+    </message>
+    <message>
+        <source>採購方：{name}</source>
+        <translation>Buyer: {name}</translation>
+    </message>
+    <message>
+        <source>地址：{value}</source>
+        <translation>Address: {value}</translation>
+    </message>
+    <message>
+        <source>負責人：{value}</source>
+        <translation>Owner: {value}</translation>
+    </message>
+    <message>
+        <source>採購建議單</source>
+        <translation>Purchase suggestions</translation>
+    </message>
+    <message>
+        <source>製單日期：{date}</source>
+        <translation>Date: {date}</translation>
+    </message>
+    <message>
+        <source>供應商：{name}</source>
+        <translation>Supplier: {name}</translation>
+    </message>
+    <message>
+        <source>全部預估總計：{amount}</source>
+        <translation>Estimated total: {amount}</translation>
+    </message>
+    <message>
+        <source>本單為系統依安全庫存自動建議，實際採購量請自行核定。</source>
+        <translation>Suggested automatically from the reorder points; please confirm the actual quantities yourself.</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法啟動</source>
+        <translation>the PDF writer could not start</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法換頁</source>
+        <translation>the PDF writer could not start a new page</translation>
+    </message>
+    <message>
+        <source>PDF 產生器無法完成</source>
+        <translation>the PDF writer could not finish</translation>
+    </message>
+</context>
+<context>
+    <name>PurchaseSuggestion</name>
+    <message>
+        <source>未指定供應商</source>
+        <translation>No supplier set</translation>
     </message>
 </context>
 <context>

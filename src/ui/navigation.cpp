@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
 #include "ui/views/label_print_view.h"
 #include "ui/views/lookup_view.h"
@@ -37,7 +38,9 @@ ScreenFactory placeholder(const char *label)
 ScreenFactory screen_factory(QLatin1StringView key, const char *label)
 {
     if (key == NAV_DASHBOARD)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new DashboardView(repositories);
+        };
 
     if (key == NAV_GUIDE)
         return [](Repositories &repositories) -> QWidget * {

@@ -174,9 +174,9 @@ BackupTab::BackupTab(Repositories &repositories, QSettings &settings, QWidget *p
     root->addWidget(backup_card);
 
     auto *photos_button = secondary_button(Tr::tr("開啟照片資料夾"));
-    photos_button->setIcon(themed_icon(QStringLiteral("mdi6.image-multiple-outline")));
+    apply_themed_icon(photos_button, QStringLiteral("mdi6.image-multiple-outline"));
     auto *data_button = secondary_button(Tr::tr("開啟資料夾"));
-    data_button->setIcon(themed_icon(QStringLiteral("mdi6.folder-open-outline")));
+    apply_themed_icon(data_button, QStringLiteral("mdi6.folder-open-outline"));
     auto *local_choose = secondary_button(Tr::tr("選擇資料夾"));
     _local_reset = secondary_button(Tr::tr("重設為預設"));
     auto *external_choose = secondary_button(Tr::tr("選擇資料夾"));
