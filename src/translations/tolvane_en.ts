@@ -3386,6 +3386,222 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>序號「{serial_no}」已存在</source>
         <translation>Serial number &quot;{serial_no}&quot; already exists</translation>
     </message>
+    <message>
+        <source>料件編號 / 條碼內容（可掃，或打品名選既有）</source>
+        <translation>Item code / barcode content (scan, or type a name to pick a stored item)</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>售出保固（天）</source>
+        <translation>Sale warranty (days)</translation>
+    </message>
+    <message>
+        <source>進貨輸入、出貨挑選、送修掃碼自動判保</source>
+        <translation>Enter at purchase, pick at sale, warranty found by scanning at repair</translation>
+    </message>
+    <message>
+        <source>序號追蹤</source>
+        <translation>Serial tracking</translation>
+    </message>
+    <message>
+        <source>進貨數量</source>
+        <translation>Quantity in</translation>
+    </message>
+    <message>
+        <source>成本（元）</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>建議售價（元）</source>
+        <translation>Suggested price</translation>
+    </message>
+    <message>
+        <source>入庫倉庫</source>
+        <translation>Into warehouse</translation>
+    </message>
+    <message>
+        <source>（不指定）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>採購單號等，可留空</source>
+        <translation>Purchase order no. etc., optional</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>一行一個序號 / IMEI，可用條碼槍逐台掃入</source>
+        <translation>One serial / IMEI per line; a barcode scanner can scan them one by one</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>進貨</source>
+        <translation>purchase</translation>
+    </message>
+    <message>
+        <source>需要條碼標籤請到「標籤列印」。</source>
+        <translation>For barcode labels go to &quot;Label printing&quot;.</translation>
+    </message>
+    <message>
+        <source>逐台序號</source>
+        <translation>Serial numbers</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤（如手機 / 電腦）：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。請把每台的序號 / IMEI 一行一個輸入，或用條碼槍逐台掃入（掃完自動換行），台數需與進貨數量一致。日後出貨挑該台、送修掃碼自動判保。</source>
+        <translation>This item is tracked unit by unit (phones / computers): the SKU is the model, the serial / IMEI is the single unit. Enter one serial / IMEI per line, or scan each unit with a barcode scanner (each scan ends the line); the count must equal the quantity in. Later a sale picks the unit, and scanning it at repair tells the warranty.</translation>
+    </message>
+    <message>
+        <source>到貨照片</source>
+        <translation>Arrival photos</translation>
+    </message>
+    <message>
+        <source>另存為新料件</source>
+        <translation>Save as new item</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>本次進貨</source>
+        <translation>This purchase</translation>
+    </message>
+    <message>
+        <source>找不到 SKU「{sku}」的料件，請重新掃描</source>
+        <translation>No item with SKU &quot;{sku}&quot; any more; scan it again</translation>
+    </message>
+    <message>
+        <source>● 補貨：已有「{name}」</source>
+        <translation>● Restock: &quot;{name}&quot; exists</translation>
+    </message>
+    <message>
+        <source>○ 新料件</source>
+        <translation>○ New item</translation>
+    </message>
+    <message>
+        <source>已選既有料件「{name}」→ 進入補貨模式。若要以它為樣本建立新料件,請按「另存為新料件」。</source>
+        <translation>Picked the stored item &quot;{name}&quot; → restock mode. To create a new item from it as a sample, press &quot;Save as new item&quot;.</translation>
+    </message>
+    <message>
+        <source>○ 新料件（以現有為樣本）</source>
+        <translation>○ New item (from a stored sample)</translation>
+    </message>
+    <message>
+        <source>已切為新料件登錄 —— 微調品名 / SKU 以與原料件區隔。</source>
+        <translation>Now entering a new item — adjust the name / SKU to tell it apart from the original.</translation>
+    </message>
+    <message>
+        <source>已輸入 {count} 台 / 需 {need} 台</source>
+        <translation>{count} entered / {need} needed</translation>
+    </message>
+    <message>
+        <source>請輸入 SKU（條碼編號）</source>
+        <translation>Enter the SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。</source>
+        <translation>The SKU may have at most {limit} characters (now {length}) — a longer one prints a barcode that is hard to scan.</translation>
+    </message>
+    <message>
+        <source>新料件必須填寫品名</source>
+        <translation>A new item needs a name</translation>
+    </message>
+    <message>
+        <source>從收件匣選</source>
+        <translation>Pick from inbox</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos the phone sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Take photos with a phone</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code; photos taken on the phone come straight here</translation>
+    </message>
+    <message>
+        <source>選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。
+• 「用手機拍照上傳」：掃 QR code 當場用手機拍，手機與電腦要連同一個 Wi-Fi。
+• 「從收件匣選」：挑手機先傳到收件匣、還沒指派的照片。</source>
+        <translation>Optional arrival photos (box damage / count / defects as evidence); once staged they travel with the purchase, are bound to its ledger record when submitted, and can be viewed later in the scan lookup / ledger history.
+• &quot;Take photos with a phone&quot;: scan the QR code and shoot on the phone; phone and computer must share one Wi-Fi.
+• &quot;Pick from inbox&quot;: choose photos the phone sent to the inbox earlier that are not assigned yet.</translation>
+    </message>
+    <message>
+        <source>已從手機收到 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Received {count} photos from the phone; they are bound to this purchase when submitted</translation>
+    </message>
+    <message>
+        <source>手機上傳 · {time}</source>
+        <translation>Phone upload · {time}</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Added {count} photos from the inbox; they are bound to this purchase when submitted</translation>
+    </message>
 </context>
 <context>
     <name>RecordListPanel</name>
