@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/backup_scheduler.h"
+#include "ui/command_palette.h"
 #include "ui/data_bus.h"
 #include "ui/detached_window.h"
 #include "ui/guard.h"
@@ -19,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -87,7 +89,7 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     _refresh_nav_icons();
 
     _build_central();
-    // The quick-search shortcut (Ctrl+K) belongs here, after the layout.
+    _setup_shortcuts();
 
     _backup_scheduler = new BackupScheduler(&_settings, this);
     _backup_scheduler->start();
@@ -384,6 +386,35 @@ const NavEntry *MainWindow::_entry_at(int row) const
 {
     const auto found = _entry_rows.find(row);
     return found == _entry_rows.end() ? nullptr : found->second;
+}
+
+// Ctrl+K on the main window only: detached windows have no quick search.
+void MainWindow::_setup_shortcuts()
+{
+    auto *palette = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), this);
+    palette->setContext(Qt::WindowShortcut);
+    connect(palette, &QShortcut::activated, this, &MainWindow::_open_command_palette);
+}
+
+void MainWindow::_open_command_palette()
+{
+    guard_log(lcMainWindow(), QStringLiteral("快速檢索失敗"), [this] {
+        CommandPalette palette([this](const QString &query) { return _palette_commands(query); }, this);
+        const QRect frame = geometry();
+        palette.move(frame.center().x() - PALETTE_WIDTH / 2, frame.top() + PALETTE_TOP_OFFSET);
+        // The chosen candidate runs after the dialog has closed, still inside this guard.
+        palette.exec();
+    });
+}
+
+QList<PaletteCommand> MainWindow::_palette_commands(const QString &query)
+{
+    const PaletteContext context {_repositories, _entries, [](const NavEntry &entry) { return nav_label(entry); },
+        [this](const QString &key) { navigate_to(key); },
+        [this](const QString &key, const std::function<void(QWidget *)> &action) {
+            navigate_and_locate(key, action);
+        }};
+    return build_palette_commands(query, context);
 }
 
 }  // namespace tolvane

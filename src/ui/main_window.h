@@ -21,10 +21,13 @@ namespace tolvane {
 
 class BackupScheduler;
 class DetachedWindow;
+struct PaletteCommand;
 class Repositories;
 class ThemeManager;
 
 inline constexpr int SIDEBAR_WIDTH = 196;
+// The quick search opens this far below the window's top edge.
+inline constexpr int PALETTE_TOP_OFFSET = 96;
 inline constexpr QLatin1StringView WINDOW_GEOMETRY_KEY {"ui/window_geometry"};
 inline constexpr QLatin1StringView HAS_LAUNCHED_KEY {"app/has_launched"};
 
@@ -82,6 +85,9 @@ private:
     void _detach_row(int row);
     void _on_detached_closed(DetachedWindow *window);
     const NavEntry *_entry_at(int row) const;
+    void _setup_shortcuts();
+    void _open_command_palette();
+    QList<PaletteCommand> _palette_commands(const QString &query);
 
     Repositories &_repositories;
     ThemeManager &_theme;

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
 #include "ui/views/label_print_view.h"
 #include "ui/views/lookup_view.h"
@@ -7,6 +8,7 @@
 #include "ui/views/partner_view.h"
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/purchase_view.h"
 #include "ui/views/settings_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
@@ -36,7 +38,9 @@ ScreenFactory placeholder(const char *label)
 ScreenFactory screen_factory(QLatin1StringView key, const char *label)
 {
     if (key == NAV_DASHBOARD)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new DashboardView(repositories);
+        };
 
     if (key == NAV_GUIDE)
         return [](Repositories &repositories) -> QWidget * {
@@ -44,7 +48,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_PURCHASE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new PurchaseView(repos);
+        };
 
     if (key == NAV_OUTBOUND)
         return [](Repositories &repos) -> QWidget * {

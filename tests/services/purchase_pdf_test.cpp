@@ -1,0 +1,110 @@
+#include "services/purchase_pdf.h"
+
+#include "models/errors.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace tolvane::test {
+namespace {
+
+// Both sides of a text comparison in compatibility form, as run() returns it.
+QString kc(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_KC);
+}
+
+class PurchasePdfTest : public DataDirTest {
+protected:
+    static QString run(const QString &program, const QStringList &args)
+    {
+        QProcess process;
+        process.start(program, args);
+        if (!process.waitForFinished(30'000))
+            return {};
+        // Compatibility forms (a Kangxi radical for 方) come back as the usual characters.
+        return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
+
+    static SupplierGroup group(const QString &name, int lines, double cost)
+    {
+        SupplierGroup g {1, name, {}};
+        for (int i = 1; i <= lines; ++i)
+            g.lines.append({i, QStringLiteral("SKU-%1").arg(i), QStringLiteral("料件%1").arg(i), 0, 3, 3, cost});
+        return g;
+    }
+};
+
+TEST_F(PurchasePdfTest, WritesTitleA4PagesRepeatedHeadersAndLiteralText)
+{
+    ShopProfile shop;
+    shop.shop_name = QStringLiteral("A&B <維修>");
+    shop.phone = QStringLiteral("02-1234");
+    shop.email = QStringLiteral("shop@example.com");
+    const QList<SupplierGroup> groups {group(QStringLiteral("大&小<供應>"), 40, 100.0)};
+    const QString file_path = path(QStringLiteral("out/sub/sheet.pdf"));
+    EXPECT_EQ(render_purchase_suggestion_pdf(file_path, shop, groups, QDate(2026, 3, 5)), file_path);
+
+    const QString info = run(QStringLiteral("pdfinfo"), {file_path});
+    EXPECT_TRUE(info.contains(kc(QStringLiteral("採購建議單 — 2026-03-05")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file_path, QStringLiteral("-")});
+    const QStringList pages = text.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString &page : pages)
+        EXPECT_TRUE(page.contains(kc(QStringLiteral("建議採購量")))) << "header on every page";
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("採購方：A&B <維修>"))));
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("供應商：大&小<供應>"))));
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("電話：02-1234\u3000Email：shop@example.com"))));
+    EXPECT_FALSE(text.contains(kc(QStringLiteral("地址："))));
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("料件40"))));
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("全部預估總計：$ 12,000"))));  // 40 × 3 × 100
+}
+
+TEST_F(PurchasePdfTest, EmptyShopNameAndSeveralGroupsTotal)
+{
+    const QList<SupplierGroup> groups {group(QStringLiteral("甲"), 2, 50.0), group(QStringLiteral("乙"), 1, 7.6)};
+    const QString file_path = path(QStringLiteral("two.pdf"));
+    render_purchase_suggestion_pdf(file_path, ShopProfile {}, groups, QDate(2026, 3, 5));
+    const QString text = run(QStringLiteral("pdftotext"), {file_path, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("採購方：（未設定店名，請至設定→店家資料填寫）"))));
+    EXPECT_TRUE(text.contains(kc(QStringLiteral("全部預估總計：$ 323"))));  // 300 + 22.8
+}
+
+TEST_F(PurchasePdfTest, AFailedWriteRaisesAndKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(QDir().mkpath(data_dir()));
+    const QString blocker = path(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a file, not a folder");
+    file.close();
+    EXPECT_THROW(render_purchase_suggestion_pdf(blocker + QStringLiteral("/sheet.pdf"), {}, {}, QDate(2026, 1, 1)),
+        RuntimeError);
+
+    const QString earlier = path(QStringLiteral("keep.pdf"));
+    QFile keep(earlier);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("earlier");
+    keep.close();
+    QFile::setPermissions(data_dir(), QFile::ReadOwner | QFile::ExeOwner);
+    bool raised = false;
+    try {
+        render_purchase_suggestion_pdf(earlier, {}, {}, QDate(2026, 1, 1));
+    } catch (const RuntimeError &) {
+        raised = true;
+    }
+    QFile::setPermissions(data_dir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!raised)
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), QByteArray("earlier"));
+}
+
+}  // namespace
+}  // namespace tolvane::test
