@@ -157,15 +157,13 @@ QByteArray post_once(quint16 port, const QByteArray &request)
     return answer;
 }
 
-void BM_PostPhotoOverLoopback(benchmark::State &state)
+void post_photo(benchmark::State &state, const SavePhoto &save)
 {
-    PhotoUploadServer server(
-        [](const QString &, qint64 id, const QByteArray &bytes) { return save_attachment_file(id, bytes); }, {},
-        [] {
-            UploadServerOptions options;
-            options.host = QStringLiteral("127.0.0.1");
-            return options;
-        }());
+    PhotoUploadServer server(save, {}, [] {
+        UploadServerOptions options;
+        options.host = QStringLiteral("127.0.0.1");
+        return options;
+    }());
     server.start();
     const QString token = server.begin_pairing(QString(KIND_WORK_ORDER), 1).first;
     const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"photos\"; filename=\"p.jpg\"\r\n\r\n"
@@ -180,7 +178,20 @@ void BM_PostPhotoOverLoopback(benchmark::State &state)
     }
     state.counters["photo_bytes"] = double(phone_photo().size());
 }
+
+void BM_PostPhotoOverLoopback(benchmark::State &state)
+{
+    post_photo(
+        state, [](const QString &, qint64 id, const QByteArray &bytes) { return save_attachment_file(id, bytes); });
+}
 BENCHMARK(BM_PostPhotoOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The server's own share: the same request with a save that stores nothing.
+void BM_PostPhotoTransportOnly(benchmark::State &state)
+{
+    post_photo(state, [](const QString &, qint64, const QByteArray &bytes) { return QString::number(bytes.size()); });
+}
+BENCHMARK(BM_PostPhotoTransportOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PostPhotoFloor(benchmark::State &state)
 {
