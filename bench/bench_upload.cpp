@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <string_view>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -199,6 +200,17 @@ void BM_PostPhotoFloor(benchmark::State &state)
         benchmark::DoNotOptimize(save_attachment_file(1, phone_photo()));
 }
 BENCHMARK(BM_PostPhotoFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor on a fresh thread, as each request runs: the gap to the floor
+// above is the new thread's first touch of the decode buffers.
+void BM_PostPhotoFloorOnNewThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::thread worker([] { benchmark::DoNotOptimize(save_attachment_file(1, phone_photo())); });
+        worker.join();
+    }
+}
+BENCHMARK(BM_PostPhotoFloorOnNewThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
