@@ -77,8 +77,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         Env e;
         const bench::Shop shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (shop.path.isEmpty())
