@@ -166,16 +166,21 @@ QList<ProfitRow> profit_by_period(const QList<SaleLine> &sale_lines, const QStri
 {
     const qsizetype width = by == QLatin1String("day") ? 10 : by == QLatin1String("year") ? 4 : 7;
     QMap<QString, ProfitRow> periods;
+    // Ledger order keeps a period's lines together: look the map up only when the period changes.
+    ProfitRow *current = nullptr;
     for (const SaleLine &line : sale_lines) {
         if (line.txn_at.isEmpty())
             continue;
-        const QString period = line.txn_at.left(width);
-        ProfitRow &row = periods[period];
-        row.period = period;
+        const QStringView period = QStringView(line.txn_at).left(width);
+        if (!current || current->period != period) {
+            const QString key = period.toString();
+            current = &periods[key];
+            current->period = key;
+        }
         const double quantity = static_cast<double>(line.quantity);
         if (line.unit_sell_price)
-            row.revenue += quantity * *line.unit_sell_price;
-        row.cost += quantity * line.cogs_unit.value_or(0.0);
+            current->revenue += quantity * *line.unit_sell_price;
+        current->cost += quantity * line.cogs_unit.value_or(0.0);
     }
     QList<ProfitRow> rows;
     rows.reserve(periods.size());

@@ -350,8 +350,15 @@ void DashboardView::_reload_cards(const QDateTime &now)
     }
     _cards[5]->set_value(
         format_amount(month_profit), Tr::tr("本月營收 − 本月成本（加權平均）"), _margin_tone(month_profit));
+    // Only the window's days reach the trend, so only their lines are summed.
+    const QString first_day = now.date().addDays(-(_TREND_DAYS - 1)).toString(Qt::ISODate);
+    QList<SaleLine> recent_lines;
+    for (const SaleLine &line : lines) {
+        if (line.txn_at >= first_day)
+            recent_lines.append(line);
+    }
     QMap<QString, double> daily;
-    for (const analytics::ProfitRow &row : analytics::profit_by_period(lines, QStringLiteral("day")))
+    for (const analytics::ProfitRow &row : analytics::profit_by_period(recent_lines, QStringLiteral("day")))
         daily.insert(row.period, row.profit);
     const QList<double> profit_values = analytics::daily_series(daily, _TREND_DAYS, now);
     double profit_sum = 0.0;
