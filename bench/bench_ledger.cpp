@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 using namespace tolvane;
 
@@ -80,6 +81,7 @@ public:
             throw std::runtime_error(sqlite3_errmsg(_db));
         return rc == SQLITE_ROW;
     }
+    void reset() { sqlite3_reset(_stmt); }
     bool null(int i) const { return sqlite3_column_type(_stmt, i) == SQLITE_NULL; }
     qint64 i64(int i) const { return sqlite3_column_int64(_stmt, i); }
     double f64(int i) const { return sqlite3_column_double(_stmt, i); }
@@ -207,6 +209,45 @@ GrossMargin raw_gross_margin_total()
     return {r.f64(0), r.f64(1), r.f64(0) - r.f64(1)};
 }
 
+// The recent purchases by hand: the newest purchase rows along the time index
+// until 30 distinct items (and their moment's ties) are seen, then one
+// point read per item.
+QList<RecentPurchasedItem> raw_recent_purchased_items(int limit)
+{
+    std::vector<std::pair<qint64, std::optional<QString>>> seen;
+    std::set<qint64> ids;
+    {
+        Raw r(env->raw(),
+            "SELECT item_id, txn_at FROM inventory_transactions WHERE +txn_type = 'purchase' ORDER BY txn_at DESC");
+        std::optional<QString> boundary;
+        while (r.step()) {
+            const std::optional<QString> at = r.opt_text(1);
+            if (int(seen.size()) >= limit && at != boundary)
+                break;
+            if (!ids.insert(r.i64(0)).second)
+                continue;
+            seen.emplace_back(r.i64(0), at);
+            if (int(seen.size()) == limit)
+                boundary = at;
+        }
+    }
+    std::stable_sort(seen.begin(), seen.end(),
+        [](const auto &a, const auto &b) { return a.second != b.second ? b.second < a.second : a.first > b.first; });
+    QList<RecentPurchasedItem> rows;
+    Raw r(env->raw(),
+        "SELECT i.sku, i.name, i.category_id, c.name FROM items AS i"
+        " LEFT JOIN categories AS c ON c.id = i.category_id WHERE i.id = ?");
+    for (const auto &[item_id, at] : seen) {
+        if (int(rows.size()) >= limit)
+            break;
+        r.reset();
+        r.bind(1, item_id);
+        if (r.step())
+            rows.append({item_id, r.text(0), r.text(1), r.opt_i64(2), r.opt_text(3), at.value_or(QString())});
+    }
+    return rows;
+}
+
 // The sale write by hand: replay the item's rows, pick the default warehouse,
 // insert, read the row back. Rolled back like the measured write.
 double raw_record_sale(qint64 item_id)
@@ -319,6 +360,10 @@ void register_all()
         [](State &s) { run(s, [] { return env->txn->gross_margin_total(); }); },
         [](State &s) { run(s, raw_gross_margin_total); });
     register_pair(
+        "TransactionRepository.recent_purchased_items (30)", benchmark::kMillisecond,
+        [](State &s) { run(s, [] { return env->txn->recent_purchased_items(30); }); },
+        [](State &s) { run(s, [] { return raw_recent_purchased_items(30); }); });
+    register_pair(
         "TransactionRepository.record_sale (10,000-row replay)", benchmark::kMillisecond,
         [hot](State &s) { run(s, [hot] { return repo_record_sale(hot); }); },
         [hot](State &s) { run(s, [hot] { return raw_record_sale(hot); }); });
@@ -341,6 +386,8 @@ void check_same_results()
         "list_by_date_range");
     expect(env->txn->average_unit_costs() == raw_average_unit_costs(), "average_unit_costs");
     expect(env->txn->gross_margin_total() == raw_gross_margin_total(), "gross_margin_total");
+    expect(env->txn->recent_purchased_items(30) == raw_recent_purchased_items(30), "recent_purchased_items");
+    expect(env->txn->recent_purchased_items(30).size() == 30, "recent_purchased_items size");
     expect(repo_record_sale(env->shop.hot_item) == raw_record_sale(env->shop.hot_item), "record_sale");
 }
 

@@ -96,6 +96,23 @@ void BM_ParseHostileFloor(benchmark::State &state)
 }
 BENCHMARK(BM_ParseHostileFloor)->Unit(benchmark::kMillisecond);
 
+// Camera-like grain, so the JPEG is as large as a phone's (some megabytes).
+void add_sensor_noise(QImage &image)
+{
+    quint32 x = 2463534242u;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int i = 0; i < image.width(); ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            const int d = int(x % 25) - 12;
+            const QRgb c = line[i];
+            line[i] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+        }
+    }
+}
+
 const QByteArray &phone_photo()
 {
     static const QByteArray bytes = [] {
@@ -108,6 +125,7 @@ const QByteArray &phone_photo()
         for (int i = 0; i < 400; ++i)
             painter.fillRect((i * 997) % 3900, (i * 613) % 2900, 80, 60, QColor::fromHsv((i * 37) % 360, 180, 200));
         painter.end();
+        add_sensor_noise(image);
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);

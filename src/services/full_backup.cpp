@@ -522,13 +522,67 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
     return zip_path;
 }
 
+struct FullBackupCandidate::State {
+    explicit State(const QString &path)
+        : zip_path(path)
+        , archive(path, ZIP_RDONLY | ZIP_CHECKCONS)
+    {
+    }
+    QString zip_path;
+    QTemporaryDir work;
+    Archive archive;
+    std::unique_ptr<BackupCandidate> database;
+};
+
+FullBackupCandidate::FullBackupCandidate(const QString &zip_path, const QString &schema_path)
+    : _state(std::make_unique<State>(zip_path))
+{
+    valid_temporary(_state->work);
+    _state->database = checked_database(_state->archive, _state->work, schema_path, nullptr);
+}
+
+FullBackupCandidate::~FullBackupCandidate() = default;
+
+bool FullBackupCandidate::is_valid() const
+{
+    return _state->database != nullptr;
+}
+
+FullBackupSettings FullBackupCandidate::restore_into(SQLite::Database &target, const QString &attachments_dir,
+    const FullBackupProgress &progress, bool *database_replaced)
+{
+    if (database_replaced)
+        *database_replaced = false;
+    if (!is_valid())
+        throw ValidationError(invalid_archive_text());
+    zip_t *zip = _state->archive.get();
+
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        const bool photo = zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME)
+            && (stat.valid & ZIP_STAT_SIZE) && QString::fromUtf8(stat.name).startsWith(PHOTO_PREFIX);
+        if (photo)
+            total += qint64(stat.size);
+    }
+    ProgressMeter meter(progress, total);
+
+    _state->database->restore_into(target);
+    if (database_replaced)
+        *database_replaced = true;
+    qCInfo(lcFullBackup).noquote() << QStringLiteral("已從完整備份還原資料庫：%1").arg(native(_state->zip_path));
+
+    replace_photos(zip, attachments_dir, _state->zip_path, meter);
+    if (progress)
+        progress(1.0);
+    return read_settings(zip);
+}
+
 bool is_valid_full_backup(const QString &zip_path, const QString &schema_path)
 {
     try {
-        QTemporaryDir work;
-        valid_temporary(work);
-        Archive archive(zip_path, ZIP_RDONLY | ZIP_CHECKCONS);
-        return checked_database(archive, work, schema_path, nullptr) != nullptr;
+        return FullBackupCandidate(zip_path, schema_path).is_valid();
     } catch (const std::exception &error) {
         qCWarning(lcFullBackup).noquote()
             << QStringLiteral("無法檢查完整備份 %1：%2").arg(native(zip_path), QString::fromUtf8(error.what()));
@@ -542,33 +596,8 @@ FullBackupSettings restore_full_backup(const QString &zip_path, SQLite::Database
 {
     if (database_replaced)
         *database_replaced = false;
-    QTemporaryDir work;
-    valid_temporary(work);
-    Archive archive(zip_path, ZIP_RDONLY | ZIP_CHECKCONS);
-
-    qint64 total = 0;
-    if (archive.get()) {
-        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            zip_stat_t stat;
-            if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-                total += qint64(stat.size);
-        }
-    }
-    ProgressMeter meter(progress, total);
-    const std::unique_ptr<BackupCandidate> database = checked_database(archive, work, schema_path, &meter);
-    if (!database)
-        throw ValidationError(invalid_archive_text());
-
-    database->restore_into(target);
-    if (database_replaced)
-        *database_replaced = true;
-    qCInfo(lcFullBackup).noquote() << QStringLiteral("已從完整備份還原資料庫：%1").arg(native(zip_path));
-
-    replace_photos(archive.get(), attachments_dir, zip_path, meter);
-    if (progress)
-        progress(1.0);
-    return read_settings(archive.get());
+    return FullBackupCandidate(zip_path, schema_path)
+        .restore_into(target, attachments_dir, progress, database_replaced);
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <QString>
 #include <SQLiteCpp/Database.h>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,29 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
 // with an "inventory.db" member that passes the same check as a database
 // restore. Never raises for a bad file; nothing is written beside it.
 bool is_valid_full_backup(const QString &zip_path, const QString &schema_path = default_schema_path());
+
+// An archive chosen for a restore, checked once: its database is extracted
+// and checked (BackupCandidate) and the archive stays open, so a confirmation
+// can be asked in between and the restore then uses exactly what was checked.
+// Raises RuntimeError only when the check cannot run (no temporary space, no
+// schema script); a bad file is simply not valid.
+class FullBackupCandidate {
+public:
+    explicit FullBackupCandidate(const QString &zip_path, const QString &schema_path = default_schema_path());
+    ~FullBackupCandidate();
+    FullBackupCandidate(const FullBackupCandidate &) = delete;
+    FullBackupCandidate &operator=(const FullBackupCandidate &) = delete;
+
+    bool is_valid() const;
+
+    // What restore_full_backup does once the archive is checked.
+    FullBackupSettings restore_into(SQLite::Database &target, const QString &attachments_dir,
+        const FullBackupProgress &progress = {}, bool *database_replaced = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
+};
 
 // Replaces the live database behind `target` and everything in the photo
 // folder with the archive's, and returns the preferences found in its

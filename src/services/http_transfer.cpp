@@ -1,6 +1,7 @@
 #include "services/http_transfer.h"
 
 #include <QHostAddress>
+#include <QtGlobal>
 #include <curl/curl.h>
 #include <memory>
 #include <mutex>
@@ -39,9 +40,13 @@ size_t on_write(char *data, size_t size, size_t count, void *user)
     return bytes;
 }
 
-int on_progress(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// curl calls this about once a second even while nothing arrives, so an
+// abort never waits for a time-out.
+int on_progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    return g_aborted.load() ? 1 : 0;
+    const auto *transfer = static_cast<const Transfer *>(user);
+    const std::atomic_bool *cancel = transfer->request->cancel;
+    return g_aborted.load() || (cancel && cancel->load()) ? 1 : 0;
 }
 
 std::string failure_text(CURLcode code, const char *detail)
@@ -140,6 +145,10 @@ HttpResponse http_request(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+#ifdef Q_OS_WIN
+        // Verified against the system's certificate store; no bundle ships with the program.
+        curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_NATIVE_CA));
+#endif
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.connect_timeout_s);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -149,6 +158,7 @@ HttpResponse http_request(const HttpRequest &request)
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tolvane");
 
         std::unique_ptr<curl_slist, SlistDeleter> headers;

@@ -44,6 +44,8 @@ struct HttpRequest {
     // Receives the body of the final answer as it streams in; false stops the
     // transfer. Without a sink the body is collected in HttpResponse::body.
     std::function<bool(const char *data, size_t size)> sink {};
+    // Set by another thread to abort this transfer, as abort_all_transfers does for all.
+    const std::atomic_bool *cancel = nullptr;
 };
 
 struct HttpResponse {

@@ -13,6 +13,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -87,13 +89,24 @@ QList<Item> expand_jobs(const QList<LabelJob> &jobs)
     return items;
 }
 
-void for_each_label(const QList<LabelJob> &jobs, const std::function<void(const Item &, qint64)> &fn)
+bool for_each_label(const QList<LabelJob> &jobs, const std::function<bool(const Item &, qint64)> &fn)
 {
     qint64 i = 0;
     for (const LabelJob &job : jobs) {
-        for (int copy = 0; copy < job.copies; ++copy)
-            fn(job.item, i++);
+        for (int copy = 0; copy < job.copies; ++copy) {
+            if (!fn(job.item, i++))
+                return false;
+        }
     }
+    return true;
+}
+
+qint64 label_count(const QList<LabelJob> &jobs)
+{
+    qint64 total = 0;
+    for (const LabelJob &job : jobs)
+        total += std::max(0, job.copies);
+    return total;
 }
 
 QPointF slot_top_left(const LabelSpec &spec, int slot)
@@ -104,8 +117,8 @@ QPointF slot_top_left(const LabelSpec &spec, int slot)
         spec.margin_top_mm() + row * (spec.label_height_mm() + spec.gap_y_mm())};
 }
 
-QString render_labels_pdf(
-    const QList<LabelJob> &jobs, const LabelSpec &spec, const QString &output_path, const LabelTemplate &template_)
+QString render_labels_pdf(const QList<LabelJob> &jobs, const LabelSpec &spec, const QString &output_path,
+    const LabelTemplate &template_, const LabelProgress &progress)
 {
     check_jobs(jobs);
     const QString folder = QFileInfo(output_path).absolutePath();
@@ -134,8 +147,10 @@ QString render_labels_pdf(
         const int per_page = spec.labels_per_page();
         // One bitmap per SKU; drawing the same QImage again reuses its PDF object.
         QHash<QString, QImage> labels;
+        const qint64 total = label_count(jobs);
+        bool finished = false;
         try {
-            for_each_label(jobs, [&](const Item &item, qint64 i) {
+            finished = for_each_label(jobs, [&](const Item &item, qint64 i) {
                 const int slot = static_cast<int>(i % per_page);
                 if (i > 0 && slot == 0)
                     writer.newPage();
@@ -147,6 +162,7 @@ QString render_labels_pdf(
                 const QRectF target(corner.x() * px_per_mm, corner.y() * px_per_mm, spec.label_width_mm() * px_per_mm,
                     spec.label_height_mm() * px_per_mm);
                 painter.drawImage(fitted(target, found->size()), *found);
+                return !progress || progress(i + 1, total);
             });
         } catch (...) {
             painter.end();
@@ -154,6 +170,10 @@ QString render_labels_pdf(
             throw;
         }
         painter.end();
+        if (!finished) {
+            file.cancelWriting();
+            return {};
+        }
     }
     if (!file.commit())
         throw RuntimeError(

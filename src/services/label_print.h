@@ -31,19 +31,28 @@ void check_jobs(const QList<LabelJob> &jobs);
 // Every label of the run in order, one item per label. A run of many copies
 // is better walked with for_each_label, which copies no item.
 QList<Item> expand_jobs(const QList<LabelJob> &jobs);
-// Calls fn(item, i) for label i = 0, 1, ... of the run.
-void for_each_label(const QList<LabelJob> &jobs, const std::function<void(const Item &, qint64)> &fn);
+// Calls fn(item, i) for label i = 0, 1, ... of the run until fn returns false;
+// false when it was stopped.
+bool for_each_label(const QList<LabelJob> &jobs, const std::function<bool(const Item &, qint64)> &fn);
 
 // Top-left corner in millimetres from the page's top-left corner of slot
 // `slot` (0-based within a page); slots fill rows left to right.
 QPointF slot_top_left(const LabelSpec &spec, int slot);
 
+// Called after each label with the labels drawn so far and the run's total;
+// returning false stops the run. Lets a long run show progress and be cancelled.
+using LabelProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// The number of labels of a run.
+qint64 label_count(const QList<LabelJob> &jobs);
+
 // Writes the run as a PDF of the sheet's page size, one bitmap per SKU drawn
 // into every slot it fills, and returns output_path. The file is replaced
 // only when complete. Throws ValidationError for a bad run, the composer's
 // error for a SKU its symbol cannot encode, and RuntimeError when the file
-// cannot be written.
-QString render_labels_pdf(
-    const QList<LabelJob> &jobs, const LabelSpec &spec, const QString &output_path, const LabelTemplate &template_);
+// cannot be written. A run stopped through `progress` writes nothing and
+// returns an empty path.
+QString render_labels_pdf(const QList<LabelJob> &jobs, const LabelSpec &spec, const QString &output_path,
+    const LabelTemplate &template_, const LabelProgress &progress = {});
 
 }  // namespace tolvane

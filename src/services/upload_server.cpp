@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkInterface>
+#include <QNetworkProxy>
 #include <QRandomGenerator>
 #include <QUdpSocket>
 
@@ -324,6 +325,7 @@ QString lan_ip()
 {
     // Connecting a UDP socket only picks the route; no packet is sent.
     QUdpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);  // a route lookup, not a connection anywhere
     socket.connectToHost(QHostAddress(QStringLiteral("8.8.8.8")), 80);
     QString result = QStringLiteral("127.0.0.1");
     if (socket.state() == QAbstractSocket::ConnectedState || socket.waitForConnected(200)) {

@@ -593,6 +593,297 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
 </context>
 <context>
+    <name>BackupTab</name>
+    <message>
+        <source>立即備份</source>
+        <translation>Back up now</translation>
+    </message>
+    <message>
+        <source>從備份還原</source>
+        <translation>Restore from backup</translation>
+    </message>
+    <message>
+        <source>匯出完整備份</source>
+        <translation>Export full backup</translation>
+    </message>
+    <message>
+        <source>從完整備份還原</source>
+        <translation>Restore from full backup</translation>
+    </message>
+    <message>
+        <source>一般備份（只含資料）</source>
+        <translation>Regular backup (data only)</translation>
+    </message>
+    <message>
+        <source>資料庫是一個 SQLite 檔。程式會在啟動時、執行中每小時與關閉時各檢查一次，當天已備過就略過；保留最近 20 份（約 20 天歷史）。有設定外部備份位置時會多備一份。</source>
+        <translation>The database is one SQLite file. The program checks at start-up, every hour while running and at close, and skips the check when today's backup exists; the latest 20 are kept (about 20 days of history). With an external backup location set, one more copy is made there.</translation>
+    </message>
+    <message>
+        <source>維修工單的照片與店家 / 標籤設定不在這份裡 —— 那些要用下方的「完整備份」。</source>
+        <translation>Repair photos and the shop / label settings are not in this backup — use the full backup below for those.</translation>
+    </message>
+    <message>
+        <source>備份一個 .db 檔，只含資料庫（料件 / 進出貨 / 客戶等），不含維修照片與設定。快、適合每天頻繁備。</source>
+        <translation>Saves one .db file with the database only (items, stock movements, customers and so on), without repair photos or settings. Fast, good for frequent daily backups.</translation>
+    </message>
+    <message>
+        <source>以選取的備份覆蓋目前所有資料，無法復原。</source>
+        <translation>Replaces all current data with the chosen backup. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>完整備份（資料 + 照片 + 設定）</source>
+        <translation>Full backup (data + photos + settings)</translation>
+    </message>
+    <message>
+        <source>上方「一般備份」只含資料庫、不含照片。完整備份把維修照片與設定也一起打包，檔案較大、較慢，適合定期放 USB / 雲端。</source>
+        <translation>The regular backup above holds only the database, without photos. The full backup also packs the repair photos and settings; it is larger and slower, good for keeping on a USB drive or in the cloud now and then.</translation>
+    </message>
+    <message>
+        <source>打包資料庫、維修照片與店家 / 標籤設定成單一 .zip —— 換機或硬碟壞掉時的完整復原檔。</source>
+        <translation>Packs the database, repair photos and shop / label settings into one .zip — a complete restore file for a new computer or a failed disk.</translation>
+    </message>
+    <message>
+        <source>以完整備份覆蓋資料庫、照片與設定，無法復原。</source>
+        <translation>Replaces the database, photos and settings with the full backup. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>開啟照片資料夾</source>
+        <translation>Open photo folder</translation>
+    </message>
+    <message>
+        <source>開啟資料夾</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>選擇資料夾</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>重設為預設</source>
+        <translation>Reset to default</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>資料庫、自動備份、照片與日誌都存放在這個資料夾。子資料夾：</source>
+        <translation>The database, automatic backups, photos and logs are all kept in this folder. Subfolders:</translation>
+    </message>
+    <message>
+        <source>• attachments：已附上的照片（維修工單一單一夾、進貨到貨照在 txn 下）</source>
+        <translation>• attachments: attached photos (one folder per work order; purchase arrival photos under txn)</translation>
+    </message>
+    <message>
+        <source>• phone-upload：手機剛傳來、還沒附到任何單據的照片（逾一天自動清除）</source>
+        <translation>• phone-upload: photos just sent from a phone and not yet attached to anything (removed after a day)</translation>
+    </message>
+    <message>
+        <source>• backups：自動與手動備份</source>
+        <translation>• backups: automatic and manual backups</translation>
+    </message>
+    <message>
+        <source>• logs：診斷日誌</source>
+        <translation>• logs: diagnostic logs</translation>
+    </message>
+    <message>
+        <source>解除安裝程式不會刪除它 —— 需要徹底清除時，請從這裡開啟後自行刪除。</source>
+        <translation>Uninstalling the program does not delete it — to remove everything, open it from here and delete it yourself.</translation>
+    </message>
+    <message>
+        <source>備份位置</source>
+        <translation>Backup locations</translation>
+    </message>
+    <message>
+        <source>資料存放位置</source>
+        <translation>Data folder</translation>
+    </message>
+    <message>
+        <source>本機備份資料夾</source>
+        <translation>Local backup folder</translation>
+    </message>
+    <message>
+        <source>自動 / 清空前備份的存放處。預設在使用者資料夾（%LOCALAPPDATA%\Tolvane）下，可改到空間較大的磁碟（如 D:）。</source>
+        <translation>Where automatic and pre-clear backups go. By default under the user folder (%LOCALAPPDATA%\Tolvane); it can move to a larger disk (such as D:).</translation>
+    </message>
+    <message>
+        <source>外部備份位置</source>
+        <translation>External backup location</translation>
+    </message>
+    <message>
+        <source>指到 USB 隨身碟或雲端同步資料夾（如 Google Drive 桌面版），自動 / 手動備份時會多備一份，防硬碟損壞。</source>
+        <translation>Point it at a USB drive or a cloud-synced folder (such as Google Drive for desktop); automatic and manual backups then make one more copy there, in case the disk fails.</translation>
+    </message>
+    <message>
+        <source>危險操作</source>
+        <translation>Danger zone</translation>
+    </message>
+    <message>
+        <source>清空所有資料</source>
+        <translation>Clear all data</translation>
+    </message>
+    <message>
+        <source>刪除所有料件、序號、分類、供應商、客戶、維修工單、出入庫紀錄、常用選項與倉庫（重置為預設「店面」倉；標籤範本與紙規格設定保留），無法復原；清空前會自動備份一份。</source>
+        <translation>Deletes all items, serial numbers, categories, suppliers, customers, work orders, stock movements, common values and warehouses (reset to the default warehouse 店面; the label template and sheet settings stay). This cannot be undone; a backup is made automatically first.</translation>
+    </message>
+    <message>
+        <source>%1（預設）</source>
+        <translation>%1 (default)</translation>
+    </message>
+    <message>
+        <source>未設定（僅備份到本機）</source>
+        <translation>Not set (local backups only)</translation>
+    </message>
+    <message>
+        <source>備份資料庫</source>
+        <translation>Back up database</translation>
+    </message>
+    <message>
+        <source>資料庫檔案 (*.db)</source>
+        <translation>Database files (*.db)</translation>
+    </message>
+    <message>
+        <source>備份失敗：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>已備份到：%1</source>
+        <translation>Backed up to: %1</translation>
+    </message>
+    <message>
+        <source>已備份到：%1（但複製到外部位置失敗，請檢查外部資料夾）</source>
+        <translation>Backed up to: %1 (but copying to the external location failed; please check the external folder)</translation>
+    </message>
+    <message>
+        <source>已備份到：%1，並已複製到外部位置</source>
+        <translation>Backed up to: %1, and copied to the external location</translation>
+    </message>
+    <message>
+        <source>選擇要還原的備份</source>
+        <translation>Choose the backup to restore</translation>
+    </message>
+    <message>
+        <source>還原失敗：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>確認還原</source>
+        <translation>Confirm restore</translation>
+    </message>
+    <message>
+        <source>還原會以選取的備份覆蓋目前所有資料，且無法復原。</source>
+        <translation>Restoring replaces all current data with the chosen backup, and cannot be undone.</translation>
+    </message>
+    <message>
+        <source>覆蓋並還原</source>
+        <translation>Replace and restore</translation>
+    </message>
+    <message>
+        <source>已從備份還原，所有畫面已更新。</source>
+        <translation>Restored from the backup; every screen has been updated.</translation>
+    </message>
+    <message>
+        <source>完整備份檔 (*.zip)</source>
+        <translation>Full backup files (*.zip)</translation>
+    </message>
+    <message>
+        <source>匯出完整備份失敗：%1</source>
+        <translation>Exporting the full backup failed: %1</translation>
+    </message>
+    <message>
+        <source>已匯出完整備份（含資料庫、照片與設定）到：%1</source>
+        <translation>Full backup (database, photos and settings) exported to: %1</translation>
+    </message>
+    <message>
+        <source>選擇要還原的完整備份</source>
+        <translation>Choose the full backup to restore</translation>
+    </message>
+    <message>
+        <source>還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。</source>
+        <translation>Restore failed: the chosen file is not a valid full backup (no database, not a zip, or a newer version).</translation>
+    </message>
+    <message>
+        <source>確認還原完整備份</source>
+        <translation>Confirm full restore</translation>
+    </message>
+    <message>
+        <source>這會以完整備份覆蓋目前的資料庫、所有維修照片與店家 / 範本設定，且無法復原。</source>
+        <translation>This replaces the current database, all repair photos and the shop / template settings with the full backup, and cannot be undone.</translation>
+    </message>
+    <message>
+        <source>已從完整備份還原資料庫與照片，但部分設定未能還原：%1（備份內的該設定已損壞）。</source>
+        <translation>The database and photos were restored from the full backup, but some settings could not be restored: %1 (that setting is damaged in the backup).</translation>
+    </message>
+    <message>
+        <source>已從完整備份還原（資料庫、照片與設定），所有畫面已更新。</source>
+        <translation>Restored from the full backup (database, photos and settings); every screen has been updated.</translation>
+    </message>
+    <message>
+        <source>完整備份的店家資料設定套用失敗：%1</source>
+        <translation>Applying the full backup's shop details failed: %1</translation>
+    </message>
+    <message>
+        <source>店家資料</source>
+        <translation>Shop details</translation>
+    </message>
+    <message>
+        <source>完整備份的標籤範本設定套用失敗：%1</source>
+        <translation>Applying the full backup's label template failed: %1</translation>
+    </message>
+    <message>
+        <source>標籤範本</source>
+        <translation>Label template</translation>
+    </message>
+    <message>
+        <source>這會刪除所有料件、序號、分類、供應商、客戶、維修工單、出入庫紀錄、常用選項與倉庫（重置為預設「店面」倉；標籤範本與紙規格設定保留），且無法復原。</source>
+        <translation>This deletes all items, serial numbers, categories, suppliers, customers, work orders, stock movements, common values and warehouses (reset to the default warehouse 店面; the label template and sheet settings stay), and cannot be undone.</translation>
+    </message>
+    <message>
+        <source>清空前會自動備份一份。</source>
+        <translation>A backup is made automatically first.</translation>
+    </message>
+    <message>
+        <source>確認清空</source>
+        <translation>Confirm clear</translation>
+    </message>
+    <message>
+        <source>清空失敗：%1</source>
+        <translation>Clearing failed: %1</translation>
+    </message>
+    <message>
+        <source>已清空所有資料（已先自動備份：%1），所有畫面已更新。</source>
+        <translation>All data cleared (backed up first: %1); every screen has been updated.</translation>
+    </message>
+    <message>
+        <source>選擇本機備份資料夾</source>
+        <translation>Choose the local backup folder</translation>
+    </message>
+    <message>
+        <source>備份資料夾不能放在照片資料夾裡：清空所有資料時會一併刪除。</source>
+        <translation>A backup folder cannot be inside the photo folder: clearing all data would delete it too.</translation>
+    </message>
+    <message>
+        <source>已設定本機備份資料夾：%1</source>
+        <translation>Local backup folder set: %1</translation>
+    </message>
+    <message>
+        <source>已重設為預設本機備份資料夾。</source>
+        <translation>The local backup folder is the default again.</translation>
+    </message>
+    <message>
+        <source>選擇外部備份資料夾</source>
+        <translation>Choose the external backup folder</translation>
+    </message>
+    <message>
+        <source>已設定外部備份位置：%1</source>
+        <translation>External backup location set: %1</translation>
+    </message>
+    <message>
+        <source>已清除外部備份位置，往後僅備份到本機。</source>
+        <translation>External backup location cleared; backups go to this computer only from now on.</translation>
+    </message>
+</context>
+<context>
     <name>BarChart</name>
     <message>
         <source>尚無資料</source>
@@ -1818,6 +2109,14 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>已刪除標籤紙規格：%1</source>
         <translation>Label stock deleted: %1</translation>
+    </message>
+    <message>
+        <source>正在產生標籤…</source>
+        <translation>Generating labels…</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -3394,6 +3693,222 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>序號「{serial_no}」已存在</source>
         <translation>Serial number &quot;{serial_no}&quot; already exists</translation>
     </message>
+    <message>
+        <source>料件編號 / 條碼內容（可掃，或打品名選既有）</source>
+        <translation>Item code / barcode content (scan, or type a name to pick a stored item)</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>售出保固（天）</source>
+        <translation>Sale warranty (days)</translation>
+    </message>
+    <message>
+        <source>進貨輸入、出貨挑選、送修掃碼自動判保</source>
+        <translation>Enter at purchase, pick at sale, warranty found by scanning at repair</translation>
+    </message>
+    <message>
+        <source>序號追蹤</source>
+        <translation>Serial tracking</translation>
+    </message>
+    <message>
+        <source>進貨數量</source>
+        <translation>Quantity in</translation>
+    </message>
+    <message>
+        <source>成本（元）</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>建議售價（元）</source>
+        <translation>Suggested price</translation>
+    </message>
+    <message>
+        <source>入庫倉庫</source>
+        <translation>Into warehouse</translation>
+    </message>
+    <message>
+        <source>（不指定）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>採購單號等，可留空</source>
+        <translation>Purchase order no. etc., optional</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>一行一個序號 / IMEI，可用條碼槍逐台掃入</source>
+        <translation>One serial / IMEI per line; a barcode scanner can scan them one by one</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>進貨</source>
+        <translation>purchase</translation>
+    </message>
+    <message>
+        <source>需要條碼標籤請到「標籤列印」。</source>
+        <translation>For barcode labels go to &quot;Label printing&quot;.</translation>
+    </message>
+    <message>
+        <source>逐台序號</source>
+        <translation>Serial numbers</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤（如手機 / 電腦）：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。請把每台的序號 / IMEI 一行一個輸入，或用條碼槍逐台掃入（掃完自動換行），台數需與進貨數量一致。日後出貨挑該台、送修掃碼自動判保。</source>
+        <translation>This item is tracked unit by unit (phones / computers): the SKU is the model, the serial / IMEI is the single unit. Enter one serial / IMEI per line, or scan each unit with a barcode scanner (each scan ends the line); the count must equal the quantity in. Later a sale picks the unit, and scanning it at repair tells the warranty.</translation>
+    </message>
+    <message>
+        <source>到貨照片</source>
+        <translation>Arrival photos</translation>
+    </message>
+    <message>
+        <source>另存為新料件</source>
+        <translation>Save as new item</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>本次進貨</source>
+        <translation>This purchase</translation>
+    </message>
+    <message>
+        <source>找不到 SKU「{sku}」的料件，請重新掃描</source>
+        <translation>No item with SKU &quot;{sku}&quot; any more; scan it again</translation>
+    </message>
+    <message>
+        <source>● 補貨：已有「{name}」</source>
+        <translation>● Restock: &quot;{name}&quot; exists</translation>
+    </message>
+    <message>
+        <source>○ 新料件</source>
+        <translation>○ New item</translation>
+    </message>
+    <message>
+        <source>已選既有料件「{name}」→ 進入補貨模式。若要以它為樣本建立新料件,請按「另存為新料件」。</source>
+        <translation>Picked the stored item &quot;{name}&quot; → restock mode. To create a new item from it as a sample, press &quot;Save as new item&quot;.</translation>
+    </message>
+    <message>
+        <source>○ 新料件（以現有為樣本）</source>
+        <translation>○ New item (from a stored sample)</translation>
+    </message>
+    <message>
+        <source>已切為新料件登錄 —— 微調品名 / SKU 以與原料件區隔。</source>
+        <translation>Now entering a new item — adjust the name / SKU to tell it apart from the original.</translation>
+    </message>
+    <message>
+        <source>已輸入 {count} 台 / 需 {need} 台</source>
+        <translation>{count} entered / {need} needed</translation>
+    </message>
+    <message>
+        <source>請輸入 SKU（條碼編號）</source>
+        <translation>Enter the SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。</source>
+        <translation>The SKU may have at most {limit} characters (now {length}) — a longer one prints a barcode that is hard to scan.</translation>
+    </message>
+    <message>
+        <source>新料件必須填寫品名</source>
+        <translation>A new item needs a name</translation>
+    </message>
+    <message>
+        <source>從收件匣選</source>
+        <translation>Pick from inbox</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos the phone sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Take photos with a phone</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code; photos taken on the phone come straight here</translation>
+    </message>
+    <message>
+        <source>選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。
+• 「用手機拍照上傳」：掃 QR code 當場用手機拍，手機與電腦要連同一個 Wi-Fi。
+• 「從收件匣選」：挑手機先傳到收件匣、還沒指派的照片。</source>
+        <translation>Optional arrival photos (box damage / count / defects as evidence); once staged they travel with the purchase, are bound to its ledger record when submitted, and can be viewed later in the scan lookup / ledger history.
+• &quot;Take photos with a phone&quot;: scan the QR code and shoot on the phone; phone and computer must share one Wi-Fi.
+• &quot;Pick from inbox&quot;: choose photos the phone sent to the inbox earlier that are not assigned yet.</translation>
+    </message>
+    <message>
+        <source>已從手機收到 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Received {count} photos from the phone; they are bound to this purchase when submitted</translation>
+    </message>
+    <message>
+        <source>手機上傳 · {time}</source>
+        <translation>Phone upload · {time}</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Added {count} photos from the inbox; they are bound to this purchase when submitted</translation>
+    </message>
 </context>
 <context>
     <name>RecordListPanel</name>
@@ -3453,6 +3968,10 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>關於與更新</source>
         <translation>About and updates</translation>
+    </message>
+    <message>
+        <source>資料備份</source>
+        <translation>Backups</translation>
     </message>
 </context>
 <context>

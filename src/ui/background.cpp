@@ -1,6 +1,7 @@
 #include "ui/background.h"
 
 #include "services/http_transfer.h"
+#include "ui/guard.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -53,13 +54,7 @@ void start_worker(const char *name, std::function<void()> work)
     std::thread([name, work = std::move(work)] {
         if (name)
             name_this_thread(name);
-        try {
-            work();
-        } catch (const std::exception &error) {
-            qCCritical(lcBackground).noquote() << name << QString::fromUtf8(error.what());
-        } catch (...) {
-            qCCritical(lcBackground).noquote() << name << "unknown exception";
-        }
+        guard_log(lcBackground(), QString::fromUtf8(name ? name : "worker"), work);
     }).detach();
 }
 
@@ -70,16 +65,7 @@ void background_detail::post(std::function<void()> fn)
     if (!g_gate_open || !application)
         return;
     QMetaObject::invokeMethod(
-        application,
-        [fn = std::move(fn)] {
-            try {
-                fn();
-            } catch (const std::exception &error) {
-                qCCritical(lcBackground).noquote() << "result delivery failed" << QString::fromUtf8(error.what());
-            } catch (...) {
-                qCCritical(lcBackground).noquote() << "result delivery failed";
-            }
-        },
+        application, [fn = std::move(fn)] { guard_log(lcBackground(), QStringLiteral("result delivery failed"), fn); },
         Qt::QueuedConnection);
 }
 

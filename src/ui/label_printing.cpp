@@ -50,8 +50,8 @@ std::unique_ptr<QPrinter> make_label_printer(const LabelSpec &spec)
     return printer;
 }
 
-void render_to_printer(
-    QPrinter &printer, const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_)
+bool render_to_printer(QPrinter &printer, const QList<LabelJob> &jobs, const LabelSpec &spec,
+    const LabelTemplate &template_, const LabelProgress &progress)
 {
     check_jobs(jobs);
     QPainter painter;
@@ -69,7 +69,8 @@ void render_to_printer(
     const double px_per_mm = printer.resolution() / 25.4;
     const int per_page = spec.labels_per_page();
     QHash<QString, QImage> labels;
-    for_each_label(jobs, [&](const Item &item, qint64 i) {
+    const qint64 total = label_count(jobs);
+    const bool finished = for_each_label(jobs, [&](const Item &item, qint64 i) {
         if (i > 0 && i % per_page == 0)
             printer.newPage();
         auto found = labels.find(item.sku);
@@ -79,8 +80,9 @@ void render_to_printer(
                 label_to_png_bytes(item, template_, spec.label_width_mm(), spec.label_height_mm()), "PNG");
             found = labels.insert(item.sku, image);
         }
+        const bool go_on = !progress || progress(i + 1, total);
         if (found->isNull() || found->width() <= 0 || found->height() <= 0)
-            return;
+            return go_on;
         const QPointF corner = slot_top_left(spec, static_cast<int>(i % per_page));
         const QRectF target(corner.x() * px_per_mm, corner.y() * px_per_mm, spec.label_width_mm() * px_per_mm,
             spec.label_height_mm() * px_per_mm);
@@ -89,16 +91,20 @@ void render_to_printer(
         painter.drawImage(QRectF(target.left() + (target.width() - size.width()) / 2,
                               target.top() + (target.height() - size.height()) / 2, size.width(), size.height()),
             *found);
+        return go_on;
     });
+    if (!finished)
+        printer.abort();
+    return finished;
 }
 
-bool print_labels(const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_, QWidget *parent)
+bool print_labels(const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_, QWidget *parent,
+    const LabelProgress &progress)
 {
     const std::unique_ptr<QPrinter> printer = make_label_printer(spec);
     if (!dialog_runner()(*printer, parent))
         return false;
-    render_to_printer(*printer, jobs, spec, template_);
-    return true;
+    return render_to_printer(*printer, jobs, spec, template_, progress);
 }
 
 }  // namespace tolvane

@@ -18,12 +18,15 @@ namespace tolvane {
 std::unique_ptr<QPrinter> make_label_printer(const LabelSpec &spec);
 
 // Paints the run on a prepared printer, one bitmap per SKU. The painter is
-// ended whatever happens; errors pass to the caller.
-void render_to_printer(
-    QPrinter &printer, const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_);
+// ended whatever happens; errors pass to the caller. False when `progress`
+// stopped the run (the print job is then aborted).
+bool render_to_printer(QPrinter &printer, const QList<LabelJob> &jobs, const LabelSpec &spec,
+    const LabelTemplate &template_, const LabelProgress &progress = {});
 
-// Shows the print dialog and prints: true when printed, false when cancelled.
-bool print_labels(const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_, QWidget *parent);
+// Shows the print dialog and prints: true when printed, false when the dialog
+// or `progress` cancelled.
+bool print_labels(const QList<LabelJob> &jobs, const LabelSpec &spec, const LabelTemplate &template_, QWidget *parent,
+    const LabelProgress &progress = {});
 
 // The platform print dialog, replaceable so tests can answer it: true
 // accepts. Returns the previous one; an empty function restores the default.

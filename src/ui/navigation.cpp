@@ -9,6 +9,7 @@
 #include "ui/views/partner_view.h"
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/purchase_view.h"
 #include "ui/views/settings_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
@@ -48,7 +49,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_PURCHASE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new PurchaseView(repos);
+        };
 
     if (key == NAV_OUTBOUND)
         return [](Repositories &repos) -> QWidget * {

@@ -109,6 +109,8 @@ PhotoInboxGrid::PhotoInboxGrid(QWidget *parent, bool checkable)
     _grid->setContentsMargins(NO_MARGINS);
     _grid->setSpacing(12);
     _grid->setAlignment(Qt::AlignTop);
+    // A short last row packs to the left instead of spreading over the width.
+    _grid->setColumnStretch(INBOX_COLUMNS, 1);
     refresh();
 }
 

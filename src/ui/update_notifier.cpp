@@ -108,13 +108,7 @@ void UpdateNotifier::begin_check()
     const QPointer<UpdateNotifier> self(this);
     start_worker("update-check", [self] {
         std::optional<UpdateInfo> info;
-        try {
-            info = available_update();
-        } catch (const std::exception &error) {
-            log_exception(lcUpdateNotifier(), QStringLiteral("版本檢查發生非預期錯誤"), error);
-        } catch (...) {
-            qCCritical(lcUpdateNotifier).noquote() << QStringLiteral("版本檢查發生非預期錯誤");
-        }
+        guard_log(lcUpdateNotifier(), QStringLiteral("版本檢查發生非預期錯誤"), [&] { info = available_update(); });
         post_to_gui(self, [self, info] { Q_EMIT self->_info_ready(info); });
     });
 }

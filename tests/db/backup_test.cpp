@@ -623,6 +623,23 @@ TEST_F(BackupTest, WalModeFileRestoresWithTheRowsOfItsWal)
     EXPECT_EQ(bytes_of(chosen), chosen_bytes);
 }
 
+TEST_F(BackupTest, RestoreUsesTheCopyThatWasCheckedEvenWhenTheFileChangesAfterwards)
+{
+    populate();
+    const QString backup = backup_now();
+    const QStringList checked_rows = data_of(backup);
+    BackupCandidate candidate(backup, test::schema_path());
+    ASSERT_TRUE(candidate.is_valid());
+    // Between the check and the confirmation the file is cut short.
+    cut_to(backup, QFileInfo(backup).size() / 2);
+    db().exec("DELETE FROM field_options");
+
+    candidate.restore_into(db());
+
+    EXPECT_EQ(test::data_snapshot(db()), checked_rows);
+    EXPECT_EQ(integrity_of(db_path()), "ok");
+}
+
 TEST_F(BackupTest, StartUpReplacesPlantedTriggersAndViews)
 {
     db().exec(R"sql(
@@ -688,6 +705,35 @@ TEST_F(BackupTest, RestoreUpgradesAnOlderBackupBeforeItGoesLive)
     QFile file(backup);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), user_file);
+}
+
+TEST_F(BackupTest, BackupsOfEveryEarlierShapeStillPassTheCheckAndRestore)
+{
+    struct Legacy {
+        const char *file;
+        bool over_current_file;  // the script takes a current file back to its version
+    };
+    const Legacy legacy[]
+        = {{"v05_old_stock_views.sql", false}, {"v07_free_text_customers.sql", false}, {"v11_pre_warehouse.sql", false},
+            {"v16_separate_partners.sql", false}, {"v19_two_owner_attachments.sql", true}};
+    for (const Legacy &old : legacy) {
+        SCOPED_TRACE(old.file);
+        const QString file = path(QString("legacy/%1.db").arg(old.file));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (old.over_current_file)
+            initialize_database(file, test::schema_path());
+        {
+            QFile script(test::fixture_dir() + "/legacy/" + old.file);
+            ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(script.readAll().constData());
+        }
+        EXPECT_EQ(invalid_backup_reason(file, test::schema_path()), "");
+        restore_database(file, db(), test::schema_path());
+        EXPECT_EQ(scalar(db(), "PRAGMA user_version"), SCHEMA_VERSION);
+        EXPECT_GT(scalar(db(), "SELECT COUNT(*) FROM items"), 0);
+        EXPECT_EQ(integrity_of(db_path()), "ok");
+    }
 }
 
 TEST_F(BackupTest, RestoreTakesABackupOfAnotherPageSize)

@@ -180,7 +180,15 @@ TEST_F(FullBackupTest, ArchiveHoldsDatabaseSettingsAndPhotosInOrderAndRestoresTh
     QDir(photos()).removeRecursively();
     write_file(photos() + "/work_orders/1/old.jpg", "not in the archive");
 
-    EXPECT_EQ(restore(zip_path), settings);
+    fractions.clear();
+    bool replaced = false;
+    EXPECT_EQ(restore_full_backup(
+                  zip_path, db(), photos(), schema(), [&](double f) { fractions.push_back(f); }, &replaced),
+        settings);
+    EXPECT_TRUE(replaced);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
     EXPECT_EQ(test::data_snapshot(db()), rows);
     QStringList without_links = tree;
     without_links.removeIf([](const QString &f) { return f.startsWith("link"); });
@@ -362,6 +370,43 @@ TEST_F(FullBackupTest, MembersThatWouldLandOutsideThePhotoFolderAreSkipped)
     EXPECT_EQ(QDir(data_dir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside_before);
     EXPECT_FALSE(QFileInfo::exists("/x.jpg"));
     EXPECT_FALSE(QFileInfo::exists(path("hostile/x.jpg")));
+}
+
+TEST_F(FullBackupTest, PhotoFailureAfterTheDatabaseIsRaisedAndSaysTheDatabaseWasReplaced)
+{
+    add_rows();
+    const QByteArray database = database_bytes();
+    db().exec("DELETE FROM inventory_transactions");
+    const QString zip_path = path("clash/full.zip");
+    // A file and then a folder of the same name cannot both be written.
+    make_zip(zip_path, {{"inventory.db", database}, {"attachments/a", "file"}, {"attachments/a/b.jpg", "photo"}});
+
+    bool replaced = false;
+    EXPECT_THROW(restore_full_backup(zip_path, db(), photos(), schema(), {}, &replaced), RuntimeError);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(db().execAndGet("SELECT COUNT(*) FROM inventory_transactions").getInt(), 1);
+    EXPECT_THAT(tree_of(photos()), ElementsAre("a=file"));
+}
+
+TEST_F(FullBackupTest, RestoreUsesTheArchiveThatWasChecked)
+{
+    add_rows();
+    const QString zip_path = path("full.zip");
+    write_file(photos() + "/a.jpg", "a");
+    create_full_backup(zip_path, db_path(), photos(), {{"shop_profile", "checked"}});
+    const QStringList rows = test::data_snapshot(db());
+    FullBackupCandidate candidate(zip_path, schema());
+    ASSERT_TRUE(candidate.is_valid());
+    // Another archive takes the file's place before the restore starts.
+    const QString other = path("other.zip");
+    make_zip(other, {{"settings.json", R"({"shop_profile": "other"})"}});
+    ASSERT_TRUE(QFile::remove(zip_path));
+    ASSERT_TRUE(QFile::rename(other, zip_path));
+    db().exec("DELETE FROM inventory_transactions");
+
+    EXPECT_EQ(candidate.restore_into(db(), photos()), (FullBackupSettings {{"shop_profile", "checked"}}));
+    EXPECT_EQ(test::data_snapshot(db()), rows);
+    EXPECT_THAT(tree_of(photos()), ElementsAre("a.jpg=a"));
 }
 
 QByteArray encoded(const QString &text, QStringConverter::Encoding encoding, bool bom)

@@ -151,3 +151,22 @@ TEST_F(LabelPrintTest, UnwritableFolderIsAnError)
                      {{item_of("A"), 1}}, a4_sheet(), path(QStringLiteral("blocker/x.pdf")), DEFAULT_LABEL_TEMPLATE),
         RuntimeError);
 }
+
+TEST_F(LabelPrintTest, ProgressSeesEveryLabelAndCanStopTheRun)
+{
+    const QString pdf = path(QStringLiteral("progress.pdf"));
+    QList<qint64> seen;
+    render_labels_pdf({{item_of("A"), 2}, {item_of("B"), 1}}, a4_sheet(), pdf, DEFAULT_LABEL_TEMPLATE,
+        [&](qint64 done, qint64 total) {
+            EXPECT_EQ(total, 3);
+            seen << done;
+            return true;
+        });
+    EXPECT_EQ(seen, (QList<qint64> {1, 2, 3}));
+
+    QFile::remove(pdf);
+    const QString stopped = render_labels_pdf(
+        {{item_of("A"), 50}}, a4_sheet(), pdf, DEFAULT_LABEL_TEMPLATE, [](qint64 done, qint64) { return done < 5; });
+    EXPECT_TRUE(stopped.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}

@@ -43,6 +43,15 @@ try {
   out.retried = await statusOf(7);
   out.counterEnd = await page.locator('#counter').textContent();
   out.formSubmitted = page.url() !== url;
+
+  // Without script the page is a plain form: both inputs go up in one request.
+  const plain = await (await browser.newContext({ javaScriptEnabled: false })).newPage();
+  await plain.goto(url);
+  await plain.setInputFiles('#pick', [file('n1.jpg', 'plain-1')]);
+  await plain.setInputFiles('#shoot', [file('n2.jpg', 'plain-2')]);
+  await Promise.all([plain.waitForNavigation(), plain.locator('button.fallback').click()]);
+  out.plainResult = await plain.locator('.card p').first().textContent();
+  out.plainAgain = await plain.locator('.card a').getAttribute('href');
 } catch (e) {
   out.error = String(e && e.stack || e);
 } finally {

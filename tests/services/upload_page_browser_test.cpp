@@ -81,10 +81,13 @@ TEST(UploadPageBrowser, ScriptSendsOnePhotoAtATimeInOrder)
     EXPECT_EQ(out["retried"].toString(), t.saved_one);
     EXPECT_EQ(out["counterEnd"].toString(), QStringLiteral("已上傳 7 張"));
     EXPECT_FALSE(out["formSubmitted"].toBool());
+    EXPECT_EQ(out["plainResult"].toString(), QStringLiteral("成功上傳 2 張。"));
+    EXPECT_EQ(out["plainAgain"].toString(), QStringLiteral("/?token=") + token);
 
     std::lock_guard lock(mutex);
-    EXPECT_EQ(
-        saved, (QList<QByteArray> {"photo-1", "photo-2", "photo-3", "photo-4", "photo-5", "expire-next", "after"}));
+    EXPECT_EQ(saved,
+        (QList<QByteArray> {
+            "photo-1", "photo-2", "photo-3", "photo-4", "photo-5", "expire-next", "after", "plain-1", "plain-2"}));
     EXPECT_EQ(most_in_flight.load(), 1);
 }
 

@@ -3,9 +3,11 @@
 #include "config.h"
 #include "db/repository/repo_fixture.h"
 #include "services/attachments.h"
+#include "support/raw_http.h"
 #include "ui/data_bus.h"
 #include "ui/photo_upload.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tolvane::test {
@@ -166,6 +170,40 @@ TEST_F(AttachmentPanelTest, FourTurnsGiveTheFirstOrientation)
     unsafe.file_path = "../outside.jpg";
     p->rotate(unsafe);
     EXPECT_TRUE(_reports.last().first.startsWith(QStringLiteral("旋轉照片失敗：")));
+}
+
+TEST_F(AttachmentPanelTest, PhonePhotosAreListedWhileTheDialogIsOpen)
+{
+    auto p = panel(work_order_target(repos(), _order));
+    QSignalSpy changed(&data_bus(), &DataBus::changed);
+    QList<int> rows_while_open;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<PhotoUploadDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"photos\"; filename=\"p.jpg\"\r\n\r\n"
+            + quadrant_jpeg() + "\r\n--B--\r\n";
+        exchange(dialog->port(),
+            "POST /upload?json=1&token=" + dialog->token().toLatin1()
+                + " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=B\r\nContent-Length: "
+                + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->received_count() == 1; }));
+        rows_while_open << int(p->row_widgets().size());
+        dialog->accept();
+    });
+    p->take_with_phone();
+    EXPECT_EQ(rows_while_open, QList<int> {1});
+    EXPECT_EQ(changed.size(), 1);  // the dialog's, for the row; the panel adds none
+    ASSERT_EQ(_reports.size(), 1);
+    EXPECT_EQ(_reports[0], std::make_pair(QStringLiteral("已從手機收到 1 張照片"), true));
+
+    // A pairing that receives nothing reports nothing.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    p->take_with_phone();
+    EXPECT_EQ(_reports.size(), 1);
+    join_upload_server_threads();
 }
 
 }  // namespace

@@ -70,6 +70,22 @@ TEST_F(LabelPrintingTest, ComposingFailureEndsThePainter)
     render_to_printer(*printer, {{item_of("OK"), 1}}, DEFAULT_LABEL_SPEC, DEFAULT_LABEL_TEMPLATE);
 }
 
+TEST_F(LabelPrintingTest, ProgressCanAbortThePrintRun)
+{
+    ASSERT_TRUE(QDir().mkpath(data_dir()));
+    const auto printer = make_label_printer(DEFAULT_LABEL_SPEC);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path(QStringLiteral("aborted.pdf")));
+    qint64 last = 0;
+    EXPECT_FALSE(render_to_printer(
+        *printer, {{item_of("A-1"), 40}}, DEFAULT_LABEL_SPEC, DEFAULT_LABEL_TEMPLATE, [&](qint64 done, qint64 total) {
+            EXPECT_EQ(total, 40);
+            last = done;
+            return done < 3;
+        }));
+    EXPECT_EQ(last, 3);
+}
+
 TEST_F(LabelPrintingTest, DialogDecides)
 {
     ASSERT_TRUE(QDir().mkpath(data_dir()));

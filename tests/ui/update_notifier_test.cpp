@@ -107,7 +107,7 @@ protected:
         auto *notifier = new UpdateNotifier(window.get(), settings);
         QSignalSpy ready(notifier, &UpdateNotifier::_info_ready);
         notifier->begin_check();
-        EXPECT_TRUE(ready.wait(10000));
+        EXPECT_TRUE(!ready.isEmpty() || ready.wait(10000));
         return notifier;
     }
     int downloads() const
@@ -176,7 +176,10 @@ TEST_F(UpdateNotifierTest, AutoInstallDownloadsAtOnceAndOnlyTheStarterQuits)
     EXPECT_EQ(banner->message_label->text(), QStringLiteral("正在自動下載更新 v0.5.0，完成後將重啟安裝…"));
     EXPECT_FALSE(banner->action_button->isEnabled());
     EXPECT_EQ(banner->action_button->text(), QStringLiteral("下載中…"));
-    ASSERT_TRUE(done.wait(10000));
+    // "Later" only hides the banner; the download goes on and still installs.
+    QTest::mouseClick(banner->dismiss_button, Qt::LeftButton);
+    EXPECT_TRUE(banner->isHidden());
+    ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
     EXPECT_EQ(launched.size(), 1u);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(banner->message_label->text(), QStringLiteral("下載完成，正在啟動安裝程式…"));
@@ -198,7 +201,7 @@ TEST_F(UpdateNotifierTest, WithAutoInstallOffTheBannerWaitsAndAFailedDownloadRet
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::mouseClick(banner->action_button, Qt::LeftButton);
         EXPECT_FALSE(banner->action_button->isEnabled());
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(done.count() == attempt || done.wait(10000));
         EXPECT_EQ(banner->action_button->text(), QStringLiteral("重試更新"));
         EXPECT_TRUE(banner->action_button->isEnabled());
         EXPECT_EQ(banner->message_label->text(), QStringLiteral("更新失敗：下載失敗：HTTP 404"));
@@ -244,14 +247,14 @@ TEST_F(UpdateNotifierTest, BannerAndAboutTabShareOneDownload)
     AboutTab tab;
     QSignalSpy checked(&tab, &AboutTab::_check_finished);
     QTest::mouseClick(tab.check_button(), Qt::LeftButton);
-    ASSERT_TRUE(checked.wait(10000));
+    ASSERT_TRUE(!checked.isEmpty() || checked.wait(10000));
     QSignalSpy tab_done(&tab, &AboutTab::_update_done);
     QSignalSpy banner_done(notifier, &UpdateNotifier::_download_done);
     QTest::mouseClick(tab.update_button(), Qt::LeftButton);
     hold = false;
-    ASSERT_TRUE(tab_done.wait(10000));
+    ASSERT_TRUE(!tab_done.isEmpty() || tab_done.wait(10000));
     if (banner_done.isEmpty()) {
-        ASSERT_TRUE(banner_done.wait(10000));
+        ASSERT_TRUE(!banner_done.isEmpty() || banner_done.wait(10000));
     }
     EXPECT_EQ(downloads(), 1);
     // The banner started it, so only the banner starts the installer.

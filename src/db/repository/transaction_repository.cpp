@@ -8,11 +8,14 @@
 #include "models/errors.h"
 #include "services/costing.h"
 
+#include <QSet>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -269,19 +272,56 @@ QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qi
 
 QList<RecentPurchasedItem> TransactionRepository::recent_purchased_items(int limit) const
 {
-    static constexpr char sql[] = "SELECT i.id, i.sku, i.name, i.category_id, c.name, p.last_at"
-                                  " FROM (SELECT item_id, MAX(txn_at) AS last_at FROM inventory_transactions"
-                                  "       WHERE txn_type = 'purchase' GROUP BY item_id) AS p"
-                                  " JOIN items AS i ON i.id = p.item_id"
-                                  " LEFT JOIN categories AS c ON c.id = i.category_id"
-                                  " ORDER BY p.last_at DESC, i.id DESC LIMIT ?";
-    SQLite::Statement stmt(_db, sql);
-    bind_all(stmt, limit);
+    if (limit <= 0)
+        return {};
+    // Purchases newest first along idx_txn_at ("+" keeps the planner off
+    // idx_txn_type), stopping once `limit` items are seen and the moment of
+    // the last of them has passed: items bought at that same moment still
+    // compete, since ties rank by item id.
+    static constexpr char walk_sql[] = "SELECT item_id, txn_at FROM inventory_transactions"
+                                       " WHERE +txn_type = 'purchase' ORDER BY txn_at DESC";
+    struct Seen {
+        qint64 item_id;
+        std::optional<QString> last_at;
+    };
+    std::vector<Seen> seen;
+    QSet<qint64> ids;
+    {
+        SQLite::Statement walk(_db, walk_sql);
+        std::optional<QString> boundary;
+        while (walk.executeStep()) {
+            const std::optional<QString> at = column_optional_text(walk.getColumn(1));
+            if (static_cast<int>(seen.size()) >= limit && at != boundary)
+                break;
+            const qint64 item_id = walk.getColumn(0).getInt64();
+            if (ids.contains(item_id))
+                continue;
+            ids.insert(item_id);
+            seen.push_back({item_id, at});
+            if (static_cast<int>(seen.size()) == limit)
+                boundary = at;
+        }
+    }
+    // Latest purchase first (no time last), then the higher item id.
+    std::stable_sort(seen.begin(), seen.end(), [](const Seen &a, const Seen &b) {
+        if (a.last_at != b.last_at)
+            return b.last_at < a.last_at;
+        return a.item_id > b.item_id;
+    });
+    static constexpr char item_sql[] = "SELECT i.sku, i.name, i.category_id, c.name FROM items AS i"
+                                       " LEFT JOIN categories AS c ON c.id = i.category_id WHERE i.id = ?";
+    SQLite::Statement item(_db, item_sql);
     QList<RecentPurchasedItem> rows;
-    while (stmt.executeStep()) {
-        rows.append({stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)), column_text(stmt.getColumn(2)),
-            column_optional_int(stmt.getColumn(3)), column_optional_text(stmt.getColumn(4)),
-            column_text(stmt.getColumn(5))});
+    for (const Seen &entry : seen) {
+        if (rows.size() >= limit)
+            break;
+        item.reset();
+        bind_all(item, entry.item_id);
+        if (!item.executeStep())
+            continue;
+        rows.append({entry.item_id, column_text(item.getColumn(0)), column_text(item.getColumn(1)),
+            column_optional_int(item.getColumn(2)), column_optional_text(item.getColumn(3)),
+            entry.last_at.value_or(QString())});
     }
     return rows;
 }

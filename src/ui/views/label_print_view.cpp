@@ -35,6 +35,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -43,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcLabelPrintView, "ui.views.label_print_view")
 
@@ -73,6 +75,38 @@ QSize preview_size(const LabelSpec &spec)
         return {PREVIEW_MAX_WIDTH, std::max(1, height)};
     return {std::max(1, static_cast<int>(std::lround(PREVIEW_MAX_HEIGHT * w / h))), PREVIEW_MAX_HEIGHT};
 }
+
+// Runs this long show a progress dialog that can cancel them.
+constexpr qint64 PROGRESS_FROM_LABELS = 5'000;
+constexpr qint64 PROGRESS_STEP = 100;
+
+// Progress of one run: a window-modal dialog for long runs, nothing for short ones.
+class RunProgress {
+public:
+    RunProgress(QWidget *parent, qint64 total)
+    {
+        if (total < PROGRESS_FROM_LABELS)
+            return;
+        _dialog = std::make_unique<QProgressDialog>(Tr::tr("正在產生標籤…"), Tr::tr("取消"), 0, 1000, parent);
+        _dialog->setWindowModality(Qt::WindowModal);
+        _dialog->setMinimumDuration(0);
+        _dialog->setValue(0);
+    }
+
+    LabelProgress callback()
+    {
+        return [this](qint64 done, qint64 total) {
+            if (!_dialog)
+                return true;
+            if (done % PROGRESS_STEP == 0 || done == total)
+                _dialog->setValue(static_cast<int>(done * 1000 / total));  // window-modal: pumps events
+            return !_dialog->wasCanceled();
+        };
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> _dialog;
+};
 
 QString default_spec_dialog(Repositories &repositories, QWidget *parent)
 {
@@ -370,7 +404,8 @@ void LabelPrintView::print_current()
         set_status(_status, ok ? message : Tr::tr("列印失敗：%1").arg(message), ok);
     });
     guard(lcLabelPrintView(), QStringLiteral("printing labels failed"), target, [&] {
-        if (print_labels({{*_current, copies}}, selected_spec(), load_template(), this))
+        RunProgress progress(this, copies);
+        if (print_labels({{*_current, copies}}, selected_spec(), load_template(), this, progress.callback()))
             set_status(_status, Tr::tr("已送印 %1 張標籤。").arg(copies), true);
     });
 }
@@ -395,12 +430,16 @@ void LabelPrintView::save_pdf()
     const StatusTarget target([this](const QString &message, bool ok) {
         set_status(_status, ok ? message : Tr::tr("另存 PDF 失敗：%1").arg(message), ok);
     });
+    bool cancelled = false;
     const bool written = guard(lcLabelPrintView(), QStringLiteral("writing the label PDF failed"), target, [&] {
         if (!QDir().mkpath(folder))
             throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(QDir::toNativeSeparators(folder)));
-        render_labels_pdf({{*_current, _copies->value()}}, selected_spec(), path, load_template());
+        RunProgress progress(this, _copies->value());
+        cancelled = render_labels_pdf(
+            {{*_current, _copies->value()}}, selected_spec(), path, load_template(), progress.callback())
+                        .isEmpty();
     });
-    if (!written)
+    if (!written || cancelled)
         return;
     if (!open_local_file(path)) {
         set_status(_status,

@@ -3,6 +3,7 @@
 #include "ui/guard.h"
 #include "ui/spacing.h"
 #include "ui/views/settings/about_tab.h"
+#include "ui/views/settings/backup_tab.h"
 #include "ui/views/settings/reference_tabs.h"
 #include "ui/views/settings/settings_log.h"
 #include "ui/views/settings/shop_tab.h"
@@ -47,6 +48,7 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     _shop_tab = new ShopTab;
     _category_tab = new CategoryTab(repositories);
     _warehouse_tab = new WarehouseTab(repositories);
+    auto *backup_tab = new BackupTab(repositories, _settings);
     _about_tab = new AboutTab;
     const auto add = [this](QWidget *tab, const QString &text) {
         _tabs->addTab(centered_form_host(tab, TAB_MAX_WIDTH), text);
@@ -57,7 +59,9 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     add(_shop_tab, Tr::tr("店家資料"));
     add(_category_tab, Tr::tr("分類"));
     add(_warehouse_tab, Tr::tr("倉庫"));
+    add(backup_tab, Tr::tr("資料備份"));
     add(_about_tab, Tr::tr("關於與更新"));
+    connect(backup_tab, &BackupTab::data_reset, this, &SettingsView::on_data_reset);
 
     // Only the tab in sight reloads at once; the others on their next show.
     _refreshes = {

@@ -426,6 +426,33 @@ TEST_F(TransactionRepositoryTest, RecentPurchasedItemsListEachItemOnceByItsLates
     EXPECT_EQ(txn().last_outbound_dates(), (QMap<qint64, QString> {{c, "2024-06-01 10:00:00"}}));
 }
 
+TEST_F(TransactionRepositoryTest, RecentPurchasedItemsStopEarlyButKeepTheTieRule)
+{
+    // Three items bought at the same moment compete for the last place by id,
+    // whatever order their rows were written in.
+    const qint64 x = add_item("X1");
+    const qint64 y = add_item("Y1");
+    const qint64 z = add_item("Z1");
+    const qint64 old = add_item("O1");
+    set_txn_at(*txn().record_purchase(z, 1).id, "2024-05-01 09:00:00");
+    set_txn_at(*txn().record_purchase(x, 1).id, "2024-05-01 09:00:00");
+    set_txn_at(*txn().record_purchase(y, 1).id, "2024-05-01 09:00:00");
+    set_txn_at(*txn().record_purchase(old, 1).id, "2024-06-01 09:00:00");
+    set_txn_at(*txn().record_purchase(old, 1).id, "2023-01-01 09:00:00");
+    const auto ids = [&](int limit) {
+        QList<qint64> out;
+        for (const RecentPurchasedItem &item : txn().recent_purchased_items(limit))
+            out << item.item_id;
+        return out;
+    };
+    EXPECT_EQ(ids(1), (QList<qint64> {old}));
+    EXPECT_EQ(ids(2), (QList<qint64> {old, z}));
+    EXPECT_EQ(ids(3), (QList<qint64> {old, z, y}));
+    EXPECT_EQ(ids(30), (QList<qint64> {old, z, y, x}));
+    EXPECT_TRUE(ids(0).isEmpty());
+    EXPECT_EQ(txn().recent_purchased_items(1).value(0).last_purchase_at, QStringLiteral("2024-06-01 09:00:00"));
+}
+
 TEST_F(TransactionRepositoryTest, TurnoverCountsThePeriodFromNow)
 {
     const qint64 item = add_item("A1");

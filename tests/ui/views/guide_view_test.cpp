@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "support/db_fixture.h"
+#include "ui/navigation.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +50,20 @@ protected:
     std::unique_ptr<Repositories> repositories;
     std::unique_ptr<GuideView> view;
 };
+
+TEST_F(GuideViewTest, GuideRouteBuildsThisScreen)
+{
+    for (const NavEntry &entry : nav_entries()) {
+        if (entry.key != NAV_GUIDE)
+            continue;
+        std::unique_ptr<QWidget> screen(entry.view_factory(*repositories));
+        EXPECT_TRUE(qobject_cast<GuideView *>(screen.get()));
+        // It reads no data, so data changes leave it alone.
+        EXPECT_FALSE(dynamic_cast<Refreshable *>(screen.get()));
+        return;
+    }
+    FAIL() << "no guide route";
+}
 
 TEST_F(GuideViewTest, ShowsFiveStepsAndNineScreens)
 {

@@ -14,11 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,25 @@ TEST_F(LabelPrintViewTest, PdfLandsInTheOutputFolderAndOpens)
 
     EXPECT_EQ(LabelPrintView::pdf_file_name(QStringLiteral("a\\b*c?d\"e<f>g|h\ti")),
         QStringLiteral("labels_a_b_c_d_e_f_g_h_i.pdf"));
+}
+
+TEST_F(LabelPrintViewTest, LongPdfRunCanBeCancelledFromItsProgressDialog)
+{
+    add(QStringLiteral("L-1"));
+    LabelPrintView view(repos());
+    scan(view, QStringLiteral("L-1"));
+    view.copies_spin()->setValue(6000);
+    bool cancelled = false;
+    QTimer::singleShot(0, &view, [&] {
+        if (auto *dialog = view.findChild<QProgressDialog *>()) {
+            dialog->cancel();
+            cancelled = true;
+        }
+    });
+    view.save_pdf();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("output/labels_L-1.pdf"))));
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(LabelPrintViewTest, PrintReportsTheCountOrStaysOnCancel)

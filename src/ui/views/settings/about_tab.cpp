@@ -278,6 +278,9 @@ void AboutTab::_start_check()
             answer = version_info();
         } catch (const BackendNetworkError &error) {
             qCInfo(lcAboutTab).noquote() << "手動檢查更新失敗" << error.text();
+        } catch (...) {
+            // Still answered, so the check button comes back.
+            log_failure(lcAboutTab(), QStringLiteral("手動檢查更新發生非預期錯誤"), std::current_exception());
         }
         post_to_gui(self, [self, answer] { Q_EMIT self->_check_finished(answer); });
     });
@@ -397,6 +400,9 @@ void AboutTab::_send_feedback()
         } catch (const BackendNetworkError &error) {
             qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.text();
             result = FeedbackResult::unreachable;
+        } catch (...) {
+            log_failure(lcAboutTab(), QStringLiteral("回饋送出發生非預期錯誤"), std::current_exception());
+            result = FeedbackResult::refused;
         }
         post_to_gui(self, [self, result] {
             switch (result) {

@@ -76,21 +76,21 @@ protected:
         QSignalSpy finished(&tab, &AboutTab::_check_finished);
         QTest::mouseClick(tab.check_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.check_button()->isEnabled());
-        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
         EXPECT_TRUE(tab.check_button()->isEnabled());
     }
     void update(AboutTab &tab)
     {
         QSignalSpy done(&tab, &AboutTab::_update_done);
         QTest::mouseClick(tab.update_button(), Qt::LeftButton);
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
     }
     void send(AboutTab &tab)
     {
         QSignalSpy done(&tab, &AboutTab::_feedback_done);
         QTest::mouseClick(tab.feedback_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.feedback_button()->isEnabled());
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
         EXPECT_TRUE(tab.feedback_button()->isEnabled());
         EXPECT_EQ(tab.feedback_button()->text(), QStringLiteral("送出回饋"));
     }
@@ -246,6 +246,25 @@ TEST_F(AboutTabTest, VerifiedDownloadStartsTheInstallerOrKeepsItAndOnlyAStartedO
     EXPECT_EQ(third.status_label()->text(), QStringLiteral("更新失敗：拒絕"));
     EXPECT_EQ(third.update_button()->text(), QStringLiteral("重試更新"));
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AboutTabTest, WebsiteButtonOpensTheWebsiteAndNothingWithoutOne)
+{
+    AboutTab tab;
+    QPushButton *website = nullptr;
+    for (QPushButton *button : tab.findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("前往官網"))
+            website = button;
+    }
+    ASSERT_TRUE(website);
+    QTest::mouseClick(website, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<QString> {QStringLiteral("https://tolvane.example/")});
+
+    UpdateUiHooks hooks = set_update_ui_hooks({});
+    hooks.website_url = QString();
+    set_update_ui_hooks(hooks);
+    QTest::mouseClick(website, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(AboutTabTest, BlankFeedbackIsRefusedWithoutARequest)
