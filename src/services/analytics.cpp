@@ -1,7 +1,6 @@
 #include "services/analytics.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -37,13 +36,27 @@ int day_setting(const QVariant &stored, int fallback)
 
 std::optional<QDateTime> parse_datetime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    if (text.isEmpty() || !form.match(text).hasMatch())
+    // "yyyy-MM-dd HH:mm:ss" read by hand: slow movers parse one time per item.
+    static constexpr char FORM[] = "dddd-dd-dd dd:dd:dd";
+    constexpr qsizetype LENGTH = sizeof(FORM) - 1;
+    if (text.size() != LENGTH)
         return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!parsed.isValid())
+    for (qsizetype i = 0; i < LENGTH; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (FORM[i] == 'd' ? (ch < u'0' || ch > u'9') : ch != static_cast<char16_t>(FORM[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return wall_clock(parsed);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 OverviewStats overview_stats(const QList<StockLevel> &stocks, const QList<StockLevel> &low_stock)
