@@ -160,6 +160,289 @@
     </message>
 </context>
 <context>
+    <name>AnalyticsView</name>
+    <message>
+        <source>庫存健康</source>
+        <translation>Stock health</translation>
+    </message>
+    <message>
+        <source>庫存總覽</source>
+        <translation>Stock overview</translation>
+    </message>
+    <message>
+        <source>料件總數</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>總庫存量</source>
+        <translation>Total stock</translation>
+    </message>
+    <message>
+        <source>需補貨品項</source>
+        <translation>To restock</translation>
+    </message>
+    <message>
+        <source>缺貨品項</source>
+        <translation>Out of stock</translation>
+    </message>
+    <message>
+        <source>分類佔比</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>各分類的品項數與庫存量 —— 看庫存組成。</source>
+        <translation>Items and stock per category — what the stock is made of.</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>品項數</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>品項佔比</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>目前庫存量</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>產生採購建議單 PDF</source>
+        <translation>Purchase suggestions PDF</translation>
+    </message>
+    <message>
+        <source>需補貨清單</source>
+        <translation>Restock list</translation>
+    </message>
+    <message>
+        <source>庫存已達或低於安全庫存量的料件 —— 補貨缺口越大越該優先叫貨。</source>
+        <translation>Items at or below their reorder point — the larger the gap, the sooner to order.</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>補貨缺口</source>
+        <translation>Gap</translation>
+    </message>
+    <message>
+        <source>滯銷清單</source>
+        <translation>Slow movers</translation>
+    </message>
+    <message>
+        <source>有庫存、但超過所選天數沒出庫的料件 —— 積壓金額越大越該處理。</source>
+        <translation>Items in stock that have not gone out for the chosen number of days — the more money tied up, the more urgent.</translation>
+    </message>
+    <message>
+        <source>最後出庫日</source>
+        <translation>Last out</translation>
+    </message>
+    <message>
+        <source>停滯天數</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>積壓金額</source>
+        <translation>Tied up</translation>
+    </message>
+    <message>
+        <source>庫存週轉率</source>
+        <translation>Stock turnover</translation>
+    </message>
+    <message>
+        <source>週轉率 = 期間出貨量 ÷ 平均庫存 —— 越高代表賣得越快、不易積壓。</source>
+        <translation>Turnover = quantity sold in the period ÷ average stock — higher means it sells faster and piles up less.</translation>
+    </message>
+    <message>
+        <source>期間出貨</source>
+        <translation>Sold in period</translation>
+    </message>
+    <message>
+        <source>週轉率</source>
+        <translation>Turnover</translation>
+    </message>
+    <message>
+        <source>採購與供應商</source>
+        <translation>Purchasing and suppliers</translation>
+    </message>
+    <message>
+        <source>進貨成本（近 12 個月）</source>
+        <translation>Purchase cost (last 12 months)</translation>
+    </message>
+    <message>
+        <source>每月進貨筆數與金額 —— 看採購支出趨勢。</source>
+        <translation>Purchases and their cost per month — the trend of purchase spending.</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>進貨筆數</source>
+        <translation>Purchases</translation>
+    </message>
+    <message>
+        <source>進貨總額</source>
+        <translation>Total cost</translation>
+    </message>
+    <message>
+        <source>供應商評比</source>
+        <translation>Suppliers</translation>
+    </message>
+    <message>
+        <source>各供應商的進貨統計 —— 評比與議價參考。</source>
+        <translation>Purchase figures per supplier — for comparing and negotiating.</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>營收與毛利</source>
+        <translation>Revenue and margin</translation>
+    </message>
+    <message>
+        <source>毛利分析</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>營收 = Σ出貨數量×實際售價；成本 = Σ出貨數量×加權平均進貨單價；未填售價的出貨筆數不計入營收。</source>
+        <translation>Revenue = Σ quantity sold × actual price; cost = Σ quantity sold × weighted average purchase cost; sales without a price add no revenue.</translation>
+    </message>
+    <message>
+        <source>總營收</source>
+        <translation>Revenue</translation>
+    </message>
+    <message>
+        <source>總成本</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>總毛利</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>毛利率</source>
+        <translation>Margin rate</translation>
+    </message>
+    <message>
+        <source>月度</source>
+        <translation>Monthly</translation>
+    </message>
+    <message>
+        <source>年度</source>
+        <translation>Yearly</translation>
+    </message>
+    <message>
+        <source>盈虧趨勢（月 / 年）</source>
+        <translation>Profit trend (month / year)</translation>
+    </message>
+    <message>
+        <source>各期間的營收 / 成本 / 毛利。口徑同毛利分析(未填售價的出貨不計入營收)。長條為營收高低,右側數字為毛利(可正可負)。</source>
+        <translation>Revenue / cost / margin per period, counted as in the margin card (sales without a price add no revenue). Bars show revenue; the number at the right is the margin (may be negative).</translation>
+    </message>
+    <message>
+        <source>期間</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>營收</source>
+        <translation>Revenue</translation>
+    </message>
+    <message>
+        <source>成本</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>毛利</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>維修服務</source>
+        <translation>Repair service</translation>
+    </message>
+    <message>
+        <source>維修工單分析</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>維修工單的狀態分布與料件成本 —— 看維修業務的負荷與耗用。</source>
+        <translation>Work orders by status and their parts cost — the repair workload and what it uses.</translation>
+    </message>
+    <message>
+        <source>工單狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>張數</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>（未指定）</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>目前無需補貨料件。</source>
+        <translation>Nothing needs restocking.</translation>
+    </message>
+    <message>
+        <source>另存採購建議單</source>
+        <translation>Save purchase suggestions</translation>
+    </message>
+    <message>
+        <source>PDF 檔 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>{days} 天</source>
+        <translation>{days} days</translation>
+    </message>
+    <message>
+        <source>{count} 項 / {pct}%</source>
+        <translation>{count} items / {pct}%</translation>
+    </message>
+    <message>
+        <source>{count} 張</source>
+        <translation>{count}</translation>
+    </message>
+    <message>
+        <source>工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}</source>
+        <translation>{total} work orders, {closed} closed; parts cost about $ {avg_cost} per order</translation>
+    </message>
+    <message>
+        <source>缺 {gap}</source>
+        <translation>Short {gap}</translation>
+    </message>
+    <message>
+        <source>採購建議單-{date}.pdf</source>
+        <translation>purchase-suggestions-{date}.pdf</translation>
+    </message>
+    <message>
+        <source>已產生採購建議單：{path}</source>
+        <translation>Purchase suggestions written: {path}</translation>
+    </message>
+    <message>
+        <source>採購建議單產生失敗：{error}</source>
+        <translation>Purchase suggestions failed: {error}</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>Tolvane 已在執行</source>
@@ -1111,6 +1394,30 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>Σ出貨售價 − 出貨成本（加權平均）</source>
         <translation>Σ sale prices − cost of sales (weighted average)</translation>
+    </message>
+    <message>
+        <source>近 {days} 日趨勢</source>
+        <translation>Last {days} days</translation>
+    </message>
+    <message>
+        <source>更新 {time}</source>
+        <translation>Updated {time}</translation>
+    </message>
+    <message>
+        <source>其中缺貨（庫存 ≤ 0）{count} 項</source>
+        <translation>Of these, {count} out of stock (stock ≤ 0)</translation>
+    </message>
+    <message>
+        <source>待修 {open} / 維修中 {repairing}</source>
+        <translation>Open {open} / in repair {repairing}</translation>
+    </message>
+    <message>
+        <source>積壓金額約 $ {value}</source>
+        <translation>About $ {value} tied up</translation>
+    </message>
+    <message>
+        <source>{count} 筆</source>
+        <translation>{count} movements</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/analytics_view.h"
 #include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
 #include "ui/views/label_print_view.h"
@@ -100,7 +101,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_ANALYTICS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new AnalyticsView(repositories);
+        };
 
     if (key == NAV_SETTINGS)
         return [](Repositories &repositories) -> QWidget * {
