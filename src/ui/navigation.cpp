@@ -9,6 +9,7 @@
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
 #include "ui/views/settings_view.h"
+#include "ui/views/stock_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
 
@@ -70,7 +71,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_STOCK)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new StockView(repos);
+        };
 
     if (key == NAV_HISTORY)
         return placeholder(label);
