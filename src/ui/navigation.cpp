@@ -2,6 +2,7 @@
 
 #include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
+#include "ui/views/history_view.h"
 #include "ui/views/label_print_view.h"
 #include "ui/views/lookup_view.h"
 #include "ui/views/outbound_view.h"
@@ -76,7 +77,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_HISTORY)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new HistoryView(repos);
+        };
 
     if (key == NAV_LABEL_PRINT)
         return [](Repositories &repositories) -> QWidget * {
