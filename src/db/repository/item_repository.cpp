@@ -213,6 +213,15 @@ QList<Item> ItemRepository::list_all(bool include_inactive)
     return all(query);
 }
 
+QList<Item> ItemRepository::list_by_ids(const QSet<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return {};
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id IN (SELECT value FROM json_each(?))");
+    query.bind(1, id_array_json(ids));
+    return all(query);
+}
+
 Item ItemRepository::update(const Item &item)
 {
     if (!item.id)

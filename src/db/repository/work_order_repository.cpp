@@ -150,4 +150,16 @@ WorkOrder WorkOrderRepository::update(const WorkOrder &order)
     return *get(*order.id);
 }
 
+QHash<qint64, QString> WorkOrderRepository::order_numbers(const QSet<qint64> &ids)
+{
+    QHash<qint64, QString> numbers;
+    if (ids.isEmpty())
+        return numbers;
+    SQLite::Statement query(_db, "SELECT id, order_no FROM work_orders WHERE id IN (SELECT value FROM json_each(?))");
+    query.bind(1, id_array_json(ids));
+    while (query.executeStep())
+        numbers.insert(query.getColumn(0).getInt64(), column_text(query.getColumn(1)));
+    return numbers;
+}
+
 }  // namespace tolvane
