@@ -1939,6 +1939,290 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>HistoryView</name>
+    <message>
+        <source>最近紀錄</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>近 7 天</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message>
+        <source>近 30 天</source>
+        <translation>Last 30 days</translation>
+    </message>
+    <message>
+        <source>本月</source>
+        <translation>This month</translation>
+    </message>
+    <message>
+        <source>自訂區間</source>
+        <translation>Custom range</translation>
+    </message>
+    <message>
+        <source>時間</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>類型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>工單</source>
+        <translation>Work order</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>照片</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>篩選 —— 品名 / SKU / 客戶 / 供應商 / 工單 / 操作人員 / 備註</source>
+        <translation>Filter — item / SKU / customer / supplier / work order / operator / note</translation>
+    </message>
+    <message>
+        <source>起日</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>迄日</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>全部類型</source>
+        <translation>All types</translation>
+    </message>
+    <message>
+        <source>目前範圍沒有出入庫紀錄 —— 換個時間範圍，或先登錄進貨 / 出庫。</source>
+        <translation>No stock movements in this range — pick another range, or record a purchase / outbound first.</translation>
+    </message>
+    <message>
+        <source>筆異動</source>
+        <translation>movements</translation>
+    </message>
+    <message>
+        <source>匯出 ▾</source>
+        <translation>Export ▾</translation>
+    </message>
+    <message>
+        <source>匯出目前清單 CSV</source>
+        <translation>Export current list as CSV</translation>
+    </message>
+    <message>
+        <source>匯出此客戶對帳清單 CSV</source>
+        <translation>Export this customer's statement as CSV</translation>
+    </message>
+    <message>
+        <source>選擇客戶後可匯出</source>
+        <translation>Choose a customer to export</translation>
+    </message>
+    <message>
+        <source>全部客戶</source>
+        <translation>All customers</translation>
+    </message>
+    <message>
+        <source>{name}（停用）</source>
+        <translation>{name} (inactive)</translation>
+    </message>
+    <message>
+        <source>已達載入上限 {limit} 筆,可能未涵蓋全部 —— 請縮小日期範圍或加篩選</source>
+        <translation>Load limit of {limit} rows reached, some may be missing — narrow the date range or add filters</translation>
+    </message>
+    <message>
+        <source>出入庫紀錄.csv</source>
+        <translation>stock_movements.csv</translation>
+    </message>
+    <message>
+        <source>{name}_對帳清單.csv</source>
+        <translation>{name}_statement.csv</translation>
+    </message>
+    <message>
+        <source>金額</source>
+        <translation>Amount</translation>
+    </message>
+</context>
+<context>
+    <name>ItemDialog</name>
+    <message>
+        <source>料件詳情 — {name}</source>
+        <translation>Item details — {name}</translation>
+    </message>
+    <message>
+        <source>進貨輸入、出貨挑選、送修掃碼自動判保</source>
+        <translation>Enter on purchase, pick on sale, scan at repair intake for warranty</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>預設供應商</source>
+        <translation>Default supplier</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>售出保固（天）</source>
+        <translation>Sale warranty (days)</translation>
+    </message>
+    <message>
+        <source>序號追蹤</source>
+        <translation>Serial tracking</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>⚠ 改動 SKU 會讓已印出的舊條碼失效，請確認後再改。</source>
+        <translation>⚠ Changing the SKU invalidates barcodes already printed; make sure before changing it.</translation>
+    </message>
+    <message>
+        <source>料件照片</source>
+        <translation>Item photos</translation>
+    </message>
+    <message>
+        <source>料件本身的照片（外觀 / 型號銘牌 / 包裝），供對貨、盤點、跟客人確認是不是同一款時比對；點縮圖可放大，點該列右側 ✕ 移除。與「到貨照片」不同 —— 那是某一次進貨的驗收存證，這裡是這項料件長什麼樣。</source>
+        <translation>Photos of the item itself (look / model plate / packaging) to compare when checking deliveries, counting stock or confirming with a customer that it is the same model; click a thumbnail to enlarge, click ✕ at the right of a row to remove it. Unlike "arrival photos" — the evidence of one delivery — these show what this item looks like.</translation>
+    </message>
+    <message>
+        <source>&#x3000;＋ 加入料件照片</source>
+        <translation>　＋ Add item photo</translation>
+    </message>
+    <message>
+        <source>儲存變更</source>
+        <translation>Save changes</translation>
+    </message>
+    <message>
+        <source>停用此料件</source>
+        <translation>Deactivate item</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>（不指定）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>{name}（停用）</source>
+        <translation>{name} (inactive)</translation>
+    </message>
+    <message>
+        <source>目前庫存：{qty} {unit}&#x3000;·&#x3000;建立於 {created}</source>
+        <translation>In stock: {qty} {unit}　·　created {created}</translation>
+    </message>
+    <message>
+        <source>最近成本：{line}</source>
+        <translation>Recent cost: {line}</translation>
+    </message>
+    <message>
+        <source>最近建議售價：{line}</source>
+        <translation>Recent suggested price: {line}</translation>
+    </message>
+    <message>
+        <source>儲存失敗：{error}</source>
+        <translation>Save failed: {error}</translation>
+    </message>
+    <message>
+        <source>SKU 不可空白</source>
+        <translation>The SKU cannot be blank</translation>
+    </message>
+    <message>
+        <source>SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。</source>
+        <translation>The SKU cannot exceed {limit} characters (now {length}) — too long prints a barcode that is hard to scan.</translation>
+    </message>
+    <message>
+        <source>品名不可空白</source>
+        <translation>The name cannot be blank</translation>
+    </message>
+    <message>
+        <source>SKU「{sku}」已被其他料件使用</source>
+        <translation>SKU "{sku}" is already used by another item</translation>
+    </message>
+    <message>
+        <source>此料件已有序號紀錄，無法關閉序號追蹤（先報廢 / 清除既有序號才能關閉）。</source>
+        <translation>This item has serial records, so serial tracking cannot be turned off (scrap / clear the existing serials first).</translation>
+    </message>
+    <message>
+        <source>確認停用</source>
+        <translation>Confirm deactivation</translation>
+    </message>
+    <message>
+        <source>確定要停用「{name}」嗎？
+停用後它不再出現在庫存清單，但出入庫歷史會完整保留。</source>
+        <translation>Deactivate "{name}"?
+It will no longer appear in the stock list, but its stock history is kept in full.</translation>
+    </message>
+    <message>
+        <source>停用失敗：{error}</source>
+        <translation>Deactivation failed: {error}</translation>
+    </message>
+</context>
+<context>
     <name>ItemRepository</name>
     <message>
         <source>無法產生不重複的 SKU，請手動輸入</source>
@@ -3911,6 +4195,121 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
 </context>
 <context>
+    <name>QuotePdf</name>
+    <message>
+        <source>電話：%1</source>
+        <translation>Phone: %1</translation>
+    </message>
+    <message>
+        <source>統編：%1</source>
+        <translation>Tax ID: %1</translation>
+    </message>
+    <message>
+        <source>Email：%1</source>
+        <translation>Email: %1</translation>
+    </message>
+    <message>
+        <source>地址：%1</source>
+        <translation>Address: %1</translation>
+    </message>
+    <message>
+        <source>負責人：%1</source>
+        <translation>Owner: %1</translation>
+    </message>
+    <message>
+        <source>（未設定店名，請至設定→店家資料填寫）</source>
+        <translation>(No shop name set; fill it in under Settings → Shop profile)</translation>
+    </message>
+    <message>
+        <source>工單號：%1</source>
+        <translation>Order no.: %1</translation>
+    </message>
+    <message>
+        <source>日期：%1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>客戶：%1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message>
+        <source>聯絡方式：%1</source>
+        <translation>Contact: %1</translation>
+    </message>
+    <message>
+        <source>機型 / 設備：%1</source>
+        <translation>Model / device: %1</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號：%1</source>
+        <translation>IMEI / serial no.: %1</translation>
+    </message>
+    <message>
+        <source>故障描述：%1</source>
+        <translation>Fault: %1</translation>
+    </message>
+    <message>
+        <source>保固：自 %1 起 %2 天，至 %3</source>
+        <translation>Warranty: %2 days from %1, until %3</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>料件小計</source>
+        <translation>Parts subtotal</translation>
+    </message>
+    <message>
+        <source>工資</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>總計</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>客戶確認簽名</source>
+        <translation>Customer signature</translation>
+    </message>
+    <message>
+        <source>取件人簽名</source>
+        <translation>Collected by (signature)</translation>
+    </message>
+    <message>
+        <source>估價單</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>維修單</source>
+        <translation>Repair order</translation>
+    </message>
+    <message>
+        <source>不支援的單據類型：%1</source>
+        <translation>Unsupported document type: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔：%1</source>
+        <translation>Cannot write the PDF file: %1</translation>
+    </message>
+</context>
+<context>
     <name>RecordListPanel</name>
     <message>
         <source>匯出 CSV</source>
@@ -4152,6 +4551,85 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>「{token}」佔位符只能有一個</source>
         <translation>The &quot;{token}&quot; placeholder may appear only once</translation>
+    </message>
+</context>
+<context>
+    <name>StockView</name>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>In stock</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入品名、SKU、規格、分類或存放位置</source>
+        <translation>Filter — type a name, SKU, spec, category or location</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>只看低庫存</source>
+        <translation>Low stock only</translation>
+    </message>
+    <message>
+        <source>只看缺貨</source>
+        <translation>Out of stock only</translation>
+    </message>
+    <message>
+        <source>尚無料件 —— 到「進貨登錄」建立第一筆，這裡就會列出庫存。</source>
+        <translation>No items yet — create the first one under "Purchase entry" and its stock shows here.</translation>
+    </message>
+    <message>
+        <source>筆料件</source>
+        <translation>items</translation>
+    </message>
+    <message>
+        <source>匯出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>庫存清單.csv</source>
+        <translation>stock_list.csv</translation>
+    </message>
+    <message>
+        <source>全部倉</source>
+        <translation>All warehouses</translation>
+    </message>
+    <message>
+        <source>調整此料件庫存（盤點）</source>
+        <translation>Adjust this item's stock (stocktake)</translation>
     </message>
 </context>
 <context>
@@ -4820,6 +5298,181 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     </message>
 </context>
 <context>
+    <name>WorkOrderDialog</name>
+    <message>
+        <source>維修工單 — %1</source>
+        <translation>Work order — %1</translation>
+    </message>
+    <message>
+        <source>新增維修工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>受理資料</source>
+        <translation>Intake</translation>
+    </message>
+    <message>
+        <source>一張工單對應一次維修服務。受理時填客戶與機型 / 故障；之後在出庫登錄可把領用的料件綁到這張工單，於工單清單雙擊即見領料與估計成本。</source>
+        <translation>One work order stands for one repair job. At intake fill in the customer and the device / fault; later, outbound entry can bind the parts used to this order, and double-clicking it in the work-order list shows the parts and their estimated cost.</translation>
+    </message>
+    <message>
+        <source>工單號，例如 RO-1024</source>
+        <translation>Order no., e.g. RO-1024</translation>
+    </message>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>機型 / 設備</source>
+        <translation>Model / device</translation>
+    </message>
+    <message>
+        <source>送修裝置 IMEI / 序號，可空</source>
+        <translation>IMEI / serial no. of the device, optional</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號</source>
+        <translation>IMEI / serial no.</translation>
+    </message>
+    <message>
+        <source>客訴症狀 / 檢測發現，可多行</source>
+        <translation>Reported symptoms / findings, several lines allowed</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>維修與保固</source>
+        <translation>Repair and warranty</translation>
+    </message>
+    <message>
+        <source>保固天數 &gt; 0 時才需填起算日,到期日 = 起算日 + 保固天數(於工單清單「保固到期」欄顯示,即將到期 / 已過保會以顏色標示);0 天表示無保固。</source>
+        <translation>A start date is needed only when the warranty days are above 0; expiry = start date + warranty days (shown in the &quot;Warranty until&quot; column of the work-order list, with expiring / expired marked in colour); 0 days means no warranty.</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>工資（元）</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>保固（天）</source>
+        <translation>Warranty (days)</translation>
+    </message>
+    <message>
+        <source>起算</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>領用料件</source>
+        <translation>Parts used</translation>
+    </message>
+    <message>
+        <source>成本為估計值 —— 以各料件的加權平均進貨單價推算；未登錄進貨單價的料件不計入金額。</source>
+        <translation>The cost is an estimate — from each part&apos;s weighted average purchase price; parts without a recorded purchase price are left out of the amount.</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>領用數量</source>
+        <translation>Qty used</translation>
+    </message>
+    <message>
+        <source>單位成本</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>輸出 PDF 給客戶</source>
+        <translation>PDF for the customer</translation>
+    </message>
+    <message>
+        <source>估價單 PDF</source>
+        <translation>Quote PDF</translation>
+    </message>
+    <message>
+        <source>維修單 PDF</source>
+        <translation>Repair order PDF</translation>
+    </message>
+    <message>
+        <source>估計料件成本合計：%1</source>
+        <translation>Estimated parts cost in total: %1</translation>
+    </message>
+    <message>
+        <source>儲存失敗：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>工單號不可空白</source>
+        <translation>The order number cannot be empty</translation>
+    </message>
+    <message>
+        <source>工單號「%1」已被其他工單使用</source>
+        <translation>Order number &quot;%1&quot; is already used by another work order</translation>
+    </message>
+    <message>
+        <source>%1產生失敗：%2</source>
+        <translation>Creating the %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>另存%1</source>
+        <translation>Save %1 as</translation>
+    </message>
+    <message>
+        <source>PDF 檔 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>已產生%1「%2」</source>
+        <translation>%1 &quot;%2&quot; created</translation>
+    </message>
+    <message>
+        <source>照片附件</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>維修前後照片可作售後糾紛舉證；點縮圖可放大檢視，點該列右側 ✕ 移除。照片可從電腦選檔、從收件匣挑（手機先傳的那批），或當場用手機掃碼上傳。</source>
+        <translation>Photos before and after the repair are evidence in after-sales disputes; click a thumbnail to enlarge it, click ✕ at the right of its row to remove it. Photos can be chosen from the computer, picked from the inbox (the batch the phone sent earlier), or uploaded on the spot by scanning the code with a phone.</translation>
+    </message>
+    <message>
+        <source>&#x3000;＋ 加入照片</source>
+        <translation>  + Add photo</translation>
+    </message>
+</context>
+<context>
     <name>WorkOrderRepository</name>
     <message>
         <source>無法產生不重複的工單號，請手動輸入</source>
@@ -4832,6 +5485,81 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>要更新的工單不存在</source>
         <translation>The work order to update does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>WorkOrderView</name>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>機型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>保固到期</source>
+        <translation>Warranty until</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>更新時間</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入工單號、客戶、機型或故障描述</source>
+        <translation>Filter — type an order no., customer, model or fault</translation>
+    </message>
+    <message>
+        <source>全部狀態</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>全部保固</source>
+        <translation>All warranties</translation>
+    </message>
+    <message>
+        <source>即將到期</source>
+        <translation>Expiring soon</translation>
+    </message>
+    <message>
+        <source>已過保</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>新增工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>尚無維修工單 —— 點右上角「新增工單」建立第一筆送修紀錄。</source>
+        <translation>No work orders yet — click &quot;New work order&quot; at the top right to record the first repair.</translation>
+    </message>
+    <message>
+        <source>張工單</source>
+        <translation>work orders</translation>
+    </message>
+    <message>
+        <source>匯出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>維修工單.csv</source>
+        <translation>work-orders.csv</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "ui/views/analytics_view.h"
 #include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
+#include "ui/views/history_view.h"
 #include "ui/views/label_print_view.h"
 #include "ui/views/lookup_view.h"
 #include "ui/views/outbound_view.h"
@@ -11,8 +12,10 @@
 #include "ui/views/placeholder_view.h"
 #include "ui/views/purchase_view.h"
 #include "ui/views/settings_view.h"
+#include "ui/views/stock_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
+#include "ui/views/work_order_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -74,10 +77,14 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_STOCK)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new StockView(repos);
+        };
 
     if (key == NAV_HISTORY)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new HistoryView(repos);
+        };
 
     if (key == NAV_LABEL_PRINT)
         return [](Repositories &repositories) -> QWidget * {
@@ -90,7 +97,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_WORK_ORDER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new WorkOrderView(repositories);
+        };
 
     if (key == NAV_PHOTO_INBOX)
         return [](Repositories &repositories) -> QWidget * {

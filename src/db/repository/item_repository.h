@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -36,6 +37,8 @@ public:
 
     Item add(const Item &item);
     std::optional<Item> get(qint64 item_id);
+    // The stored items among these ids, by id, read with one statement.
+    QMap<qint64, Item> get_many(const QList<qint64> &item_ids);
     // Exact match, case included, active or not: the lookup behind every scan.
     std::optional<Item> get_by_sku(const QString &sku);
 
@@ -53,6 +56,8 @@ public:
     QList<Item> search(const QString &text, int limit = 8);
     // By name (code-point order).
     QList<Item> list_all(bool include_inactive = false);
+    // The items of these ids, active or retired, in one query; unknown ids are skipped.
+    QList<Item> list_by_ids(const QSet<qint64> &ids);
     // Throws ValidationError without an id, or when no stored item has it.
     Item update(const Item &item);
     // Unknown ids change nothing.

@@ -116,6 +116,18 @@ Partner PartnerRepository::get_or_create(const QString &name, bool as_supplier, 
     return *get(*existing->id);
 }
 
+QList<Partner> PartnerRepository::list_by_ids(const QSet<qint64> &ids)
+{
+    QList<Partner> partners;
+    if (ids.isEmpty())
+        return partners;
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE id IN (SELECT value FROM json_each(?))");
+    query.bind(1, id_array_json(ids));
+    while (query.executeStep())
+        partners.append(partner_from_row(query));
+    return partners;
+}
+
 QList<Partner> PartnerRepository::list_all(const std::optional<QString> &role, bool include_inactive)
 {
     QStringList filters;

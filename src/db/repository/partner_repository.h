@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -39,6 +40,8 @@ public:
     Partner get_or_create(const QString &name, bool as_supplier = false, bool as_customer = false);
     // By name (code-point order); role is ROLE_SUPPLIER or ROLE_CUSTOMER.
     QList<Partner> list_all(const std::optional<QString> &role = std::nullopt, bool include_inactive = false);
+    // The partners of these ids, active or retired, in one query; unknown ids are skipped.
+    QList<Partner> list_by_ids(const QSet<qint64> &ids);
     // Throws ValidationError without an id, without a role, or when no stored partner has the id.
     Partner update(const Partner &partner);
     // Unknown ids change nothing.

@@ -72,4 +72,16 @@ QString escape_like(const QString &text)
     return escaped;
 }
 
+std::string id_array_json(const QSet<qint64> &ids)
+{
+    std::string text = "[";
+    for (const qint64 id : ids) {
+        if (text.size() > 1)
+            text += ',';
+        text += std::to_string(id);
+    }
+    text += ']';
+    return text;
+}
+
 }  // namespace tolvane

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <optional>
+#include <string>
 
 namespace tolvane {
 
@@ -42,5 +44,10 @@ std::optional<double> column_optional_real(const SQLite::Column &column);
 // Escapes \, % and _ so that a LIKE pattern built around text matches it
 // literally; use with ESCAPE '\'.
 QString escape_like(const QString &text);
+
+// The ids as one JSON array text, bound as a single parameter and read with
+// "IN (SELECT value FROM json_each(?))", so a list of any length needs one
+// statement and no SQL built from values.
+std::string id_array_json(const QSet<qint64> &ids);
 
 }  // namespace tolvane

@@ -89,8 +89,11 @@ QList<WarehouseQuantity> StockRepository::stock_by_warehouse(qint64 item_id) con
 
 QList<WarehouseStockRow> StockRepository::list_by_warehouse(qint64 warehouse_id) const
 {
-    static constexpr char sql[] = "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse"
-                                  " WHERE warehouse_id = ? ORDER BY name, item_id";
+    // Sums only that warehouse's rows per item before joining items; the view
+    // groups the whole ledger first, which costs seconds on a large one.
+    static constexpr char sql[] = "SELECT i.id, i.sku, i.name, s.qty FROM (SELECT item_id, SUM(quantity) AS qty"
+                                  " FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id) AS s"
+                                  " JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id";
     SQLite::Statement stmt(_db, sql);
     bind_all(stmt, warehouse_id);
     QList<WarehouseStockRow> rows;

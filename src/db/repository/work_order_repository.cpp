@@ -27,10 +27,7 @@ std::optional<WorkOrder> first(SQLite::Statement &query)
 
 QList<WorkOrder> all_rows(SQLite::Statement &query)
 {
-    QList<WorkOrder> orders;
-    while (query.executeStep())
-        orders.append(work_order_from_row(query));
-    return orders;
+    return work_orders_from_rows(query);
 }
 
 void bind_stored_fields(SQLite::Statement &stmt, const WorkOrder &o)
@@ -151,6 +148,18 @@ WorkOrder WorkOrderRepository::update(const WorkOrder &order)
             throw ValidationError(tr("要更新的工單不存在"));
     });
     return *get(*order.id);
+}
+
+QHash<qint64, QString> WorkOrderRepository::order_numbers(const QSet<qint64> &ids)
+{
+    QHash<qint64, QString> numbers;
+    if (ids.isEmpty())
+        return numbers;
+    SQLite::Statement query(_db, "SELECT id, order_no FROM work_orders WHERE id IN (SELECT value FROM json_each(?))");
+    query.bind(1, id_array_json(ids));
+    while (query.executeStep())
+        numbers.insert(query.getColumn(0).getInt64(), column_text(query.getColumn(1)));
+    return numbers;
 }
 
 }  // namespace tolvane

@@ -3,8 +3,10 @@
 #include "models/records.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -47,6 +49,8 @@ public:
     QString next_auto_no(const QString &prefix = DEFAULT_WORK_ORDER_PREFIX);
     // Newest first (created_at, then id, descending); an empty list means every status.
     QList<WorkOrder> list_all(const QList<WorkOrderStatus> &statuses = {});
+    // Order numbers of these ids in one query; unknown ids are skipped.
+    QHash<qint64, QString> order_numbers(const QSet<qint64> &ids);
     QList<WorkOrder> list_by_customer(qint64 customer_id);
     // All three statuses are present, 0 when a status has no orders.
     QMap<WorkOrderStatus, qint64> status_counts();

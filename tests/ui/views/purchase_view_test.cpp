@@ -2,6 +2,7 @@
 
 #include "services/attachments.h"
 #include "ui/batch_staging.h"
+#include "ui/data_bus.h"
 #include "ui/photo_upload.h"
 #include "ui/sku_policy_store.h"
 #include "ui/views/lookup_view.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <sqlite3.h>
+#include <string_view>
 
 namespace tolvane::test {
 namespace {
@@ -411,6 +414,34 @@ TEST_F(PurchaseViewTest, InboxPhotosAreClaimedIntoPickedAndCancelChangesNothing)
             QDir(staging_dir()).filePath(QStringLiteral("picked/") + QFileInfo(chosen.at(n)).fileName()));
         EXPECT_TRUE(QFileInfo::exists(strip->paths().at(n)));
     }
+}
+
+// Refuses every read of the categories table, which the lists' reload needs.
+int refuse_category_reads(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    return action == SQLITE_READ && table && std::string_view(table) == "categories" ? SQLITE_DENY : SQLITE_OK;
+}
+
+TEST_F(PurchaseViewTest, AFailingReloadAfterTheSubmitStillRecordsTheEntryOnce)
+{
+    open();
+    scan(QStringLiteral("NEW-1"));
+    child<QLineEdit>("nameEdit")->setText(QStringLiteral("排線"));
+    child<QSpinBox>("quantitySpin")->setValue(4);
+    ASSERT_TRUE(view->staging().add_current());
+    // The window reloads every screen on the submit's data change; here that reload fails.
+    const QMetaObject::Connection reload = QObject::connect(&data_bus(), &DataBus::changed, view, [this] {
+        sqlite3_set_authorizer(db().getHandle(), &refuse_category_reads, nullptr);
+        view->refresh_data();
+        sqlite3_set_authorizer(db().getHandle(), nullptr, nullptr);
+    });
+    view->staging().submit();
+    QObject::disconnect(reload);
+    EXPECT_EQ(outcome(), QStringLiteral("ok: 已送出整批 1 筆進貨。需要條碼標籤請到「標籤列印」。"));
+    view->staging().submit();  // nothing is left to send twice
+    EXPECT_EQ(view->staging().count(), 0);
+    EXPECT_EQ(rows("inventory_transactions"), 1);
+    EXPECT_EQ(repos().stock.quantity_of(*repos().item.get_by_sku(QStringLiteral("NEW-1"))->id), 4);
 }
 
 }  // namespace

@@ -1,0 +1,439 @@
+// The stock list and the ledger history on the synthetic shop: each reload,
+// filter and sort beside a floor. Reload floors run the same reads by hand
+// through the sqlite3 C API and build the same shown texts into a bare table
+// model; filter and sort floors are a plain QSortFilterProxyModel over the
+// same texts. The ratio of each pair is printed at the end; the aim is at
+// most 1.5.
+
+#include "ledger_shop.h"
+#include "ratio_reporter.h"
+#include "raw_statement.h"
+
+#include "db/connection.h"
+#include "db/repository/repositories.h"
+#include "models/enums.h"
+#include "ui/views/history_view.h"
+#include "ui/views/stock_view.h"
+#include "ui/widgets/search_bar.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <SQLiteCpp/Database.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace tolvane;
+using bench::RawStatement;
+
+namespace {
+
+struct Env {
+    bench::Shop shop;
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<Repositories> repos;
+    qint64 customer_id = 0;
+    qint64 warehouse_id = 1;
+    sqlite3 *raw() const { return db->getHandle(); }
+};
+
+Env *env = nullptr;
+
+// The floor's model: shown texts and one number per row to sort on.
+class TextModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(texts.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return texts[size_t(index.row())].at(index.column());
+        if (role == Qt::EditRole)
+            return index.column() == number_column ? QVariant(numbers[size_t(index.row())])
+                                                   : QVariant(texts[size_t(index.row())].at(index.column()));
+        return {};
+    }
+    void replace(std::vector<QStringList> rows, std::vector<qint64> values)
+    {
+        beginResetModel();
+        texts = std::move(rows);
+        numbers = std::move(values);
+        endResetModel();
+    }
+    int columns = 9;
+    int number_column = 6;
+    std::vector<QStringList> texts;
+    std::vector<qint64> numbers;
+};
+
+QString dash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("—") : text;
+}
+
+// The stock list's four reads and its texts, by hand.
+qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
+{
+    QHash<qint64, QString> categories;
+    for (RawStatement r(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id"); r.step();)
+        categories.insert(r.i64(0), r.text(1));
+    QHash<qint64, QString> suppliers;
+    for (RawStatement r(env->raw(), "SELECT id, name FROM partners WHERE is_supplier = 1 ORDER BY name, id");
+         r.step();)
+        suppliers.insert(r.i64(0), r.text(1));
+    struct ItemRow {
+        QString spec, unit, location, created;
+        std::optional<qint64> category, supplier;
+        qint64 reorder = 0;
+    };
+    QHash<qint64, ItemRow> items;
+    for (RawStatement r(env->raw(),
+             "SELECT id, spec, unit, location, category_id, default_supplier_id, reorder_point, created_at"
+             " FROM items WHERE is_active = 1 ORDER BY name, id");
+         r.step();)
+        items.insert(r.i64(0), {r.text(1), r.text(2), r.text(3), r.text(7), r.opt_i64(4), r.opt_i64(5), r.i64(6)});
+
+    std::vector<QStringList> texts;
+    std::vector<qint64> numbers;
+    const auto add = [&](qint64 id, const QString &sku, const QString &name, qint64 quantity) {
+        const ItemRow &item = items[id];
+        texts.push_back({name, sku, dash(item.spec), item.category ? dash(categories.value(*item.category)) : "—",
+            item.supplier ? dash(suppliers.value(*item.supplier)) : "—", dash(item.location),
+            QString::number(quantity), QString::number(item.reorder), dash(item.created)});
+        numbers.push_back(quantity);
+    };
+    if (!warehouse) {
+        for (RawStatement r(env->raw(), "SELECT item_id, sku, name, stock_qty FROM v_current_stock ORDER BY name");
+             r.step();)
+            add(r.i64(0), r.text(1), r.text(2), r.i64(3));
+    } else {
+        RawStatement r(env->raw(),
+            "SELECT i.id, i.sku, i.name, s.qty FROM (SELECT item_id, SUM(quantity) AS qty"
+            " FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id) AS s"
+            " JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id");
+        r.bind(1, *warehouse);
+        while (r.step())
+            add(r.i64(0), r.text(1), r.text(2), r.i64(3));
+    }
+    model.replace(std::move(texts), std::move(numbers));
+    return model.rowCount();
+}
+
+// A history load by hand: the rows, then only the items, partners and
+// orders they name, and the rows with photos.
+qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint64> bind, int limit)
+{
+    std::string sql = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, supplier_id,"
+                      " reference_no, work_order_id, customer_id, reason, operator, txn_at"
+                      " FROM inventory_transactions ";
+    sql += where;
+    sql += " ORDER BY txn_at DESC, id DESC";
+    if (limit > 0)
+        sql += " LIMIT " + std::to_string(limit);
+    RawStatement r(env->raw(), sql.c_str());
+    if (bind)
+        r.bind(1, *bind);
+    struct Row {
+        qint64 id, item;
+        QString type;
+        qint64 quantity;
+        std::optional<double> cost, sell;
+        std::optional<qint64> supplier, order, customer;
+        QString reference, reason, op, at;
+    };
+    std::vector<Row> rows;
+    QSet<qint64> item_ids, partner_ids, order_ids;
+    while (r.step()) {
+        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6),
+            r.opt_i64(8), r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
+        item_ids.insert(rows.back().item);
+        if (rows.back().supplier)
+            partner_ids.insert(*rows.back().supplier);
+        if (rows.back().customer)
+            partner_ids.insert(*rows.back().customer);
+        if (rows.back().order)
+            order_ids.insert(*rows.back().order);
+    }
+    const auto ids_json = [](const QSet<qint64> &ids) {
+        QString text;
+        for (const qint64 id : ids)
+            text += (text.isEmpty() ? "" : ",") + QString::number(id);
+        return QStringLiteral("[%1]").arg(text);
+    };
+    QHash<qint64, std::pair<QString, QString>> items;
+    RawStatement ri(env->raw(), "SELECT id, sku, name FROM items WHERE id IN (SELECT value FROM json_each(?))");
+    ri.bind(1, ids_json(item_ids));
+    while (ri.step())
+        items.insert(ri.i64(0), {ri.text(1), ri.text(2)});
+    QHash<qint64, QString> partners;
+    RawStatement rp(env->raw(), "SELECT id, name FROM partners WHERE id IN (SELECT value FROM json_each(?))");
+    rp.bind(1, ids_json(partner_ids));
+    while (rp.step())
+        partners.insert(rp.i64(0), rp.text(1));
+    QHash<qint64, QString> orders;
+    RawStatement ro(env->raw(), "SELECT id, order_no FROM work_orders WHERE id IN (SELECT value FROM json_each(?))");
+    ro.bind(1, ids_json(order_ids));
+    while (ro.step())
+        orders.insert(ro.i64(0), ro.text(1));
+    QSet<qint64> photos;
+    for (RawStatement ra(env->raw(), "SELECT DISTINCT inventory_transaction_id FROM attachments"
+                                     " WHERE inventory_transaction_id IS NOT NULL");
+         ra.step();)
+        photos.insert(ra.i64(0));
+
+    std::vector<QStringList> texts;
+    std::vector<qint64> numbers;
+    for (const Row &row : rows) {
+        const auto item = items.value(row.item);
+        const std::optional<double> price = row.type == QLatin1String("purchase") ? row.cost : row.sell;
+        texts.push_back({row.at, row.type, item.second, item.first,
+            row.quantity > 0 ? QStringLiteral("+%1").arg(row.quantity) : QString::number(row.quantity),
+            price ? QString::number(*price) : QString(), row.customer ? partners.value(*row.customer) : QString(),
+            row.supplier ? partners.value(*row.supplier) : QString(),
+            row.order ? orders.value(*row.order) : QString(), row.op, row.reason, row.reference,
+            photos.contains(row.id) ? QStringLiteral("📷") : QString()});
+        numbers.push_back(row.quantity);
+    }
+    model.replace(std::move(texts), std::move(numbers));
+    return model.rowCount();
+}
+
+template <typename F> void run(benchmark::State &state, F &&f)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f());
+}
+
+void register_pair(
+    const char *name, std::function<void(benchmark::State &)> ours, std::function<void(benchmark::State &)> raw)
+{
+    benchmark::RegisterBenchmark(name, ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(name) + " [raw SQL]").c_str(), raw)->Unit(benchmark::kMillisecond);
+}
+
+std::unique_ptr<StockView> shown_stock_view()
+{
+    auto view = std::make_unique<StockView>(*env->repos);
+    view->resize(1200, 800);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
+std::unique_ptr<HistoryView> shown_history_view()
+{
+    auto view = std::make_unique<HistoryView>(*env->repos);
+    view->resize(1200, 800);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void choose(QComboBox *combo, const QVariant &data)
+{
+    combo->setCurrentIndex(combo->findData(data));
+}
+
+void register_all()
+{
+    using benchmark::State;
+    register_pair(
+        "StockView refresh: all warehouses",
+        [](State &s) {
+            auto view = shown_stock_view();
+            run(s, [&] {
+                view->refresh_data();
+                return view->model()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            QSortFilterProxyModel proxy;
+            proxy.setSourceModel(&model);
+            run(s, [&] { return raw_stock_load(model, std::nullopt); });
+        });
+    register_pair(
+        "StockView refresh: warehouse 1",
+        [](State &s) {
+            auto view = shown_stock_view();
+            choose(view->warehouse_filter(), env->warehouse_id);
+            run(s, [&] {
+                view->refresh_data();
+                return view->model()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            QSortFilterProxyModel proxy;
+            proxy.setSourceModel(&model);
+            run(s, [&] { return raw_stock_load(model, env->warehouse_id); });
+        });
+    register_pair(
+        "StockView filter change",
+        [](State &s) {
+            auto view = shown_stock_view();
+            int n = 0;
+            run(s, [&] {
+                view->proxy()->setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
+                return view->proxy()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            raw_stock_load(model, std::nullopt);
+            QSortFilterProxyModel proxy;
+            proxy.setSourceModel(&model);
+            proxy.setFilterKeyColumn(-1);
+            proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+            int n = 0;
+            run(s, [&] {
+                proxy.setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
+                return proxy.rowCount();
+            });
+        });
+    register_pair(
+        "StockView sort on 目前庫存",
+        [](State &s) {
+            auto view = shown_stock_view();
+            int n = 0;
+            run(s, [&] {
+                view->proxy()->sort(StockTableModel::STOCK, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                return view->proxy()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            raw_stock_load(model, std::nullopt);
+            QSortFilterProxyModel proxy;
+            proxy.setSortRole(Qt::EditRole);
+            proxy.setSourceModel(&model);
+            int n = 0;
+            run(s, [&] {
+                proxy.sort(6, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                return proxy.rowCount();
+            });
+        });
+
+    register_pair(
+        "HistoryView load: recent",
+        [](State &s) {
+            auto view = shown_history_view();
+            run(s, [&] {
+                view->refresh_data();
+                return view->model()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            model.columns = 13;
+            model.number_column = 4;
+            run(s, [&] { return raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT); });
+        });
+    register_pair(
+        "HistoryView load: 30 days (capped)",
+        [](State &s) {
+            auto view = shown_history_view();
+            choose(view->range_combo(), QStringLiteral("30d"));
+            run(s, [&] {
+                view->refresh_data();
+                return view->model()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            model.columns = 13;
+            model.number_column = 4;
+            const QDate today = QDate::currentDate();
+            const std::string where = "WHERE txn_at >= '" + today.addDays(-29).toString("yyyy-MM-dd").toStdString()
+                + " 00:00:00' AND txn_at <= '" + today.toString("yyyy-MM-dd").toStdString() + " 23:59:59'";
+            run(s, [&] { return raw_history_load(model, where.c_str(), std::nullopt, HistoryView::MAX_ROWS); });
+        });
+    register_pair(
+        "HistoryView load: largest customer",
+        [](State &s) {
+            auto view = shown_history_view();
+            choose(view->customer_combo(), env->customer_id);
+            run(s, [&] {
+                view->refresh_data();
+                return view->model()->rowCount();
+            });
+        },
+        [](State &s) {
+            TextModel model;
+            model.columns = 13;
+            model.number_column = 4;
+            run(s, [&] {
+                return raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0);
+            });
+        });
+}
+
+void check_same_results()
+{
+    auto expect = [](bool same, const char *what) {
+        if (!same)
+            throw std::runtime_error(std::string("ours and the floor differ: ") + what);
+    };
+    TextModel model;
+    expect(env->repos->stock.list_all().size() == raw_stock_load(model, std::nullopt), "stock list_all");
+    const QList<WarehouseStockRow> rows = env->repos->stock.list_by_warehouse(env->warehouse_id);
+    raw_stock_load(model, env->warehouse_id);
+    expect(rows.size() == model.rowCount(), "list_by_warehouse rows");
+    for (int n = 0; n < rows.size(); ++n) {
+        if (rows[n].sku != model.texts[size_t(n)].at(1) || rows[n].quantity != model.numbers[size_t(n)])
+            throw std::runtime_error("ours and the floor differ: list_by_warehouse order");
+    }
+    model.columns = 13;
+    expect(env->repos->txn.list_sales_by_customer(env->customer_id).size()
+            == raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0),
+        "customer sales");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
+        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        Env e;
+        e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
+        if (e.shop.path.isEmpty())
+            throw std::runtime_error("the benchmark shop could not be read back");
+        e.db = get_connection(e.shop.path);
+        e.repos = std::make_unique<Repositories>(*e.db);
+        env = &e;
+        RawStatement busiest(e.raw(),
+            "SELECT customer_id FROM inventory_transactions WHERE txn_type = 'sale' AND customer_id IS NOT NULL"
+            " GROUP BY customer_id ORDER BY COUNT(*) DESC LIMIT 1");
+        if (!busiest.step())
+            throw std::runtime_error("the shop has no customer sales");
+        e.customer_id = busiest.i64(0);
+        e.warehouse_id = e.repos->warehouse.default_id();
+        std::printf("largest customer #%lld, warehouse #%lld\n", static_cast<long long>(e.customer_id),
+            static_cast<long long>(e.warehouse_id));
+
+        check_same_results();
+        register_all();
+        bench::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.print_ratios();
+        benchmark::Shutdown();
+        env = nullptr;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_stock_views: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
