@@ -86,8 +86,7 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
     for (RawStatement r(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id"); r.step();)
         categories.insert(r.i64(0), r.text(1));
     QHash<qint64, QString> suppliers;
-    for (RawStatement r(env->raw(), "SELECT id, name FROM partners WHERE is_supplier = 1 ORDER BY name, id");
-         r.step();)
+    for (RawStatement r(env->raw(), "SELECT id, name FROM partners WHERE is_supplier = 1 ORDER BY name, id"); r.step();)
         suppliers.insert(r.i64(0), r.text(1));
     struct ItemRow {
         QString spec, unit, location, created;
@@ -106,8 +105,8 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
     const auto add = [&](qint64 id, const QString &sku, const QString &name, qint64 quantity) {
         const ItemRow &item = items[id];
         texts.push_back({name, sku, dash(item.spec), item.category ? dash(categories.value(*item.category)) : "—",
-            item.supplier ? dash(suppliers.value(*item.supplier)) : "—", dash(item.location),
-            QString::number(quantity), QString::number(item.reorder), dash(item.created)});
+            item.supplier ? dash(suppliers.value(*item.supplier)) : "—", dash(item.location), QString::number(quantity),
+            QString::number(item.reorder), dash(item.created)});
         numbers.push_back(quantity);
     };
     if (!warehouse) {
@@ -152,8 +151,8 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     std::vector<Row> rows;
     QSet<qint64> item_ids, partner_ids, order_ids;
     while (r.step()) {
-        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6),
-            r.opt_i64(8), r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
+        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6), r.opt_i64(8),
+            r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
         item_ids.insert(rows.back().item);
         if (rows.back().supplier)
             partner_ids.insert(*rows.back().supplier);
@@ -184,8 +183,9 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     while (ro.step())
         orders.insert(ro.i64(0), ro.text(1));
     QSet<qint64> photos;
-    for (RawStatement ra(env->raw(), "SELECT DISTINCT inventory_transaction_id FROM attachments"
-                                     " WHERE inventory_transaction_id IS NOT NULL");
+    for (RawStatement ra(env->raw(),
+             "SELECT DISTINCT inventory_transaction_id FROM attachments"
+             " WHERE inventory_transaction_id IS NOT NULL");
          ra.step();)
         photos.insert(ra.i64(0));
 
@@ -197,9 +197,8 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
         texts.push_back({row.at, row.type, item.second, item.first,
             row.quantity > 0 ? QStringLiteral("+%1").arg(row.quantity) : QString::number(row.quantity),
             price ? QString::number(*price) : QString(), row.customer ? partners.value(*row.customer) : QString(),
-            row.supplier ? partners.value(*row.supplier) : QString(),
-            row.order ? orders.value(*row.order) : QString(), row.op, row.reason, row.reference,
-            photos.contains(row.id) ? QStringLiteral("📷") : QString()});
+            row.supplier ? partners.value(*row.supplier) : QString(), row.order ? orders.value(*row.order) : QString(),
+            row.op, row.reason, row.reference, photos.contains(row.id) ? QStringLiteral("📷") : QString()});
         numbers.push_back(row.quantity);
     }
     model.replace(std::move(texts), std::move(numbers));
