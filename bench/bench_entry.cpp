@@ -1,8 +1,11 @@
-// The entry screens on the large synthetic shop, offscreen: the outbound
-// screen's reload (about 10,000 open work orders, the customers, the item
-// picker) and its resolution of the item with 10,000 ledger rows, each beside
-// the repository reads it needs. Aims: reload at most 2x, resolution at most
-// 1.5x its floor.
+// The entry screens on the large synthetic shop, offscreen, each beside the
+// repository work it cannot avoid:
+// - outbound: its reload (about 10,000 open work orders, the customers, the
+//   item picker), aim 2x; its resolution of the item with 10,000 ledger rows,
+//   aim 1.5x;
+// - purchase: its reload (both completers over 50,000 items), aim 3x; a
+//   submit of 20 staged restocks inside an outer unit of work that is never
+//   committed, against 20 commits and one reload, aim 1.3x.
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
@@ -10,7 +13,11 @@
 #include "db/connection.h"
 #include "db/init_db.h"
 #include "db/repository/repositories.h"
+#include "db/repository/unit_of_work.h"
+#include "ui/batch_staging.h"
 #include "ui/views/outbound_view.h"
+#include "ui/views/purchase/commit.h"
+#include "ui/views/purchase_view.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,7 +35,9 @@ struct Env {
     std::unique_ptr<SQLite::Database> db;
     std::unique_ptr<Repositories> repos;
     std::unique_ptr<OutboundView> outbound;
+    std::unique_ptr<PurchaseView> purchase;
     QString hot_sku;
+    QStringList restock_skus;
 };
 
 Env *env = nullptr;
@@ -69,6 +78,64 @@ void outbound_resolve_floor(benchmark::State &state)
     }
 }
 
+void purchase_refresh(benchmark::State &state)
+{
+    for (auto _ : state)
+        env->purchase->refresh_data();
+}
+
+void purchase_refresh_floor(benchmark::State &state)
+{
+    Repositories &repos = *env->repos;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(repos.item.list_all(false));
+        benchmark::DoNotOptimize(repos.category.list_all());
+        benchmark::DoNotOptimize(repos.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER)));
+    }
+}
+
+// Stages one restock per SKU through the form, as a user scanning them would.
+void stage_restocks()
+{
+    auto *sku = env->purchase->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
+    for (const QString &code : env->restock_skus) {
+        sku->setText(code);
+        Q_EMIT sku->editingFinished();
+        if (!env->purchase->staging().add_current())
+            throw std::runtime_error("a restock could not be staged");
+    }
+}
+
+void purchase_submit(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage_restocks();
+        state.ResumeTiming();
+        UnitOfWork outer = env->repos->unit_of_work();  // never committed: the shop stays as it is
+        env->purchase->staging().submit();
+        env->purchase->refresh_data();  // what the data change triggers in the window
+        if (env->purchase->staging().count() != 0)
+            throw std::runtime_error("a restock failed to commit");
+    }
+}
+
+void purchase_submit_floor(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        stage_restocks();
+        const QList<PurchaseEntry> entries = env->purchase->staging().entries();
+        while (env->purchase->staging().count() > 0)
+            env->purchase->staging().remove(0);
+        state.ResumeTiming();
+        UnitOfWork outer = env->repos->unit_of_work();
+        for (const PurchaseEntry &entry : entries)
+            commit_entry(*env->repos, entry);
+        env->purchase->refresh_data();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -89,6 +156,11 @@ int main(int argc, char **argv)
         e.outbound = std::make_unique<OutboundView>(*e.repos);
         e.outbound->resize(1200, 900);
         e.outbound->show();  // a hidden screen defers its reload
+        e.purchase = std::make_unique<PurchaseView>(*e.repos);
+        e.purchase->resize(1200, 900);
+        e.purchase->show();
+        for (qint64 id = 2; e.restock_skus.size() < 20; id += 2'497)
+            e.restock_skus << e.repos->item.get(id)->sku;
         env = &e;
 
         // The resolution must reach the form, or the pair measures nothing.
@@ -106,11 +178,19 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("OutboundView resolve (hot item) [floor]", outbound_resolve_floor)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PurchaseView::refresh_data", purchase_refresh)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PurchaseView::refresh_data [floor]", purchase_refresh_floor)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PurchaseView submit (20 restocks)", purchase_submit)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PurchaseView submit (20 restocks) [floor]", purchase_submit_floor)
+            ->Unit(benchmark::kMillisecond);
         bench::RatioReporter reporter(" [floor]");
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.print_ratios();
         benchmark::Shutdown();
         e.outbound.reset();
+        e.purchase.reset();
         env = nullptr;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_entry: %s\n", error.what());

@@ -238,8 +238,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         Env e;
         e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (e.shop.path.isEmpty())

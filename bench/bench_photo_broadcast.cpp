@@ -31,6 +31,8 @@ struct Env {
 };
 Env *env = nullptr;
 
+// Hidden screens only mark themselves stale; the one on show reloads at once,
+// so each route is measured as the one on show.
 void broadcast(benchmark::State &state, bool build_all)
 {
     MainWindow window(*env->repos, *env->theme, *env->settings);
@@ -38,7 +40,9 @@ void broadcast(benchmark::State &state, bool build_all)
     if (build_all)
         for (const NavEntry &entry : nav_entries())
             window.navigate_to(entry.key);
-    window.navigate_to(nav_entries().front().key);
+    const NavEntry &shown = nav_entries().at(size_t(state.range(0)));
+    window.navigate_to(shown.key);
+    state.SetLabel(shown.key.toStdString());
     QCoreApplication::processEvents();
     for (auto _ : state) {
         Q_EMIT data_bus().changed();
@@ -50,13 +54,16 @@ void BM_BroadcastAllScreensBuilt(benchmark::State &state)
 {
     broadcast(state, true);
 }
-BENCHMARK(BM_BroadcastAllScreensBuilt)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BroadcastAllScreensBuilt)
+    ->DenseRange(0, int(nav_entries().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BroadcastAllScreensBuiltFloor(benchmark::State &state)
 {
     broadcast(state, false);
 }
-BENCHMARK(BM_BroadcastAllScreensBuiltFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BroadcastAllScreensBuiltFloor)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -70,8 +77,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         Env e;
         const bench::Shop shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (shop.path.isEmpty())

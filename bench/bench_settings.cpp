@@ -132,8 +132,7 @@ int main(int argc, char **argv)
         QSettings().setValue(QStringLiteral("sku/mode"), QStringLiteral("sequence"));
         QSettings().setValue(QStringLiteral("sku/prefix"), QStringLiteral("SKU"));
 
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         const bench::Shop shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");

@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <string_view>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -157,15 +158,13 @@ QByteArray post_once(quint16 port, const QByteArray &request)
     return answer;
 }
 
-void BM_PostPhotoOverLoopback(benchmark::State &state)
+void post_photo(benchmark::State &state, const SavePhoto &save)
 {
-    PhotoUploadServer server(
-        [](const QString &, qint64 id, const QByteArray &bytes) { return save_attachment_file(id, bytes); }, {},
-        [] {
-            UploadServerOptions options;
-            options.host = QStringLiteral("127.0.0.1");
-            return options;
-        }());
+    PhotoUploadServer server(save, {}, [] {
+        UploadServerOptions options;
+        options.host = QStringLiteral("127.0.0.1");
+        return options;
+    }());
     server.start();
     const QString token = server.begin_pairing(QString(KIND_WORK_ORDER), 1).first;
     const QByteArray body = "--B\r\nContent-Disposition: form-data; name=\"photos\"; filename=\"p.jpg\"\r\n\r\n"
@@ -180,7 +179,20 @@ void BM_PostPhotoOverLoopback(benchmark::State &state)
     }
     state.counters["photo_bytes"] = double(phone_photo().size());
 }
+
+void BM_PostPhotoOverLoopback(benchmark::State &state)
+{
+    post_photo(
+        state, [](const QString &, qint64 id, const QByteArray &bytes) { return save_attachment_file(id, bytes); });
+}
 BENCHMARK(BM_PostPhotoOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The server's own share: the same request with a save that stores nothing.
+void BM_PostPhotoTransportOnly(benchmark::State &state)
+{
+    post_photo(state, [](const QString &, qint64, const QByteArray &bytes) { return QString::number(bytes.size()); });
+}
+BENCHMARK(BM_PostPhotoTransportOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PostPhotoFloor(benchmark::State &state)
 {
@@ -188,6 +200,17 @@ void BM_PostPhotoFloor(benchmark::State &state)
         benchmark::DoNotOptimize(save_attachment_file(1, phone_photo()));
 }
 BENCHMARK(BM_PostPhotoFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor on a fresh thread, as each request runs: the gap to the floor
+// above is the new thread's first touch of the decode buffers.
+void BM_PostPhotoFloorOnNewThread(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::thread worker([] { benchmark::DoNotOptimize(save_attachment_file(1, phone_photo())); });
+        worker.join();
+    }
+}
+BENCHMARK(BM_PostPhotoFloorOnNewThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -28,7 +28,7 @@
 
 namespace tolvane::bench {
 
-inline constexpr int SHOP_VERSION = 2;  // bump when the data below changes
+inline constexpr int SHOP_VERSION = 3;  // bump when the data below changes
 inline constexpr int CATEGORIES = 200;
 inline constexpr int PARTNERS = 300;  // 100 suppliers, 150 customers, 50 both
 inline constexpr int ITEMS = 50'000;
@@ -249,15 +249,27 @@ inline void generate(const QString &path, const QString &schema_path)
     }
     {
         Insert order(db,
-            "INSERT INTO work_orders (id, order_no, customer_id, device, fault, status, labor_cost)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?)");
+            "INSERT INTO work_orders (id, order_no, customer_id, device, fault, status, labor_cost,"
+            " warranty_days, warranty_start) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         static const char *statuses[] = {"open", "repairing", "closed", "closed"};
+        static const int warranty_days[] = {30, 90, 180, 365};
+        const QDateTime today = QDateTime::currentDateTime();
+        const qint64 now_local = today.toSecsSinceEpoch() + today.offsetFromUtc();
         for (int w = 1; w <= WORK_ORDERS; ++w) {
             char no[32];
             std::snprintf(no, sizeof no, "WO%06d", w);
             order.integer(1, w).text(2, no).integer(3, customers[rng() % customers.size()]);
             order.text(4, "iPhone 13").text(5, "螢幕破裂").text(6, statuses[rng() % 4]);
-            order.real(7, double(uniform(0, 30) * 100)).run();
+            order.real(7, double(uniform(0, 30) * 100));
+            // Two orders in five carry a warranty that started within the last two years,
+            // so the list shows active, soon and expired ones.
+            if (chance(40)) {
+                order.integer(8, warranty_days[rng() % 4]);
+                order.text(9, local_text(now_local - uniform(0, 730) * 86400).substr(0, 10));
+            } else {
+                order.integer(8, 0);
+            }
+            order.run();
         }
     }
 

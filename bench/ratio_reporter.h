@@ -34,7 +34,12 @@ public:
     }
 
     explicit RatioReporter(std::string floor_suffix = " [raw SQL]")
-        : _suffix(std::move(floor_suffix))
+        : _suffixes {std::move(floor_suffix)}
+    {
+    }
+    // Several kinds of floor in one run, such as raw SQL and a reference sort.
+    explicit RatioReporter(std::vector<std::string> floor_suffixes)
+        : _suffixes(std::move(floor_suffixes))
     {
     }
 
@@ -42,10 +47,12 @@ public:
     {
         std::printf("\n%-55s %12s %12s %7s\n", "benchmark", "ours", "floor", "ratio");
         for (const auto &[name, ours] : _times) {
-            const auto raw = _times.find(name + _suffix);
-            if (raw == _times.end())
-                continue;
-            std::printf("%-55s %12.3f %12.3f %6.2fx\n", name.c_str(), ours, raw->second, ours / raw->second);
+            for (const std::string &suffix : _suffixes) {
+                const auto raw = _times.find(name + suffix);
+                if (raw == _times.end())
+                    continue;
+                std::printf("%-55s %12.3f %12.3f %6.2fx\n", name.c_str(), ours, raw->second, ours / raw->second);
+            }
         }
         std::printf("(times per call in the unit of each benchmark above)\n");
     }
@@ -53,7 +60,7 @@ public:
 private:
     std::map<std::string, double> _times;
     std::set<std::string> _medians;
-    std::string _suffix;
+    std::vector<std::string> _suffixes;
 };
 
 }  // namespace tolvane::bench

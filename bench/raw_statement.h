@@ -42,6 +42,7 @@ public:
             throw std::runtime_error(sqlite3_errmsg(_db));
         return rc == SQLITE_ROW;
     }
+    int columns() const { return sqlite3_column_count(_stmt); }
     bool null(int i) const { return sqlite3_column_type(_stmt, i) == SQLITE_NULL; }
     qint64 i64(int i) const { return sqlite3_column_int64(_stmt, i); }
     double f64(int i) const { return sqlite3_column_double(_stmt, i); }

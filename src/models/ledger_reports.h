@@ -91,11 +91,11 @@ struct ItemQuantity {
     bool operator==(const ItemQuantity &) const = default;
 };
 
-struct QuoteLine {
+struct IssuedPriceLine {
     qint64 item_id = 0;
     qint64 quantity = 0;
     double unit_price = 0.0;  // quantity-weighted mean sell price, unpriced rows as 0
-    bool operator==(const QuoteLine &) const = default;
+    bool operator==(const IssuedPriceLine &) const = default;
 };
 
 struct PricePoint {

@@ -1,7 +1,6 @@
 #include "services/analytics.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <limits>
 
@@ -37,13 +36,27 @@ int day_setting(const QVariant &stored, int fallback)
 
 std::optional<QDateTime> parse_datetime(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
-    if (text.isEmpty() || !form.match(text).hasMatch())
+    // "yyyy-MM-dd HH:mm:ss" read by hand: slow movers parse one time per item.
+    static constexpr char FORM[] = "dddd-dd-dd dd:dd:dd";
+    constexpr qsizetype LENGTH = sizeof(FORM) - 1;
+    if (text.size() != LENGTH)
         return std::nullopt;
-    QDateTime parsed = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!parsed.isValid())
+    for (qsizetype i = 0; i < LENGTH; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        if (FORM[i] == 'd' ? (ch < u'0' || ch > u'9') : ch != static_cast<char16_t>(FORM[i]))
+            return std::nullopt;
+    }
+    const auto number = [&text](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            value = value * 10 + (text.at(i).unicode() - u'0');
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return wall_clock(parsed);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 OverviewStats overview_stats(const QList<StockLevel> &stocks, const QList<StockLevel> &low_stock)
@@ -166,16 +179,21 @@ QList<ProfitRow> profit_by_period(const QList<SaleLine> &sale_lines, const QStri
 {
     const qsizetype width = by == QLatin1String("day") ? 10 : by == QLatin1String("year") ? 4 : 7;
     QMap<QString, ProfitRow> periods;
+    // Ledger order keeps a period's lines together: look the map up only when the period changes.
+    ProfitRow *current = nullptr;
     for (const SaleLine &line : sale_lines) {
         if (line.txn_at.isEmpty())
             continue;
-        const QString period = line.txn_at.left(width);
-        ProfitRow &row = periods[period];
-        row.period = period;
+        const QStringView period = QStringView(line.txn_at).left(width);
+        if (!current || current->period != period) {
+            const QString key = period.toString();
+            current = &periods[key];
+            current->period = key;
+        }
         const double quantity = static_cast<double>(line.quantity);
         if (line.unit_sell_price)
-            row.revenue += quantity * *line.unit_sell_price;
-        row.cost += quantity * line.cogs_unit.value_or(0.0);
+            current->revenue += quantity * *line.unit_sell_price;
+        current->cost += quantity * line.cogs_unit.value_or(0.0);
     }
     QList<ProfitRow> rows;
     rows.reserve(periods.size());

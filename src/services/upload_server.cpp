@@ -245,6 +245,8 @@ MultipartFiles parse_multipart_files(QByteArrayView content_type, QByteArrayView
     static const QByteArrayMatcher header_end("\r\n\r\n");
 
     auto take_piece = [&](QByteArrayView piece) {
+        if (piece.size() < 4)  // too short for headers; the common case of a hostile body
+            return;
         const qsizetype end = header_end.indexIn(piece);
         if (end < 0)
             return;

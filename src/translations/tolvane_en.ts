@@ -160,6 +160,289 @@
     </message>
 </context>
 <context>
+    <name>AnalyticsView</name>
+    <message>
+        <source>庫存健康</source>
+        <translation>Stock health</translation>
+    </message>
+    <message>
+        <source>庫存總覽</source>
+        <translation>Stock overview</translation>
+    </message>
+    <message>
+        <source>料件總數</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>總庫存量</source>
+        <translation>Total stock</translation>
+    </message>
+    <message>
+        <source>需補貨品項</source>
+        <translation>To restock</translation>
+    </message>
+    <message>
+        <source>缺貨品項</source>
+        <translation>Out of stock</translation>
+    </message>
+    <message>
+        <source>分類佔比</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>各分類的品項數與庫存量 —— 看庫存組成。</source>
+        <translation>Items and stock per category — what the stock is made of.</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>品項數</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>品項佔比</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>目前庫存量</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>產生採購建議單 PDF</source>
+        <translation>Purchase suggestions PDF</translation>
+    </message>
+    <message>
+        <source>需補貨清單</source>
+        <translation>Restock list</translation>
+    </message>
+    <message>
+        <source>庫存已達或低於安全庫存量的料件 —— 補貨缺口越大越該優先叫貨。</source>
+        <translation>Items at or below their reorder point — the larger the gap, the sooner to order.</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>目前庫存</source>
+        <translation>Stock</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>補貨缺口</source>
+        <translation>Gap</translation>
+    </message>
+    <message>
+        <source>滯銷清單</source>
+        <translation>Slow movers</translation>
+    </message>
+    <message>
+        <source>有庫存、但超過所選天數沒出庫的料件 —— 積壓金額越大越該處理。</source>
+        <translation>Items in stock that have not gone out for the chosen number of days — the more money tied up, the more urgent.</translation>
+    </message>
+    <message>
+        <source>最後出庫日</source>
+        <translation>Last out</translation>
+    </message>
+    <message>
+        <source>停滯天數</source>
+        <translation>Idle</translation>
+    </message>
+    <message>
+        <source>積壓金額</source>
+        <translation>Tied up</translation>
+    </message>
+    <message>
+        <source>庫存週轉率</source>
+        <translation>Stock turnover</translation>
+    </message>
+    <message>
+        <source>週轉率 = 期間出貨量 ÷ 平均庫存 —— 越高代表賣得越快、不易積壓。</source>
+        <translation>Turnover = quantity sold in the period ÷ average stock — higher means it sells faster and piles up less.</translation>
+    </message>
+    <message>
+        <source>期間出貨</source>
+        <translation>Sold in period</translation>
+    </message>
+    <message>
+        <source>週轉率</source>
+        <translation>Turnover</translation>
+    </message>
+    <message>
+        <source>採購與供應商</source>
+        <translation>Purchasing and suppliers</translation>
+    </message>
+    <message>
+        <source>進貨成本（近 12 個月）</source>
+        <translation>Purchase cost (last 12 months)</translation>
+    </message>
+    <message>
+        <source>每月進貨筆數與金額 —— 看採購支出趨勢。</source>
+        <translation>Purchases and their cost per month — the trend of purchase spending.</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>進貨筆數</source>
+        <translation>Purchases</translation>
+    </message>
+    <message>
+        <source>進貨總額</source>
+        <translation>Total cost</translation>
+    </message>
+    <message>
+        <source>供應商評比</source>
+        <translation>Suppliers</translation>
+    </message>
+    <message>
+        <source>各供應商的進貨統計 —— 評比與議價參考。</source>
+        <translation>Purchase figures per supplier — for comparing and negotiating.</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>營收與毛利</source>
+        <translation>Revenue and margin</translation>
+    </message>
+    <message>
+        <source>毛利分析</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>營收 = Σ出貨數量×實際售價；成本 = Σ出貨數量×加權平均進貨單價；未填售價的出貨筆數不計入營收。</source>
+        <translation>Revenue = Σ quantity sold × actual price; cost = Σ quantity sold × weighted average purchase cost; sales without a price add no revenue.</translation>
+    </message>
+    <message>
+        <source>總營收</source>
+        <translation>Revenue</translation>
+    </message>
+    <message>
+        <source>總成本</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>總毛利</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>毛利率</source>
+        <translation>Margin rate</translation>
+    </message>
+    <message>
+        <source>月度</source>
+        <translation>Monthly</translation>
+    </message>
+    <message>
+        <source>年度</source>
+        <translation>Yearly</translation>
+    </message>
+    <message>
+        <source>盈虧趨勢（月 / 年）</source>
+        <translation>Profit trend (month / year)</translation>
+    </message>
+    <message>
+        <source>各期間的營收 / 成本 / 毛利。口徑同毛利分析(未填售價的出貨不計入營收)。長條為營收高低,右側數字為毛利(可正可負)。</source>
+        <translation>Revenue / cost / margin per period, counted as in the margin card (sales without a price add no revenue). Bars show revenue; the number at the right is the margin (may be negative).</translation>
+    </message>
+    <message>
+        <source>期間</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>營收</source>
+        <translation>Revenue</translation>
+    </message>
+    <message>
+        <source>成本</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>毛利</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>維修服務</source>
+        <translation>Repair service</translation>
+    </message>
+    <message>
+        <source>維修工單分析</source>
+        <translation>Work orders</translation>
+    </message>
+    <message>
+        <source>維修工單的狀態分布與料件成本 —— 看維修業務的負荷與耗用。</source>
+        <translation>Work orders by status and their parts cost — the repair workload and what it uses.</translation>
+    </message>
+    <message>
+        <source>工單狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>張數</source>
+        <translation>Orders</translation>
+    </message>
+    <message>
+        <source>（未指定）</source>
+        <translation>(None)</translation>
+    </message>
+    <message>
+        <source>目前無需補貨料件。</source>
+        <translation>Nothing needs restocking.</translation>
+    </message>
+    <message>
+        <source>另存採購建議單</source>
+        <translation>Save purchase suggestions</translation>
+    </message>
+    <message>
+        <source>PDF 檔 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>{days} 天</source>
+        <translation>{days} days</translation>
+    </message>
+    <message>
+        <source>{count} 項 / {pct}%</source>
+        <translation>{count} items / {pct}%</translation>
+    </message>
+    <message>
+        <source>{count} 張</source>
+        <translation>{count}</translation>
+    </message>
+    <message>
+        <source>工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}</source>
+        <translation>{total} work orders, {closed} closed; parts cost about $ {avg_cost} per order</translation>
+    </message>
+    <message>
+        <source>缺 {gap}</source>
+        <translation>Short {gap}</translation>
+    </message>
+    <message>
+        <source>採購建議單-{date}.pdf</source>
+        <translation>purchase-suggestions-{date}.pdf</translation>
+    </message>
+    <message>
+        <source>已產生採購建議單：{path}</source>
+        <translation>Purchase suggestions written: {path}</translation>
+    </message>
+    <message>
+        <source>採購建議單產生失敗：{error}</source>
+        <translation>Purchase suggestions failed: {error}</translation>
+    </message>
+</context>
+<context>
     <name>App</name>
     <message>
         <source>Tolvane 已在執行</source>
@@ -333,7 +616,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>資料庫是一個 SQLite 檔。程式會在啟動時、執行中每小時與關閉時各檢查一次，當天已備過就略過；保留最近 20 份（約 20 天歷史）。有設定外部備份位置時會多備一份。</source>
-        <translation>The database is one SQLite file. The program checks at start-up, every hour while running and at close, and skips the check when today&apos;s backup exists; the latest 20 are kept (about 20 days of history). With an external backup location set, one more copy is made there.</translation>
+        <translation>The database is one SQLite file. The program checks at start-up, every hour while running and at close, and skips the check when today's backup exists; the latest 20 are kept (about 20 days of history). With an external backup location set, one more copy is made there.</translation>
     </message>
     <message>
         <source>維修工單的照片與店家 / 標籤設定不在這份裡 —— 那些要用下方的「完整備份」。</source>
@@ -537,7 +820,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>完整備份的店家資料設定套用失敗：%1</source>
-        <translation>Applying the full backup&apos;s shop details failed: %1</translation>
+        <translation>Applying the full backup's shop details failed: %1</translation>
     </message>
     <message>
         <source>店家資料</source>
@@ -545,7 +828,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>完整備份的標籤範本設定套用失敗：%1</source>
-        <translation>Applying the full backup&apos;s label template failed: %1</translation>
+        <translation>Applying the full backup's label template failed: %1</translation>
     </message>
     <message>
         <source>標籤範本</source>
@@ -1111,6 +1394,30 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>Σ出貨售價 − 出貨成本（加權平均）</source>
         <translation>Σ sale prices − cost of sales (weighted average)</translation>
+    </message>
+    <message>
+        <source>近 {days} 日趨勢</source>
+        <translation>Last {days} days</translation>
+    </message>
+    <message>
+        <source>更新 {time}</source>
+        <translation>Updated {time}</translation>
+    </message>
+    <message>
+        <source>其中缺貨（庫存 ≤ 0）{count} 項</source>
+        <translation>Of these, {count} out of stock (stock ≤ 0)</translation>
+    </message>
+    <message>
+        <source>待修 {open} / 維修中 {repairing}</source>
+        <translation>Open {open} / in repair {repairing}</translation>
+    </message>
+    <message>
+        <source>積壓金額約 $ {value}</source>
+        <translation>About $ {value} tied up</translation>
+    </message>
+    <message>
+        <source>{count} 筆</source>
+        <translation>{count} movements</translation>
     </message>
 </context>
 <context>
@@ -3670,6 +3977,337 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>序號「{serial_no}」已存在</source>
         <translation>Serial number &quot;{serial_no}&quot; already exists</translation>
     </message>
+    <message>
+        <source>料件編號 / 條碼內容（可掃，或打品名選既有）</source>
+        <translation>Item code / barcode content (scan, or type a name to pick a stored item)</translation>
+    </message>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>分類</source>
+        <translation>Category</translation>
+    </message>
+    <message>
+        <source>單位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>存放位置</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>安全庫存量</source>
+        <translation>Reorder point</translation>
+    </message>
+    <message>
+        <source>售出保固（天）</source>
+        <translation>Sale warranty (days)</translation>
+    </message>
+    <message>
+        <source>進貨輸入、出貨挑選、送修掃碼自動判保</source>
+        <translation>Enter at purchase, pick at sale, warranty found by scanning at repair</translation>
+    </message>
+    <message>
+        <source>序號追蹤</source>
+        <translation>Serial tracking</translation>
+    </message>
+    <message>
+        <source>進貨數量</source>
+        <translation>Quantity in</translation>
+    </message>
+    <message>
+        <source>成本（元）</source>
+        <translation>Cost</translation>
+    </message>
+    <message>
+        <source>建議售價（元）</source>
+        <translation>Suggested price</translation>
+    </message>
+    <message>
+        <source>入庫倉庫</source>
+        <translation>Into warehouse</translation>
+    </message>
+    <message>
+        <source>（不指定）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>供應商</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>採購單號等，可留空</source>
+        <translation>Purchase order no. etc., optional</translation>
+    </message>
+    <message>
+        <source>關聯單號</source>
+        <translation>Reference no.</translation>
+    </message>
+    <message>
+        <source>操作人員</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>一行一個序號 / IMEI，可用條碼槍逐台掃入</source>
+        <translation>One serial / IMEI per line; a barcode scanner can scan them one by one</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>倉庫</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message>
+        <source>進貨</source>
+        <translation>purchase</translation>
+    </message>
+    <message>
+        <source>需要條碼標籤請到「標籤列印」。</source>
+        <translation>For barcode labels go to &quot;Label printing&quot;.</translation>
+    </message>
+    <message>
+        <source>逐台序號</source>
+        <translation>Serial numbers</translation>
+    </message>
+    <message>
+        <source>此料件逐台追蹤（如手機 / 電腦）：SKU 是「商品型號」、序號 / IMEI 是「個別那一台」。請把每台的序號 / IMEI 一行一個輸入，或用條碼槍逐台掃入（掃完自動換行），台數需與進貨數量一致。日後出貨挑該台、送修掃碼自動判保。</source>
+        <translation>This item is tracked unit by unit (phones / computers): the SKU is the model, the serial / IMEI is the single unit. Enter one serial / IMEI per line, or scan each unit with a barcode scanner (each scan ends the line); the count must equal the quantity in. Later a sale picks the unit, and scanning it at repair tells the warranty.</translation>
+    </message>
+    <message>
+        <source>到貨照片</source>
+        <translation>Arrival photos</translation>
+    </message>
+    <message>
+        <source>另存為新料件</source>
+        <translation>Save as new item</translation>
+    </message>
+    <message>
+        <source>清空表單</source>
+        <translation>Clear form</translation>
+    </message>
+    <message>
+        <source>料件資料</source>
+        <translation>Item details</translation>
+    </message>
+    <message>
+        <source>本次進貨</source>
+        <translation>This purchase</translation>
+    </message>
+    <message>
+        <source>找不到 SKU「{sku}」的料件，請重新掃描</source>
+        <translation>No item with SKU &quot;{sku}&quot; any more; scan it again</translation>
+    </message>
+    <message>
+        <source>● 補貨：已有「{name}」</source>
+        <translation>● Restock: &quot;{name}&quot; exists</translation>
+    </message>
+    <message>
+        <source>○ 新料件</source>
+        <translation>○ New item</translation>
+    </message>
+    <message>
+        <source>已選既有料件「{name}」→ 進入補貨模式。若要以它為樣本建立新料件,請按「另存為新料件」。</source>
+        <translation>Picked the stored item &quot;{name}&quot; → restock mode. To create a new item from it as a sample, press &quot;Save as new item&quot;.</translation>
+    </message>
+    <message>
+        <source>○ 新料件（以現有為樣本）</source>
+        <translation>○ New item (from a stored sample)</translation>
+    </message>
+    <message>
+        <source>已切為新料件登錄 —— 微調品名 / SKU 以與原料件區隔。</source>
+        <translation>Now entering a new item — adjust the name / SKU to tell it apart from the original.</translation>
+    </message>
+    <message>
+        <source>已輸入 {count} 台 / 需 {need} 台</source>
+        <translation>{count} entered / {need} needed</translation>
+    </message>
+    <message>
+        <source>請輸入 SKU（條碼編號）</source>
+        <translation>Enter the SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。</source>
+        <translation>The SKU may have at most {limit} characters (now {length}) — a longer one prints a barcode that is hard to scan.</translation>
+    </message>
+    <message>
+        <source>新料件必須填寫品名</source>
+        <translation>A new item needs a name</translation>
+    </message>
+    <message>
+        <source>從收件匣選</source>
+        <translation>Pick from inbox</translation>
+    </message>
+    <message>
+        <source>挑選手機先傳到收件匣、還沒指派的照片</source>
+        <translation>Pick photos the phone sent to the inbox that are not assigned yet</translation>
+    </message>
+    <message>
+        <source>用手機拍照上傳</source>
+        <translation>Take photos with a phone</translation>
+    </message>
+    <message>
+        <source>顯示 QR code，用手機當場拍照直接傳到這裡</source>
+        <translation>Show a QR code; photos taken on the phone come straight here</translation>
+    </message>
+    <message>
+        <source>選擇性附上到貨驗收照片（箱損 / 數量 / 瑕疵舉證）；加入暫存後跟著該筆進貨，送出時綁定到這次進貨紀錄，日後可在掃碼查詢 / 出入庫紀錄調閱。
+• 「用手機拍照上傳」：掃 QR code 當場用手機拍，手機與電腦要連同一個 Wi-Fi。
+• 「從收件匣選」：挑手機先傳到收件匣、還沒指派的照片。</source>
+        <translation>Optional arrival photos (box damage / count / defects as evidence); once staged they travel with the purchase, are bound to its ledger record when submitted, and can be viewed later in the scan lookup / ledger history.
+• &quot;Take photos with a phone&quot;: scan the QR code and shoot on the phone; phone and computer must share one Wi-Fi.
+• &quot;Pick from inbox&quot;: choose photos the phone sent to the inbox earlier that are not assigned yet.</translation>
+    </message>
+    <message>
+        <source>已從手機收到 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Received {count} photos from the phone; they are bound to this purchase when submitted</translation>
+    </message>
+    <message>
+        <source>手機上傳 · {time}</source>
+        <translation>Phone upload · {time}</translation>
+    </message>
+    <message>
+        <source>已從收件匣加入 {count} 張照片，送出後綁定這筆進貨</source>
+        <translation>Added {count} photos from the inbox; they are bound to this purchase when submitted</translation>
+    </message>
+</context>
+<context>
+    <name>QuotePdf</name>
+    <message>
+        <source>電話：%1</source>
+        <translation>Phone: %1</translation>
+    </message>
+    <message>
+        <source>統編：%1</source>
+        <translation>Tax ID: %1</translation>
+    </message>
+    <message>
+        <source>Email：%1</source>
+        <translation>Email: %1</translation>
+    </message>
+    <message>
+        <source>地址：%1</source>
+        <translation>Address: %1</translation>
+    </message>
+    <message>
+        <source>負責人：%1</source>
+        <translation>Owner: %1</translation>
+    </message>
+    <message>
+        <source>（未設定店名，請至設定→店家資料填寫）</source>
+        <translation>(No shop name set; fill it in under Settings → Shop profile)</translation>
+    </message>
+    <message>
+        <source>工單號：%1</source>
+        <translation>Order no.: %1</translation>
+    </message>
+    <message>
+        <source>日期：%1</source>
+        <translation>Date: %1</translation>
+    </message>
+    <message>
+        <source>客戶：%1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message>
+        <source>聯絡方式：%1</source>
+        <translation>Contact: %1</translation>
+    </message>
+    <message>
+        <source>機型 / 設備：%1</source>
+        <translation>Model / device: %1</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號：%1</source>
+        <translation>IMEI / serial no.: %1</translation>
+    </message>
+    <message>
+        <source>故障描述：%1</source>
+        <translation>Fault: %1</translation>
+    </message>
+    <message>
+        <source>保固：自 %1 起 %2 天，至 %3</source>
+        <translation>Warranty: %2 days from %1, until %3</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>數量</source>
+        <translation>Qty</translation>
+    </message>
+    <message>
+        <source>單價</source>
+        <translation>Unit price</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>料件小計</source>
+        <translation>Parts subtotal</translation>
+    </message>
+    <message>
+        <source>工資</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>總計</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>客戶確認簽名</source>
+        <translation>Customer signature</translation>
+    </message>
+    <message>
+        <source>取件人簽名</source>
+        <translation>Collected by (signature)</translation>
+    </message>
+    <message>
+        <source>估價單</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>維修單</source>
+        <translation>Repair order</translation>
+    </message>
+    <message>
+        <source>不支援的單據類型：%1</source>
+        <translation>Unsupported document type: %1</translation>
+    </message>
+    <message>
+        <source>無法寫入 PDF 檔：%1</source>
+        <translation>Cannot write the PDF file: %1</translation>
+    </message>
 </context>
 <context>
     <name>RecordListPanel</name>
@@ -4660,6 +5298,181 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     </message>
 </context>
 <context>
+    <name>WorkOrderDialog</name>
+    <message>
+        <source>維修工單 — %1</source>
+        <translation>Work order — %1</translation>
+    </message>
+    <message>
+        <source>新增維修工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>儲存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>受理資料</source>
+        <translation>Intake</translation>
+    </message>
+    <message>
+        <source>一張工單對應一次維修服務。受理時填客戶與機型 / 故障；之後在出庫登錄可把領用的料件綁到這張工單，於工單清單雙擊即見領料與估計成本。</source>
+        <translation>One work order stands for one repair job. At intake fill in the customer and the device / fault; later, outbound entry can bind the parts used to this order, and double-clicking it in the work-order list shows the parts and their estimated cost.</translation>
+    </message>
+    <message>
+        <source>工單號，例如 RO-1024</source>
+        <translation>Order no., e.g. RO-1024</translation>
+    </message>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>聯絡資訊</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>機型 / 設備</source>
+        <translation>Model / device</translation>
+    </message>
+    <message>
+        <source>送修裝置 IMEI / 序號，可空</source>
+        <translation>IMEI / serial no. of the device, optional</translation>
+    </message>
+    <message>
+        <source>IMEI / 序號</source>
+        <translation>IMEI / serial no.</translation>
+    </message>
+    <message>
+        <source>客訴症狀 / 檢測發現，可多行</source>
+        <translation>Reported symptoms / findings, several lines allowed</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>維修與保固</source>
+        <translation>Repair and warranty</translation>
+    </message>
+    <message>
+        <source>保固天數 &gt; 0 時才需填起算日,到期日 = 起算日 + 保固天數(於工單清單「保固到期」欄顯示,即將到期 / 已過保會以顏色標示);0 天表示無保固。</source>
+        <translation>A start date is needed only when the warranty days are above 0; expiry = start date + warranty days (shown in the &quot;Warranty until&quot; column of the work-order list, with expiring / expired marked in colour); 0 days means no warranty.</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>工資（元）</source>
+        <translation>Labour</translation>
+    </message>
+    <message>
+        <source>保固（天）</source>
+        <translation>Warranty (days)</translation>
+    </message>
+    <message>
+        <source>起算</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>備註</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>領用料件</source>
+        <translation>Parts used</translation>
+    </message>
+    <message>
+        <source>成本為估計值 —— 以各料件的加權平均進貨單價推算；未登錄進貨單價的料件不計入金額。</source>
+        <translation>The cost is an estimate — from each part&apos;s weighted average purchase price; parts without a recorded purchase price are left out of the amount.</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>SKU</source>
+        <translation>SKU</translation>
+    </message>
+    <message>
+        <source>領用數量</source>
+        <translation>Qty used</translation>
+    </message>
+    <message>
+        <source>單位成本</source>
+        <translation>Unit cost</translation>
+    </message>
+    <message>
+        <source>小計</source>
+        <translation>Subtotal</translation>
+    </message>
+    <message>
+        <source>輸出 PDF 給客戶</source>
+        <translation>PDF for the customer</translation>
+    </message>
+    <message>
+        <source>估價單 PDF</source>
+        <translation>Quote PDF</translation>
+    </message>
+    <message>
+        <source>維修單 PDF</source>
+        <translation>Repair order PDF</translation>
+    </message>
+    <message>
+        <source>估計料件成本合計：%1</source>
+        <translation>Estimated parts cost in total: %1</translation>
+    </message>
+    <message>
+        <source>儲存失敗：%1</source>
+        <translation>Saving failed: %1</translation>
+    </message>
+    <message>
+        <source>工單號不可空白</source>
+        <translation>The order number cannot be empty</translation>
+    </message>
+    <message>
+        <source>工單號「%1」已被其他工單使用</source>
+        <translation>Order number &quot;%1&quot; is already used by another work order</translation>
+    </message>
+    <message>
+        <source>%1產生失敗：%2</source>
+        <translation>Creating the %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>另存%1</source>
+        <translation>Save %1 as</translation>
+    </message>
+    <message>
+        <source>PDF 檔 (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>已產生%1「%2」</source>
+        <translation>%1 &quot;%2&quot; created</translation>
+    </message>
+    <message>
+        <source>照片附件</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>維修前後照片可作售後糾紛舉證；點縮圖可放大檢視，點該列右側 ✕ 移除。照片可從電腦選檔、從收件匣挑（手機先傳的那批），或當場用手機掃碼上傳。</source>
+        <translation>Photos before and after the repair are evidence in after-sales disputes; click a thumbnail to enlarge it, click ✕ at the right of its row to remove it. Photos can be chosen from the computer, picked from the inbox (the batch the phone sent earlier), or uploaded on the spot by scanning the code with a phone.</translation>
+    </message>
+    <message>
+        <source>&#x3000;＋ 加入照片</source>
+        <translation>  + Add photo</translation>
+    </message>
+</context>
+<context>
     <name>WorkOrderRepository</name>
     <message>
         <source>無法產生不重複的工單號，請手動輸入</source>
@@ -4672,6 +5485,81 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>要更新的工單不存在</source>
         <translation>The work order to update does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>WorkOrderView</name>
+    <message>
+        <source>工單號</source>
+        <translation>Order no.</translation>
+    </message>
+    <message>
+        <source>客戶</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>機型</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>故障描述</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>狀態</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>保固到期</source>
+        <translation>Warranty until</translation>
+    </message>
+    <message>
+        <source>建立時間</source>
+        <translation>Created</translation>
+    </message>
+    <message>
+        <source>更新時間</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>篩選 —— 輸入工單號、客戶、機型或故障描述</source>
+        <translation>Filter — type an order no., customer, model or fault</translation>
+    </message>
+    <message>
+        <source>全部狀態</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>全部保固</source>
+        <translation>All warranties</translation>
+    </message>
+    <message>
+        <source>即將到期</source>
+        <translation>Expiring soon</translation>
+    </message>
+    <message>
+        <source>已過保</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>新增工單</source>
+        <translation>New work order</translation>
+    </message>
+    <message>
+        <source>尚無維修工單 —— 點右上角「新增工單」建立第一筆送修紀錄。</source>
+        <translation>No work orders yet — click &quot;New work order&quot; at the top right to record the first repair.</translation>
+    </message>
+    <message>
+        <source>張工單</source>
+        <translation>work orders</translation>
+    </message>
+    <message>
+        <source>匯出 CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>維修工單.csv</source>
+        <translation>work-orders.csv</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
 #include "models/errors.h"
+#include "services/upload_server.h"
 #include "single_instance.h"
 #include "ui/app_icon.h"
 #include "ui/background.h"
@@ -105,6 +106,9 @@ int run_app(int argc, char **argv)
         Repositories repositories(*connection);
         run_startup_backup(settings);
         ThemeManager theme(&application, &settings);
+        // Runs after the windows are gone: phone uploads still being answered
+        // finish before the application object goes.
+        const auto join_uploads = qScopeGuard(&join_upload_server_threads);
         AppShell shell(application, repositories, theme, settings);
         shell.start();
         // Quitting never waits on a transfer: running ones are aborted.

@@ -91,15 +91,24 @@ void ItemPicker::reload_if_changed()
 void ItemPicker::reload()
 {
     const quint64 generation = data_bus().generation();
-    const QList<Item> items = _repos.item.list_all(false);
+    reload(_repos.item.list_all(false));
     _loaded_generation = generation;
+}
+
+void ItemPicker::reload(const QList<Item> &items)
+{
+    _loaded_generation = data_bus().generation();
     _model->clear();
+    QList<QStandardItem *> rows;
+    rows.reserve(items.size());
     for (const Item &item : items) {
         auto *row = new QStandardItem(row_text(item));
         row->setData(item.sku, ITEM_PICKER_SKU_ROLE);
         row->setEditable(false);
-        _model->appendRow(row);
+        rows.append(row);
     }
+    // One insertion, not one signal per item.
+    _model->invisibleRootItem()->appendRows(rows);
 }
 
 std::optional<Item> ItemPicker::_finish(std::optional<Item> item)

@@ -46,6 +46,8 @@ public:
     // Rebuilds the completer rows from the active items (new items, changed
     // names, retired ones).
     void reload();
+    // The same from items already read (active ones, by name).
+    void reload(const QList<Item> &items);
     // reload() only when data changed since the last reload: a screen shown
     // again over unchanged data keeps its rows instead of reading every item.
     void reload_if_changed();

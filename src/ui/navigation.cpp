@@ -1,5 +1,6 @@
 #include "ui/navigation.h"
 
+#include "ui/views/analytics_view.h"
 #include "ui/views/dashboard_view.h"
 #include "ui/views/guide_view.h"
 #include "ui/views/history_view.h"
@@ -9,10 +10,12 @@
 #include "ui/views/partner_view.h"
 #include "ui/views/photo_inbox_view.h"
 #include "ui/views/placeholder_view.h"
+#include "ui/views/purchase_view.h"
 #include "ui/views/settings_view.h"
 #include "ui/views/stock_view.h"
 #include "ui/views/stocktake_view.h"
 #include "ui/views/transfer_view.h"
+#include "ui/views/work_order_view.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -49,7 +52,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_PURCHASE)
-        return placeholder(label);
+        return [](Repositories &repos) -> QWidget * {
+            return new PurchaseView(repos);
+        };
 
     if (key == NAV_OUTBOUND)
         return [](Repositories &repos) -> QWidget * {
@@ -92,7 +97,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_WORK_ORDER)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new WorkOrderView(repositories);
+        };
 
     if (key == NAV_PHOTO_INBOX)
         return [](Repositories &repositories) -> QWidget * {
@@ -100,7 +107,9 @@ ScreenFactory screen_factory(QLatin1StringView key, const char *label)
         };
 
     if (key == NAV_ANALYTICS)
-        return placeholder(label);
+        return [](Repositories &repositories) -> QWidget * {
+            return new AnalyticsView(repositories);
+        };
 
     if (key == NAV_SETTINGS)
         return [](Repositories &repositories) -> QWidget * {

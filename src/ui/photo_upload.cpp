@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -75,6 +76,20 @@ const std::map<QString, KindHandler> &registry()
         {QString(KIND_PENDING), {[](qint64, const QByteArray &bytes) { return save_pending_photo(bytes); }, {}}},
     };
     return handlers;
+}
+
+// A reload of every built screen can take far longer than a photo's arrival,
+// so the photos recorded in one event-loop turn share one broadcast.
+void broadcast_once_this_turn()
+{
+    static bool pending = false;
+    if (pending)
+        return;
+    pending = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        Q_EMIT data_bus().changed();
+    });
 }
 
 }  // namespace
@@ -393,7 +408,7 @@ void PhotoUploadDialog::_record(const QString &kind, qint64 target_id, const QSt
             if (!_repos)
                 throw RuntimeError(QStringLiteral("no repositories for %1").arg(kind));
             handler->add_row(*_repos, target_id, path);
-            Q_EMIT data_bus().changed();
+            broadcast_once_this_turn();
         }
     } catch (...) {
         const auto failure = std::current_exception();

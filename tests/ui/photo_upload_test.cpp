@@ -198,9 +198,26 @@ TEST_F(PhotoUploadDialogTest, WorkOrderPhotoGetsItsRowOnTheGuiThread)
     EXPECT_EQ(rows[0].file_path, saved[0][0].toString());
     EXPECT_TRUE(QFileInfo::exists(attachment_abs_path(rows[0].file_path)));
     EXPECT_EQ(d->received_count(), 1);
-    EXPECT_EQ(changed.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 1; }));
     d->accept();
     EXPECT_EQ(d->port(), 0);  // stopped
+}
+
+TEST_F(PhotoUploadDialogTest, PhotosOfOneTurnShareOneBroadcast)
+{
+    auto d = dialog(QString(KIND_WORK_ORDER), _order);
+    QSignalSpy saved(d.get(), &PhotoUploadDialog::photo_saved);
+    QSignalSpy changed(&data_bus(), &DataBus::changed);
+    // Both hand-offs are queued before the event loop next runs.
+    exchange(d->port(), upload_request(d->token(), jpeg_bytes()));
+    exchange(d->port(), upload_request(d->token(), jpeg_bytes()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saved.size(), 2);
+    EXPECT_EQ(repos().attachment.list_by_work_order(_order).size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.size(), 1);
+    exchange(d->port(), upload_request(d->token(), jpeg_bytes()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.size() == 2; }));
 }
 
 TEST_F(PhotoUploadDialogTest, FailedRowDeletesTheStoredCopy)

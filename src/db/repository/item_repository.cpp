@@ -75,6 +75,29 @@ std::optional<Item> ItemRepository::get(qint64 item_id)
     return first(query);
 }
 
+QMap<qint64, Item> ItemRepository::get_many(const QList<qint64> &item_ids)
+{
+    // Chunked well below SQLite's limit on bound values.
+    constexpr qsizetype CHUNK = 500;
+    QMap<qint64, Item> items;
+    for (qsizetype from = 0; from < item_ids.size(); from += CHUNK) {
+        const QList<qint64> chunk = item_ids.mid(from, CHUNK);
+        std::string sql = std::string(SQL_COLUMNS) + " WHERE id IN (?";
+        for (qsizetype i = 1; i < chunk.size(); ++i)
+            sql += ", ?";
+        sql += ")";
+        SQLite::Statement query(_db, sql);
+        int index = 1;
+        for (const qint64 id : chunk)
+            bind_value(query, index++, id);
+        while (query.executeStep()) {
+            Item item = item_from_row(query);
+            items.insert(*item.id, item);
+        }
+    }
+    return items;
+}
+
 std::optional<Item> ItemRepository::get_by_sku(const QString &sku)
 {
     SQLite::Statement query(_db, std::string(SQL_COLUMNS) + " WHERE sku = ?");

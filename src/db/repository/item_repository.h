@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <optional>
@@ -36,6 +37,8 @@ public:
 
     Item add(const Item &item);
     std::optional<Item> get(qint64 item_id);
+    // The stored items among these ids, by id, read with one statement.
+    QMap<qint64, Item> get_many(const QList<qint64> &item_ids);
     // Exact match, case included, active or not: the lookup behind every scan.
     std::optional<Item> get_by_sku(const QString &sku);
 

@@ -189,23 +189,64 @@ QList<InventoryTransaction> transactions_from_rows(SQLite::Statement &rows)
     return list;
 }
 
-WorkOrder work_order_from_row(SQLite::Statement &row)
+namespace {
+
+// Positions of the work-order columns in one statement, looked up once: the
+// work-order list reads every order at each reload.
+struct WorkOrderColumns {
+    explicit WorkOrderColumns(SQLite::Statement &row)
+        : order_no(row.getColumnIndex("order_no"))
+        , customer_id(row.getColumnIndex("customer_id"))
+        , device(row.getColumnIndex("device"))
+        , fault(row.getColumnIndex("fault"))
+        , status(row.getColumnIndex("status"))
+        , labor_cost(row.getColumnIndex("labor_cost"))
+        , imei(row.getColumnIndex("imei"))
+        , warranty_days(row.getColumnIndex("warranty_days"))
+        , warranty_start(row.getColumnIndex("warranty_start"))
+        , note(row.getColumnIndex("note"))
+        , id(row.getColumnIndex("id"))
+        , created_at(row.getColumnIndex("created_at"))
+        , updated_at(row.getColumnIndex("updated_at"))
+    {
+    }
+    int order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start, note, id,
+        created_at, updated_at;
+};
+
+WorkOrder read_work_order(SQLite::Statement &row, const WorkOrderColumns &c)
 {
     WorkOrder w;
-    w.order_no = text(row, "order_no");
-    w.customer_id = opt_int(row, "customer_id");
-    w.device = opt_text(row, "device");
-    w.fault = opt_text(row, "fault");
-    w.status = work_order_status_from_text(text(row, "status"));
-    w.labor_cost = real(row, "labor_cost");
-    w.imei = opt_text(row, "imei");
-    w.warranty_days = int32(row, "warranty_days");
-    w.warranty_start = opt_text(row, "warranty_start");
-    w.note = opt_text(row, "note");
-    w.id = opt_int(row, "id");
-    w.created_at = opt_text(row, "created_at");
-    w.updated_at = opt_text(row, "updated_at");
+    w.order_no = column_text(row.getColumn(c.order_no));
+    w.customer_id = column_optional_int(row.getColumn(c.customer_id));
+    w.device = column_optional_text(row.getColumn(c.device));
+    w.fault = column_optional_text(row.getColumn(c.fault));
+    w.status = work_order_status_from_text(column_text(row.getColumn(c.status)));
+    w.labor_cost = row.getColumn(c.labor_cost).getDouble();
+    w.imei = column_optional_text(row.getColumn(c.imei));
+    w.warranty_days = row.getColumn(c.warranty_days).getInt();
+    w.warranty_start = column_optional_text(row.getColumn(c.warranty_start));
+    w.note = column_optional_text(row.getColumn(c.note));
+    w.id = column_optional_int(row.getColumn(c.id));
+    w.created_at = column_optional_text(row.getColumn(c.created_at));
+    w.updated_at = column_optional_text(row.getColumn(c.updated_at));
     return w;
+}
+
+}  // namespace
+
+WorkOrder work_order_from_row(SQLite::Statement &row)
+{
+    return read_work_order(row, WorkOrderColumns(row));
+}
+
+QList<WorkOrder> work_orders_from_rows(SQLite::Statement &rows)
+{
+    const WorkOrderColumns columns(rows);
+    QList<WorkOrder> list;
+    while (rows.executeStep())
+        list.append(read_work_order(rows, columns));
+    return list;
 }
 
 Attachment attachment_from_row(SQLite::Statement &row)

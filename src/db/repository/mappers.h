@@ -24,6 +24,8 @@ InventoryTransaction transaction_from_row(SQLite::Statement &row);
 // Steps through every remaining row of the statement, column positions looked up once.
 QList<InventoryTransaction> transactions_from_rows(SQLite::Statement &rows);
 WorkOrder work_order_from_row(SQLite::Statement &row);
+// Every remaining row, column positions looked up once.
+QList<WorkOrder> work_orders_from_rows(SQLite::Statement &rows);
 Attachment attachment_from_row(SQLite::Statement &row);
 // From a row of a stock view (v_current_stock, v_low_stock) or a query with its columns.
 StockLevel stock_level_from_row(SQLite::Statement &row);

@@ -450,7 +450,7 @@ QList<ItemQuantity> TransactionRepository::consumption_by_work_order(qint64 work
     return rows;
 }
 
-QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_order_id) const
+QList<IssuedPriceLine> TransactionRepository::quote_lines_by_work_order(qint64 work_order_id) const
 {
     static constexpr char sql[] = "SELECT item_id, -SUM(quantity) AS issued,"
                                   "       CASE WHEN SUM(quantity) = 0 THEN 0.0"
@@ -460,7 +460,7 @@ QList<QuoteLine> TransactionRepository::quote_lines_by_work_order(qint64 work_or
                                   " GROUP BY item_id ORDER BY issued DESC, item_id";
     SQLite::Statement stmt(_db, sql);
     bind_all(stmt, work_order_id);
-    QList<QuoteLine> rows;
+    QList<IssuedPriceLine> rows;
     while (stmt.executeStep())
         rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64(), stmt.getColumn(2).getDouble()});
     return rows;
@@ -550,6 +550,22 @@ QMap<qint64, double> TransactionRepository::average_unit_costs() const
     QMap<qint64, double> costs;
     while (stmt.executeStep())
         costs.insert(stmt.getColumn(0).getInt64(), stmt.getColumn(1).getDouble());
+    return costs;
+}
+
+QMap<qint64, double> TransactionRepository::average_unit_costs(const QList<qint64> &item_ids) const
+{
+    static constexpr char sql[] = "SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+                                  " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL";
+    SQLite::Statement stmt(_db, sql);
+    QMap<qint64, double> costs;
+    for (const qint64 item_id : item_ids) {
+        stmt.reset();
+        bind_all(stmt, item_id);
+        // An aggregate always gives one row; NULL means no costed purchase.
+        if (stmt.executeStep() && !stmt.getColumn(0).isNull())
+            costs.insert(item_id, stmt.getColumn(0).getDouble());
+    }
     return costs;
 }
 

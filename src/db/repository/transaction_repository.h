@@ -60,7 +60,7 @@ public:
     QList<TurnoverRow> turnover_data(int days = 90) const;
 
     QList<ItemQuantity> consumption_by_work_order(qint64 work_order_id) const;
-    QList<QuoteLine> quote_lines_by_work_order(qint64 work_order_id) const;
+    QList<IssuedPriceLine> quote_lines_by_work_order(qint64 work_order_id) const;
     QMap<qint64, qint64> work_order_consumption_totals() const;
 
     // From the latest purchase only: null when that purchase carries no value.
@@ -74,6 +74,8 @@ public:
     QList<SaleLine> sale_lines() const;
     // Purchase-weighted mean cost per item (stock value, parts cost); not the moving average.
     QMap<qint64, double> average_unit_costs() const;
+    // The same average for the given items only, each read through its own index range.
+    QMap<qint64, double> average_unit_costs(const QList<qint64> &item_ids) const;
 
 private:
     InventoryTransaction insert_row(const InventoryTransaction &row);

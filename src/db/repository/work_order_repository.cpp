@@ -27,10 +27,7 @@ std::optional<WorkOrder> first(SQLite::Statement &query)
 
 QList<WorkOrder> all_rows(SQLite::Statement &query)
 {
-    QList<WorkOrder> orders;
-    while (query.executeStep())
-        orders.append(work_order_from_row(query));
-    return orders;
+    return work_orders_from_rows(query);
 }
 
 void bind_stored_fields(SQLite::Statement &stmt, const WorkOrder &o)

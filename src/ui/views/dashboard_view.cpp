@@ -215,7 +215,8 @@ DashboardView::DashboardView(Repositories &repositories, QWidget *parent)
 
     auto *trend = new QVBoxLayout;
     trend->setSpacing(TREND_SPACING);
-    trend->addWidget(section_label(named("近 {days} 日趨勢", {{u"days", QString::number(_TREND_DAYS)}})));
+    trend->addWidget(section_label(
+        named(QT_TRANSLATE_NOOP("DashboardView", "近 {days} 日趨勢"), {{u"days", QString::number(_TREND_DAYS)}})));
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(TREND_ROW_SPACING);
     _activity = new _TrendTile(Tr::tr("每日進出庫筆數"), QStringLiteral("accent"));
@@ -278,7 +279,8 @@ void DashboardView::reload()
     _reload_cards(now);
     _reload_trends(now);
     _reload_recent();
-    _stamp->setText(named("更新 {time}", {{u"time", now.toString(QStringLiteral("HH:mm"))}}));
+    _stamp->setText(
+        named(QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", now.toString(QStringLiteral("HH:mm"))}}));
 }
 
 void DashboardView::_reload_cards(const QDateTime &now)
@@ -305,13 +307,14 @@ void DashboardView::_reload_cards(const QDateTime &now)
         : !low.isEmpty()                 ? QStringLiteral("warning")
                                          : QStringLiteral("success");
     _cards[1]->set_value(QString::number(low.size() + out_not_low),
-        named("其中缺貨（庫存 ≤ 0）{count} 項", {{u"count", QString::number(out)}}), restock_tone);
+        named(QT_TRANSLATE_NOOP("DashboardView", "其中缺貨（庫存 ≤ 0）{count} 項"), {{u"count", QString::number(out)}}),
+        restock_tone);
 
     const QMap<WorkOrderStatus, qint64> statuses = _repositories.work_order.status_counts();
     const qint64 open = statuses.value(WorkOrderStatus::OPEN);
     const qint64 repairing = statuses.value(WorkOrderStatus::REPAIRING);
     _cards[2]->set_value(QString::number(open + repairing),
-        named("待修 {open} / 維修中 {repairing}",
+        named(QT_TRANSLATE_NOOP("DashboardView", "待修 {open} / 維修中 {repairing}"),
             {{u"open", QString::number(open)}, {u"repairing", QString::number(repairing)}}));
 
     const QMap<qint64, double> costs = txn.average_unit_costs();
@@ -333,7 +336,7 @@ void DashboardView::_reload_cards(const QDateTime &now)
     for (const analytics::StaleRow &row : stale)
         stale_value += row.value;
     _cards[3]->set_value(QString::number(stale.size()),
-        named("積壓金額約 $ {value}", {{u"value", plain_number(stale_value)}}),
+        named(QT_TRANSLATE_NOOP("DashboardView", "積壓金額約 $ {value}"), {{u"value", plain_number(stale_value)}}),
         stale.isEmpty() ? QStringLiteral("success") : QStringLiteral("warning"));
     _cards[4]->set_value(format_amount(stock_value), Tr::tr("各料件庫存量 × 加權平均進貨單價"));
 
@@ -347,8 +350,15 @@ void DashboardView::_reload_cards(const QDateTime &now)
     }
     _cards[5]->set_value(
         format_amount(month_profit), Tr::tr("本月營收 − 本月成本（加權平均）"), _margin_tone(month_profit));
+    // Only the window's days reach the trend, so only their lines are summed.
+    const QString first_day = now.date().addDays(-(_TREND_DAYS - 1)).toString(Qt::ISODate);
+    QList<SaleLine> recent_lines;
+    for (const SaleLine &line : lines) {
+        if (line.txn_at >= first_day)
+            recent_lines.append(line);
+    }
     QMap<QString, double> daily;
-    for (const analytics::ProfitRow &row : analytics::profit_by_period(lines, QStringLiteral("day")))
+    for (const analytics::ProfitRow &row : analytics::profit_by_period(recent_lines, QStringLiteral("day")))
         daily.insert(row.period, row.profit);
     const QList<double> profit_values = analytics::daily_series(daily, _TREND_DAYS, now);
     double profit_sum = 0.0;
@@ -372,7 +382,9 @@ void DashboardView::_reload_trends(const QDateTime &now)
     double total = 0.0;
     for (const double value : values)
         total += value;
-    _activity->set_data(values, named("{count} 筆", {{u"count", plain_number(total)}}), QStringLiteral("accent"));
+    _activity->set_data(values,
+        named(QT_TRANSLATE_NOOP("DashboardView", "{count} 筆"), {{u"count", plain_number(total)}}),
+        QStringLiteral("accent"));
 }
 
 void DashboardView::_reload_recent()

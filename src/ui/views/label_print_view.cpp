@@ -83,28 +83,31 @@ constexpr qint64 PROGRESS_STEP = 100;
 // Progress of one run: a window-modal dialog for long runs, nothing for short ones.
 class RunProgress {
 public:
-    RunProgress(QWidget *parent, qint64 total)
+    explicit RunProgress(QWidget *parent)
+        : _parent(parent)
     {
-        if (total < PROGRESS_FROM_LABELS)
-            return;
-        _dialog = std::make_unique<QProgressDialog>(Tr::tr("正在產生標籤…"), Tr::tr("取消"), 0, 1000, parent);
-        _dialog->setWindowModality(Qt::WindowModal);
-        _dialog->setMinimumDuration(0);
-        _dialog->setValue(0);
     }
 
+    // The dialog opens with the first label drawn, so a print dialog asked
+    // before the run is not covered by it.
     LabelProgress callback()
     {
         return [this](qint64 done, qint64 total) {
-            if (!_dialog)
+            if (total < PROGRESS_FROM_LABELS)
                 return true;
-            if (done % PROGRESS_STEP == 0 || done == total)
+            if (!_dialog) {
+                _dialog = std::make_unique<QProgressDialog>(Tr::tr("正在產生標籤…"), Tr::tr("取消"), 0, 1000, _parent);
+                _dialog->setWindowModality(Qt::WindowModal);
+                _dialog->setMinimumDuration(0);
+            }
+            if (done == 1 || done % PROGRESS_STEP == 0 || done == total)
                 _dialog->setValue(static_cast<int>(done * 1000 / total));  // window-modal: pumps events
             return !_dialog->wasCanceled();
         };
     }
 
 private:
+    QWidget *_parent;
     std::unique_ptr<QProgressDialog> _dialog;
 };
 
@@ -135,7 +138,6 @@ LabelPrintView::LabelPrintView(Repositories &repositories, QWidget *parent)
     configure_form(form);
     _sku_edit = new QLineEdit;
     _sku_edit->setPlaceholderText(Tr::tr("掃描或輸入 SKU / 品名，按 Enter"));
-    _sku_edit->setMaxLength(MAX_SKU_LENGTH * 4);
     _name_value = value_label();
     _spec_value = value_label();
     form->addRow(Tr::tr("掃描 / 輸入 SKU / 品名"), _sku_edit);
@@ -404,7 +406,7 @@ void LabelPrintView::print_current()
         set_status(_status, ok ? message : Tr::tr("列印失敗：%1").arg(message), ok);
     });
     guard(lcLabelPrintView(), QStringLiteral("printing labels failed"), target, [&] {
-        RunProgress progress(this, copies);
+        RunProgress progress(this);
         if (print_labels({{*_current, copies}}, selected_spec(), load_template(), this, progress.callback()))
             set_status(_status, Tr::tr("已送印 %1 張標籤。").arg(copies), true);
     });
@@ -434,7 +436,7 @@ void LabelPrintView::save_pdf()
     const bool written = guard(lcLabelPrintView(), QStringLiteral("writing the label PDF failed"), target, [&] {
         if (!QDir().mkpath(folder))
             throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(QDir::toNativeSeparators(folder)));
-        RunProgress progress(this, _copies->value());
+        RunProgress progress(this);
         cancelled = render_labels_pdf(
             {{*_current, _copies->value()}}, selected_spec(), path, load_template(), progress.callback())
                         .isEmpty();

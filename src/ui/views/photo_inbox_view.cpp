@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
 #include "ui/widgets/sections.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace tolvane {
@@ -97,12 +97,20 @@ PhotoInboxView::PhotoInboxView(Repositories &repos, QWidget *parent)
     root->addWidget(centered_form_host(content));
 
     connect(_grid, &PhotoInboxGrid::changed, this, &PhotoInboxView::_update_count);
-    connect(reload, &QPushButton::clicked, this, [this] { refresh_data(); });
+    connect(reload, &QPushButton::clicked, this, [this] { _reload(); });
     connect(_pair, &QPushButton::clicked, this, &PhotoInboxView::open_pairing);
-    refresh_data();
+    // Phone uploads arrive without a data change: every show rereads the folder.
+    _refresh = new LazyRefresh(
+        this, [this] { _reload(); }, LazyRefresh::ShowReload::Always);
+    _reload();
 }
 
 void PhotoInboxView::refresh_data()
+{
+    _refresh->request();
+}
+
+void PhotoInboxView::_reload()
 {
     guard(lcPhotoInboxView(), QStringLiteral("重讀收件匣失敗"), _status, [this] {
         purge_staging();
@@ -118,15 +126,9 @@ void PhotoInboxView::open_pairing()
             guard_log(lcPhotoInboxView(), QStringLiteral("重讀收件匣失敗"), [this] { _grid->refresh(); });
         });
     });
-    refresh_data();
+    _reload();
     if (dialog && dialog->received_count() > 0)
         set_status(_status, Tr::tr("已收到 %1 張照片，可從進貨 / 工單指派").arg(dialog->received_count()), true);
-}
-
-void PhotoInboxView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refresh_data();
 }
 
 void PhotoInboxView::_update_count()

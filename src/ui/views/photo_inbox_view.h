@@ -12,6 +12,7 @@ class QScrollArea;
 // photos land in the inbox) and the inbox itself in manage mode.
 namespace tolvane {
 
+class LazyRefresh;
 class PhotoInboxGrid;
 class Repositories;
 
@@ -23,7 +24,8 @@ class PhotoInboxView : public QWidget, public Refreshable {
 public:
     explicit PhotoInboxView(Repositories &repos, QWidget *parent = nullptr);
 
-    // Purges the inbox, then rereads it.
+    // Purges the inbox, then rereads it; while hidden, on the next show
+    // (which rereads it anyway).
     void refresh_data() override;
     void open_pairing();
 
@@ -34,10 +36,8 @@ public:
     QScrollArea *scroll_area() const { return _scroll; }
     QPushButton *pair_button() const { return _pair; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
+    void _reload();
     void _update_count();
 
     Repositories &_repos;
@@ -47,6 +47,7 @@ private:
     QLabel *_empty;
     QLabel *_status;
     QPushButton *_pair;
+    LazyRefresh *_refresh;
 };
 
 }  // namespace tolvane

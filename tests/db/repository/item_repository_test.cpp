@@ -80,6 +80,11 @@ TEST_F(ItemRepositoryTest, AddStoresTheTwelveFieldsAndReadsThemBack)
     EXPECT_FALSE(plain.category_id.has_value());
     EXPECT_TRUE(plain.is_active);
     EXPECT_FALSE(plain.track_serial);
+
+    // Several at once: the stored ones among the ids, missing ids left out.
+    EXPECT_EQ(repo().get_many({*plain.id, 999999, *added.id}),
+        (QMap<qint64, Item> {{*added.id, added}, {*plain.id, *repo().get(*plain.id)}}));
+    EXPECT_TRUE(repo().get_many({}).isEmpty());
 }
 
 TEST_F(ItemRepositoryTest, DuplicateSkuFailsAndStoresNothing)

@@ -343,6 +343,13 @@ TEST_F(TransactionRepositoryTest, MarginsUseSnapshotsAndStockValueUsesThePurchas
     const QMap<qint64, double> averages = txn().average_unit_costs();
     ASSERT_EQ(averages.size(), 1);
     EXPECT_DOUBLE_EQ(averages.value(item), 6.5);
+    // Restricted to some items: the same figures, and nothing for items without a costed purchase.
+    const qint64 uncosted = add_item("A2");
+    txn().record_purchase(uncosted, 3);
+    const qint64 other = add_item("A3");
+    txn().record_purchase(other, 2, {.unit_cost = 1.5});
+    EXPECT_EQ(txn().average_unit_costs(QList<qint64> {item, uncosted, 999}), (QMap<qint64, double> {{item, 6.5}}));
+    EXPECT_TRUE(txn().average_unit_costs(QList<qint64> {}).isEmpty());
 
     QList<SaleLine> lines = txn().sale_lines();
     std::sort(lines.begin(), lines.end(), [](const SaleLine &a, const SaleLine &b) { return a.quantity > b.quantity; });
@@ -484,7 +491,8 @@ TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)
     txn().record_scrap(a, 1);
 
     EXPECT_EQ(txn().consumption_by_work_order(order), (QList<ItemQuantity> {{a, 4}, {b, 2}, {c, 2}}));
-    EXPECT_EQ(txn().quote_lines_by_work_order(order), (QList<QuoteLine> {{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
+    EXPECT_EQ(
+        txn().quote_lines_by_work_order(order), (QList<IssuedPriceLine> {{a, 4, 25.0}, {b, 2, 50.0}, {c, 2, 0.0}}));
     EXPECT_EQ(txn().work_order_consumption_totals(), (QMap<qint64, qint64> {{a, 4}, {b, 7}, {c, 2}}));
     EXPECT_TRUE(txn().consumption_by_work_order(9999).isEmpty());
 

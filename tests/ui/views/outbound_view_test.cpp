@@ -294,5 +294,23 @@ TEST_F(OutboundViewTest, WorkOrderListShowsOpenAndRepairingOrdersNewestFirst)
         (QStringList {QStringLiteral("（不綁定工單）"), QStringLiteral("RO-3"), QStringLiteral("RO-1 — 林太太")}));
 }
 
+TEST_F(OutboundViewTest, RefreshShowsTheStockOfAFallbackWarehouse)
+{
+    stock_in(battery, 8, std::nullopt, second_wh);
+    auto *warehouses = child<QComboBox>("warehouseCombo");
+    warehouses->setCurrentIndex(warehouses->findData(second_wh));
+    scan(QStringLiteral("BAT-1"));
+    quantity(5);
+    EXPECT_EQ(child<QLabel>("stockValue")->text(), QStringLiteral("8 個"));
+    EXPECT_EQ(outcome(), QStringLiteral("ok: "));
+
+    repos().warehouse.deactivate(second_wh);
+    view->refresh_data();
+    EXPECT_EQ(warehouses->currentData().toLongLong(), main_wh);
+    EXPECT_EQ(child<QLabel>("stockValue")->text(), QStringLiteral("3 個"));
+    const QString main_name = repos().warehouse.get(main_wh)->name;
+    EXPECT_EQ(outcome(), QStringLiteral("error: 「%1」庫存不足：可出 3").arg(main_name));
+}
+
 }  // namespace
 }  // namespace tolvane::test

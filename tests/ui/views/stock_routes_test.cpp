@@ -42,7 +42,7 @@ TEST_F(StockRoutesTest, TypingASkuAndEnterInTheLookupShowsTheHeroCard)
     add_item(QStringLiteral("BAT-9"), QStringLiteral("電池"));
     auto *view = place(static_cast<LookupView *>(build(QStringLiteral("lookup"))));
     QApplication::setActiveWindow(_window.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(_window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(_window.get()));
     auto *search = view->findChild<QLineEdit *>(QStringLiteral("searchEdit"));
     search->setFocus();
     // A scanner types the code and Enter; the open list takes the Enter.

@@ -32,6 +32,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace tolvane {
 
 namespace {
@@ -301,9 +303,13 @@ void BackupTab::restore_backup()
     const QString path = dialogs().open_path(this, Tr::tr("選擇要還原的備份"), Tr::tr("資料庫檔案 (*.db)"));
     if (path.isEmpty())
         return;
-    QString reason;
-    run_action(Tr::tr("還原失敗：%1"), [&] { reason = invalid_backup_reason(path); });
-    if (!reason.isEmpty()) {
+    // Checked once, on a private copy; that same copy is what goes live.
+    std::unique_ptr<BackupCandidate> candidate;
+    run_action(Tr::tr("還原失敗：%1"), [&] { candidate = std::make_unique<BackupCandidate>(path); });
+    if (!candidate)
+        return;
+    if (!candidate->is_valid()) {
+        QString reason = candidate->reason();
         if (!reason.endsWith(QChar(0x3002)))
             reason += QChar(0x3002);
         set_status(_status, Tr::tr("還原失敗：%1").arg(reason), false);
@@ -314,7 +320,7 @@ void BackupTab::restore_backup()
         return;
     bool restored = false;
     run_action(Tr::tr("還原失敗：%1"), [&] {
-        restore_database(path, _repositories.connection);
+        candidate->restore_into(_repositories.connection);
         restored = true;
     });
     if (!restored)
@@ -342,9 +348,11 @@ void BackupTab::restore_full()
     const QString path = dialogs().open_path(this, Tr::tr("選擇要還原的完整備份"), Tr::tr("完整備份檔 (*.zip)"));
     if (path.isEmpty())
         return;
-    bool valid = false;
-    run_action(Tr::tr("還原失敗：%1"), [&] { valid = is_valid_full_backup(path); });
-    if (!valid) {
+    std::unique_ptr<FullBackupCandidate> candidate;
+    run_action(Tr::tr("還原失敗：%1"), [&] { candidate = std::make_unique<FullBackupCandidate>(path); });
+    if (!candidate)
+        return;
+    if (!candidate->is_valid()) {
         set_status(_status, Tr::tr("還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。"), false);
         return;
     }
@@ -356,8 +364,8 @@ void BackupTab::restore_full()
     QStringList failed;
     bool restored = false;
     run_action(Tr::tr("還原失敗：%1"), [&] {
-        const FullBackupSettings archived = restore_full_backup(
-            path, _repositories.connection, config::attachments_dir(), default_schema_path(), {}, &replaced);
+        const FullBackupSettings archived
+            = candidate->restore_into(_repositories.connection, config::attachments_dir(), {}, &replaced);
         failed = apply_settings(archived);
         restored = true;
     });

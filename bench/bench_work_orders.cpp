@@ -1,0 +1,237 @@
+// The work-order list and dialog on the synthetic shop, each beside a floor
+// that runs the same reads by hand through the sqlite3 C API. The ratio of
+// each pair is printed at the end; the aim is at most 1.5.
+
+#include "ledger_shop.h"
+#include "ratio_reporter.h"
+#include "raw_statement.h"
+
+#include "db/connection.h"
+#include "db/repository/repositories.h"
+#include "models/enums.h"
+#include "ui/views/work_order_dialog.h"
+#include "ui/views/work_order_view.h"
+#include "ui/widgets/tables.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <SQLiteCpp/Database.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tolvane;
+using bench::RawStatement;
+
+namespace {
+
+struct Env {
+    bench::Shop shop;
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<Repositories> repos;
+    qint64 five_part_order = 0;
+    sqlite3 *raw() const { return db->getHandle(); }
+};
+
+Env *env = nullptr;
+
+// The list's two reads: customer names and every order as a record.
+struct ListData {
+    QHash<qint64, QString> names;
+    QList<WorkOrder> orders;
+};
+
+ListData raw_list_data()
+{
+    ListData data;
+    RawStatement partners(env->raw(), "SELECT id, name FROM partners WHERE is_customer = 1 ORDER BY name, id");
+    while (partners.step())
+        data.names.insert(partners.i64(0), partners.text(1));
+    RawStatement orders(env->raw(),
+        "SELECT id, order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start,"
+        " note, created_at, updated_at FROM work_orders ORDER BY created_at DESC, id DESC");
+    while (orders.step()) {
+        WorkOrder o;
+        o.id = orders.i64(0);
+        o.order_no = orders.text(1);
+        o.customer_id = orders.opt_i64(2);
+        o.device = orders.opt_text(3);
+        o.fault = orders.opt_text(4);
+        o.status = work_order_status_from_text(orders.text(5));
+        o.labor_cost = orders.f64(6);
+        o.imei = orders.opt_text(7);
+        o.warranty_days = int(orders.i64(8));
+        o.warranty_start = orders.opt_text(9);
+        o.note = orders.opt_text(10);
+        o.created_at = orders.opt_text(11);
+        o.updated_at = orders.opt_text(12);
+        data.orders.append(o);
+    }
+    return data;
+}
+
+// The parts card's reads: issued quantities, the purchase mean of those
+// items, and each item.
+QList<IssuedPart> raw_issued_parts(qint64 order_id)
+{
+    RawStatement issued(env->raw(),
+        "SELECT item_id, -SUM(quantity) AS issued FROM inventory_transactions"
+        " WHERE work_order_id = ? AND txn_type = 'sale' GROUP BY item_id ORDER BY issued DESC, item_id");
+    issued.bind(1, order_id);
+    RawStatement cost(env->raw(),
+        "SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+        " WHERE item_id = ? AND txn_type = 'purchase' AND unit_cost IS NOT NULL");
+    RawStatement item(env->raw(),
+        "SELECT id, sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point,"
+        " sale_warranty_days, track_serial, note, is_active, created_at, updated_at FROM items WHERE id = ?");
+    QList<IssuedPart> parts;
+    while (issued.step()) {
+        IssuedPart part;
+        part.item_id = issued.i64(0);
+        part.quantity = issued.i64(1);
+        cost.reset();
+        cost.bind(1, part.item_id);
+        if (cost.step() && !cost.null(0))
+            part.unit_cost = cost.f64(0);
+        item.reset();
+        item.bind(1, part.item_id);
+        if (item.step()) {
+            Item i;
+            i.id = item.i64(0);
+            i.sku = item.text(1);
+            i.name = item.text(2);
+            i.spec = item.opt_text(3);
+            i.category_id = item.opt_i64(4);
+            i.default_supplier_id = item.opt_i64(5);
+            i.unit = item.text(6);
+            i.location = item.opt_text(7);
+            i.reorder_point = int(item.i64(8));
+            i.sale_warranty_days = int(item.i64(9));
+            i.track_serial = item.i64(10) != 0;
+            i.note = item.opt_text(11);
+            i.is_active = item.i64(12) != 0;
+            i.created_at = item.opt_text(13);
+            i.updated_at = item.opt_text(14);
+            part.item = i;
+        }
+        parts.append(part);
+    }
+    return parts;
+}
+
+template <class F> void run(benchmark::State &state, F &&f)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f());
+}
+
+constexpr char RAW_FLOOR[] = " [raw SQL]";
+constexpr char SORT_FLOOR[] = " [sort by 工單號]";
+
+void register_pair(const char *name, std::function<void(benchmark::State &)> ours,
+    std::function<void(benchmark::State &)> floor, const char *floor_suffix = RAW_FLOOR)
+{
+    benchmark::RegisterBenchmark(name, ours)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string(name) + floor_suffix).c_str(), floor)->Unit(benchmark::kMillisecond);
+}
+
+// Sorts the shown list by one column, in alternating directions so every
+// round really reorders.
+void sort_rounds(benchmark::State &state, int column)
+{
+    WorkOrderView view(*env->repos);
+    view.resize(1200, 800);
+    view.show();
+    bool ascending = true;
+    for (auto _ : state) {
+        view.table()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending = !ascending;
+        benchmark::DoNotOptimize(view.proxy()->index(0, column).data());
+    }
+}
+
+void register_all()
+{
+    using benchmark::State;
+    register_pair(
+        "WorkOrderView.refresh_data (20,000 orders)",
+        [](State &s) {
+            WorkOrderView view(*env->repos);
+            view.resize(1200, 800);
+            view.show();
+            run(s, [&view] {
+                view.refresh_data();
+                return view.model()->rowCount();
+            });
+        },
+        [](State &s) { run(s, [] { return raw_list_data().orders.size(); }); });
+    register_pair(
+        "Sort by 保固到期", [](State &s) { sort_rounds(s, WorkOrderTableModel::WARRANTY); },
+        [](State &s) { sort_rounds(s, WorkOrderTableModel::ORDER_NO); }, SORT_FLOOR);
+    register_pair(
+        "Open a stored order: its 5 parts",
+        [](State &s) { run(s, [] { return issued_parts(*env->repos, env->five_part_order); }); },
+        [](State &s) { run(s, [] { return raw_issued_parts(env->five_part_order); }); });
+    // The whole dialog, widgets included, for reference; it has no floor.
+    benchmark::RegisterBenchmark("WorkOrderDialog: open a stored order with 5 parts", [](State &s) {
+        const WorkOrder order = *env->repos->work_order.get(env->five_part_order);
+        for (auto _ : s) {
+            WorkOrderDialog dialog(*env->repos, order);
+            benchmark::DoNotOptimize(dialog.parts_table());
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
+void check_same_results()
+{
+    auto expect = [](bool same, const char *what) {
+        if (!same)
+            throw std::runtime_error(std::string("ours and the floor differ: ") + what);
+    };
+    expect(env->repos->work_order.list_all() == raw_list_data().orders, "work orders");
+    expect(issued_parts(*env->repos, env->five_part_order) == raw_issued_parts(env->five_part_order), "issued parts");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
+        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        Env e;
+        e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
+        if (e.shop.path.isEmpty())
+            throw std::runtime_error("the benchmark shop could not be read back");
+        e.db = get_connection(e.shop.path);
+        if (const QByteArray sql = qgetenv("TOLVANE_BENCH_SQL"); !sql.isEmpty())
+            e.db->exec(sql.constData());
+        e.repos = std::make_unique<Repositories>(*e.db);
+        env = &e;
+        RawStatement pick(e.raw(),
+            "SELECT work_order_id FROM inventory_transactions WHERE txn_type = 'sale' AND work_order_id IS NOT NULL"
+            " GROUP BY work_order_id HAVING COUNT(DISTINCT item_id) = 5 LIMIT 1");
+        if (!pick.step())
+            throw std::runtime_error("no work order with 5 parts in the shop");
+        e.five_part_order = pick.i64(0);
+        std::printf("work order with 5 parts: #%lld\n", static_cast<long long>(e.five_part_order));
+
+        check_same_results();
+        register_all();
+        bench::RatioReporter reporter(std::vector<std::string> {RAW_FLOOR, SORT_FLOOR});
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.print_ratios();
+        benchmark::Shutdown();
+        env = nullptr;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_work_orders: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
