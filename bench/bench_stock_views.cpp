@@ -15,6 +15,8 @@
 #include "ui/views/history_view.h"
 #include "ui/views/stock_view.h"
 #include "ui/widgets/search_bar.h"
+#include "ui/widgets/table_pager.h"
+#include "ui/widgets/tables.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -86,8 +88,7 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
     for (RawStatement r(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id"); r.step();)
         categories.insert(r.i64(0), r.text(1));
     QHash<qint64, QString> suppliers;
-    for (RawStatement r(env->raw(), "SELECT id, name FROM partners WHERE is_supplier = 1 ORDER BY name, id");
-         r.step();)
+    for (RawStatement r(env->raw(), "SELECT id, name FROM partners WHERE is_supplier = 1 ORDER BY name, id"); r.step();)
         suppliers.insert(r.i64(0), r.text(1));
     struct ItemRow {
         QString spec, unit, location, created;
@@ -106,8 +107,8 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
     const auto add = [&](qint64 id, const QString &sku, const QString &name, qint64 quantity) {
         const ItemRow &item = items[id];
         texts.push_back({name, sku, dash(item.spec), item.category ? dash(categories.value(*item.category)) : "—",
-            item.supplier ? dash(suppliers.value(*item.supplier)) : "—", dash(item.location),
-            QString::number(quantity), QString::number(item.reorder), dash(item.created)});
+            item.supplier ? dash(suppliers.value(*item.supplier)) : "—", dash(item.location), QString::number(quantity),
+            QString::number(item.reorder), dash(item.created)});
         numbers.push_back(quantity);
     };
     if (!warehouse) {
@@ -152,8 +153,8 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     std::vector<Row> rows;
     QSet<qint64> item_ids, partner_ids, order_ids;
     while (r.step()) {
-        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6),
-            r.opt_i64(8), r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
+        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6), r.opt_i64(8),
+            r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
         item_ids.insert(rows.back().item);
         if (rows.back().supplier)
             partner_ids.insert(*rows.back().supplier);
@@ -184,8 +185,9 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     while (ro.step())
         orders.insert(ro.i64(0), ro.text(1));
     QSet<qint64> photos;
-    for (RawStatement ra(env->raw(), "SELECT DISTINCT inventory_transaction_id FROM attachments"
-                                     " WHERE inventory_transaction_id IS NOT NULL");
+    for (RawStatement ra(env->raw(),
+             "SELECT DISTINCT inventory_transaction_id FROM attachments"
+             " WHERE inventory_transaction_id IS NOT NULL");
          ra.step();)
         photos.insert(ra.i64(0));
 
@@ -197,14 +199,44 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
         texts.push_back({row.at, row.type, item.second, item.first,
             row.quantity > 0 ? QStringLiteral("+%1").arg(row.quantity) : QString::number(row.quantity),
             price ? QString::number(*price) : QString(), row.customer ? partners.value(*row.customer) : QString(),
-            row.supplier ? partners.value(*row.supplier) : QString(),
-            row.order ? orders.value(*row.order) : QString(), row.op, row.reason, row.reference,
-            photos.contains(row.id) ? QStringLiteral("📷") : QString()});
+            row.supplier ? partners.value(*row.supplier) : QString(), row.order ? orders.value(*row.order) : QString(),
+            row.op, row.reason, row.reference, photos.contains(row.id) ? QStringLiteral("📷") : QString()});
         numbers.push_back(row.quantity);
     }
     model.replace(std::move(texts), std::move(numbers));
     return model.rowCount();
 }
+
+// The floor's screen: the same grid table and pager as the real ones, on a
+// plain proxy over the bare model, so each pair differs only in the reads,
+// the model and the proxy.
+struct FloorScreen {
+    explicit FloorScreen(int columns, int number_column)
+    {
+        model.columns = columns;
+        model.number_column = number_column;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(Qt::EditRole);
+        proxy.setFilterKeyColumn(-1);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        table = new GridTableView(&host);
+        table->setModel(&proxy);
+        table->setSortingEnabled(true);
+        QStringList keys;
+        for (int n = 0; n < columns; ++n)
+            keys << QString::number(n);
+        pager = new TablePager(table, &proxy, QStringLiteral("bench_floor"), keys, keys, {}, &host);
+        host.resize(1200, 800);
+        table->resize(1200, 700);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    TextModel model;
+    QSortFilterProxyModel proxy;
+    QWidget host;
+    GridTableView *table = nullptr;
+    TablePager *pager = nullptr;
+};
 
 template <typename F> void run(benchmark::State &state, F &&f)
 {
@@ -255,10 +287,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            run(s, [&] { return raw_stock_load(model, std::nullopt); });
+            FloorScreen floor(9, 6);
+            run(s, [&] { return raw_stock_load(floor.model, std::nullopt); });
         });
     register_pair(
         "StockView refresh: warehouse 1",
@@ -271,10 +301,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            run(s, [&] { return raw_stock_load(model, env->warehouse_id); });
+            FloorScreen floor(9, 6);
+            run(s, [&] { return raw_stock_load(floor.model, env->warehouse_id); });
         });
     register_pair(
         "StockView filter change",
@@ -287,16 +315,12 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            raw_stock_load(model, std::nullopt);
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            proxy.setFilterKeyColumn(-1);
-            proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+            FloorScreen floor(9, 6);
+            raw_stock_load(floor.model, std::nullopt);
             int n = 0;
             run(s, [&] {
-                proxy.setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
-                return proxy.rowCount();
+                floor.proxy.setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
+                return floor.proxy.rowCount();
             });
         });
     register_pair(
@@ -310,15 +334,12 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            raw_stock_load(model, std::nullopt);
-            QSortFilterProxyModel proxy;
-            proxy.setSortRole(Qt::EditRole);
-            proxy.setSourceModel(&model);
+            FloorScreen floor(9, 6);
+            raw_stock_load(floor.model, std::nullopt);
             int n = 0;
             run(s, [&] {
-                proxy.sort(6, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
-                return proxy.rowCount();
+                floor.proxy.sort(6, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                return floor.proxy.rowCount();
             });
         });
 
@@ -332,9 +353,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             run(s, [&] { return raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT); });
         });
     register_pair(
@@ -348,9 +368,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             const QDate today = QDate::currentDate();
             const std::string where = "WHERE txn_at >= '" + today.addDays(-29).toString("yyyy-MM-dd").toStdString()
                 + " 00:00:00' AND txn_at <= '" + today.toString("yyyy-MM-dd").toStdString() + " 23:59:59'";
@@ -367,9 +386,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             run(s, [&] {
                 return raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0);
             });

@@ -207,6 +207,9 @@ CREATE INDEX IF NOT EXISTS idx_txn_warehouse ON inventory_transactions(warehouse
 -- ledger rows; on a large ledger it is the difference between seconds and
 -- milliseconds for the stock lists.
 CREATE INDEX IF NOT EXISTS idx_txn_item_stock ON inventory_transactions(item_id, warehouse_id, quantity);
+-- One warehouse's stock per item from that warehouse's index entries alone,
+-- already grouped by item (the stock list with a warehouse chosen).
+CREATE INDEX IF NOT EXISTS idx_txn_warehouse_stock ON inventory_transactions(warehouse_id, item_id, quantity);
 -- A partner's profile and its reference count read its ledger rows only.
 CREATE INDEX IF NOT EXISTS idx_txn_customer ON inventory_transactions(customer_id);
 CREATE INDEX IF NOT EXISTS idx_txn_supplier ON inventory_transactions(supplier_id);
