@@ -84,6 +84,11 @@ QString dash(const QString &text)
 // The stock list's four reads and its texts, by hand.
 qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
 {
+    QStringList warehouses;  // the filter's refill
+    for (RawStatement r(
+             env->raw(), "SELECT id, name FROM warehouses WHERE is_active = 1 ORDER BY is_default DESC, name");
+         r.step();)
+        warehouses << r.text(1);
     QHash<qint64, QString> categories;
     for (RawStatement r(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id"); r.step();)
         categories.insert(r.i64(0), r.text(1));
@@ -132,6 +137,10 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
 // orders they name, and the rows with photos.
 qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint64> bind, int limit)
 {
+    QStringList customers;  // the filter's refill
+    for (RawStatement r(env->raw(), "SELECT id, name, is_active FROM partners WHERE is_customer = 1 ORDER BY name, id");
+         r.step();)
+        customers << r.text(1);
     std::string sql = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, supplier_id,"
                       " reference_no, work_order_id, customer_id, reason, operator, txn_at"
                       " FROM inventory_transactions ";
