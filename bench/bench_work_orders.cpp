@@ -14,8 +14,6 @@
 #include "ui/widgets/tables.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
@@ -203,8 +201,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         Env e;
         e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (e.shop.path.isEmpty())

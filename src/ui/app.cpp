@@ -104,7 +104,9 @@ int run_app(int argc, char **argv)
         // repositories, then the connection.
         const std::unique_ptr<SQLite::Database> connection = get_connection(config::db_path());
         Repositories repositories(*connection);
-        run_startup_backup(settings);
+        // Beside the first window rather than before it: on a large shop the
+        // copy takes seconds. Destroyed after the windows, so quitting waits for it.
+        const BackgroundBackup startup_backup(settings, QStringLiteral("啟動自動備份失敗"));
         ThemeManager theme(&application, &settings);
         // Runs after the windows are gone: phone uploads still being answered
         // finish before the application object goes.

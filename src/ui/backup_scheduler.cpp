@@ -35,8 +35,47 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings)
     return folder;
 }
 
+namespace {
+
+// The one running background cycle; GUI thread only.
+BackgroundBackup *running_background = nullptr;
+
+}  // namespace
+
+BackgroundBackup::BackgroundBackup(
+    const QSettings &settings, const QString &failure_message, std::optional<BackupTime> now)
+{
+    if (running_background)
+        running_background->wait();
+    // Settings are read here, on the GUI thread; the worker gets plain values.
+    const QString source = config::db_path();
+    const QString local = read_local_backup_dir(settings);
+    const std::optional<QString> external = read_external_backup_dir(settings);
+    _worker = std::thread([source, local, external, failure_message, now] {
+        guard_log(lcBackupScheduler(), failure_message,
+            [&] { run_backup_cycle(source, local, external, BACKUPS_KEPT, now); });
+    });
+    running_background = this;
+}
+
+BackgroundBackup::~BackgroundBackup()
+{
+    wait();
+}
+
+void BackgroundBackup::wait()
+{
+    if (_worker.joinable())
+        _worker.join();
+    if (running_background == this)
+        running_background = nullptr;
+}
+
 void run_backup(const QSettings &settings, std::optional<BackupTime> now, const QString &failure_message)
 {
+    // Two cycles at once would race for the same day's file.
+    if (running_background)
+        running_background->wait();
     const QString message = failure_message.isEmpty() ? QStringLiteral("自動備份失敗") : failure_message;
     // Automatic backups never reach the user.
     guard_log(lcBackupScheduler(), message, [&] {

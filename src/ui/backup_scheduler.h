@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class QSettings;
 class QTimer;
@@ -29,6 +30,24 @@ std::optional<QString> read_external_backup_dir(const QSettings &settings);
 // scheduled cycle's own message (the start-up cycle has its own).
 void run_backup(const QSettings &settings, std::optional<BackupTime> now = std::nullopt,
     const QString &failure_message = QString());
+
+// One automatic cycle on a worker thread of its own, so the first window need
+// not wait for it: the cycle opens its own short-lived connection and copies
+// the database as it stands (a WAL snapshot), with the same files, names and
+// log lines as run_backup. Every later cycle waits for it first, and so does
+// its destruction, which is how quitting waits. One at a time; GUI thread only.
+class BackgroundBackup {
+public:
+    BackgroundBackup(const QSettings &settings, const QString &failure_message, std::optional<BackupTime> now = {});
+    ~BackgroundBackup();
+    BackgroundBackup(const BackgroundBackup &) = delete;
+    BackgroundBackup &operator=(const BackgroundBackup &) = delete;
+
+    void wait();
+
+private:
+    std::thread _worker;
+};
 
 // Runs a backup cycle every interval while it lives (its parent, the main
 // window, decides how long). The settings are not owned and must outlive it.

@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "support/db_fixture.h"
+#include "ui/detached_window.h"
 #include "ui/main_window.h"
 #include "ui/screen.h"
 #include "ui/theme.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -264,6 +266,37 @@ TEST_F(PaletteWindowTest, CtrlKOpensOverTheWindowAndTheChoiceOpensThePartner)
     EXPECT_EQ(window->current_nav_key(), QStringLiteral("partner"));
     ASSERT_TRUE(screens.count(QStringLiteral("partner")));
     EXPECT_EQ(screens[QStringLiteral("partner")]->calls, QStringList {"open_partner 王小明"});
+}
+
+TEST_F(PaletteWindowTest, DetachedWindowsHaveNoQuickSearch)
+{
+    open_window();
+    QListWidget *nav = window->findChild<QListWidget *>(QStringLiteral("navList"));
+    ASSERT_NE(nav, nullptr);
+    // What a real double-click delivers: press, release, press, double-click, release.
+    QWidget *viewport = nav->viewport();
+    const QPoint at = nav->visualItemRect(nav->item(0)).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QMouseEvent double_click(
+        QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &double_click);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    ASSERT_EQ(window->detached_windows().size(), 1);
+    QWidget *detached = window->detached_windows().first();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(detached));
+    QApplication::setActiveWindow(detached);
+
+    bool opened = false;
+    QTimer::singleShot(0, detached, [&] {
+        if (auto *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    QTest::keyClick(detached, Qt::Key_K, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
 }
 
 }  // namespace
