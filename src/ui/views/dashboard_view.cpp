@@ -251,9 +251,22 @@ DashboardView::DashboardView(Repositories &repositories, QWidget *parent)
     connect(_fit_timer, &QTimer::timeout, this,
         [this] { guard_log(lcDashboard(), QStringLiteral("版面調整失敗"), [this] { _fit(); }); });
 
+    // The figures read the whole ledger: on a large shop that would hold the
+    // first window back, so they load once it has painted. A hidden view loads
+    // on the first turn of the event loop.
+    _load_timer = new QTimer(this);
+    _load_timer->setSingleShot(true);
+    _load_timer->setInterval(0);
+    connect(_load_timer, &QTimer::timeout, this, &DashboardView::_on_load_timer);
+    _load_timer->start();
+
     _refresh = new LazyRefresh(
-        this, [this] { reload(); }, LazyRefresh::ShowReload::Always);
-    reload();
+        this,
+        [this] {
+            if (!_load_pending)
+                reload();
+        },
+        LazyRefresh::ShowReload::Always);
 }
 
 void DashboardView::refresh_data()
@@ -263,7 +276,7 @@ void DashboardView::refresh_data()
 
 void DashboardView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);  // the lazy refresh has reloaded already
+    QWidget::showEvent(event);  // the lazy refresh has reloaded already, bar the first load
     _fit_timer->start();
 }
 
@@ -271,6 +284,33 @@ void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     _fit_timer->start();
+}
+
+void DashboardView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    _painted = true;
+    if (_load_pending && !_load_timer->isActive())
+        _load_timer->start();
+}
+
+void DashboardView::_on_load_timer()
+{
+    // Shown but not painted yet: the first paint starts the timer again.
+    if (!_load_pending || (isVisible() && !_painted))
+        return;
+    load_now();
+}
+
+void DashboardView::load_now()
+{
+    _load_timer->stop();
+    if (!_load_pending)
+        return;
+    _load_pending = false;
+    guard_log(lcDashboard(), QStringLiteral("儀表板載入失敗"), [this] { reload(); });
+    if (isVisible())
+        _fit_timer->start();
 }
 
 void DashboardView::reload()

@@ -97,6 +97,9 @@ public:
     void reload();
     // Runs the pending fit now, as the timer would.
     void fit_now();
+    // Runs the pending first load now, as the timer would.
+    void load_now();
+    bool load_pending() const { return _load_pending; }
 
     const QList<_StatCard *> &cards() const { return _cards; }
     _TrendTile *activity_tile() const { return _activity; }
@@ -106,18 +109,21 @@ public:
     QPushButton *history_link() const { return _history_link; }
     QLabel *stamp() const { return _stamp; }
     QTimer *fit_timer() const { return _fit_timer; }
+    QTimer *load_timer() const { return _load_timer; }
     int card_columns() const { return _columns; }
     int recent_rows() const { return _recent_rows; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void _reload_cards(const QDateTime &now);
     void _reload_trends(const QDateTime &now);
     void _reload_recent();
     void _fit();
+    void _on_load_timer();
     void _place_cards(int columns);
 
     Repositories &_repositories;
@@ -135,6 +141,9 @@ private:
     QPushButton *_history_link = nullptr;
     QLabel *_stamp = nullptr;
     QTimer *_fit_timer = nullptr;
+    QTimer *_load_timer = nullptr;
+    bool _load_pending = true;
+    bool _painted = false;
     QList<QString> _card_routes;
     int _recent_rows = _RECENT_DEFAULT;
     int _columns = 0;

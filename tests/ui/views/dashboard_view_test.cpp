@@ -3,6 +3,7 @@
 #include "db/repository/repo_fixture.h"
 #include "ui/charts.h"
 #include "ui/delegates.h"
+#include "ui/labels.h"
 #include "ui/nav_keys.h"
 
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace tolvane::test {
 namespace {
@@ -78,6 +80,7 @@ protected:
 TEST_F(DashboardViewTest, EmptyShopShowsZerosAndTheEmptyText)
 {
     DashboardView view(repos());
+    view.load_now();
     EXPECT_EQ(numbers(view), (QStringList {"0", "0", "0", "0", "$ 0", "$ 0", "$ 0"}));
     EXPECT_EQ(tones(view), (QStringList {"accent", "success", "accent", "success", "accent", "neutral", "neutral"}));
     EXPECT_TRUE(view.recent_table()->isHidden());
@@ -94,6 +97,7 @@ TEST_F(DashboardViewTest, RestockCardCountsEachItemOnceWithItsTone)
     const qint64 empty = add_item(QStringLiteral("EMPTY"));  // stock 0, no reorder point
     {
         DashboardView view(repos());
+        view.load_now();
         EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
         EXPECT_EQ(tones(view)[1], QStringLiteral("danger"));
         EXPECT_TRUE(view.cards()[1]->toolTip().contains(QStringLiteral("其中缺貨（庫存 ≤ 0）1 項")));
@@ -102,6 +106,7 @@ TEST_F(DashboardViewTest, RestockCardCountsEachItemOnceWithItsTone)
     const qint64 low = add_item(QStringLiteral("LOW"), 5);
     repos().txn.record_purchase(low, 3, {.unit_cost = 20.0});
     DashboardView view(repos());
+    view.load_now();
     EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
     EXPECT_EQ(tones(view)[1], QStringLiteral("warning"));
     EXPECT_EQ(numbers(view)[4], QStringLiteral("$ 100"));  // 4 × 10 + 3 × 20
@@ -114,6 +119,8 @@ TEST_F(DashboardViewTest, ALosingMonthAndTodaysRowsShowInCardsTrendsAndRecentRow
     repos().txn.record_sale(part, 2, {.unit_sell_price = 60.0});
 
     DashboardView view(repos());
+
+    view.load_now();
     EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
     EXPECT_EQ(numbers(view)[5], QStringLiteral("$ -80"));
     EXPECT_EQ(tones(view)[5], QStringLiteral("danger"));
@@ -136,6 +143,7 @@ TEST_F(DashboardViewTest, ALosingMonthAndTodaysRowsShowInCardsTrendsAndRecentRow
 TEST_F(DashboardViewTest, CardsLeadToTheirRoutesOnALeftClickOnly)
 {
     DashboardView view(repos());
+    view.load_now();
     QSignalSpy routes(view.screen_signals(), &ScreenSignals::navigate_requested);
     for (_StatCard *card : view.cards()) {
         QTest::mouseClick(card, Qt::RightButton);
@@ -163,9 +171,11 @@ TEST_F(DashboardViewTest, StaleThresholdComesFromTheSharedSetting)
     for (const Case &c : cases) {
         QSettings().setValue(QStringLiteral("analytics/stale_days"), c.stored);
         DashboardView view(repos());
+        view.load_now();
         EXPECT_EQ(numbers(view)[3], QString::fromLatin1(c.count)) << c.stored.toString().toStdString();
     }
     DashboardView view(repos());
+    view.load_now();
     QSettings().remove(QStringLiteral("analytics/stale_days"));
     view.refresh_data();  // hidden: deferred to the next show
     EXPECT_EQ(numbers(view)[3], QStringLiteral("1"));
@@ -174,6 +184,7 @@ TEST_F(DashboardViewTest, StaleThresholdComesFromTheSharedSetting)
 TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
 {
     DashboardView view(repos());
+    view.load_now();
     view.resize(800, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -182,5 +193,75 @@ TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
     EXPECT_LT(view.card_columns(), 7);
 }
 
+// Records, in order, the statements the connection runs and the paints of one widget.
+class StartupTrace : public QObject {
+public:
+    StartupTrace(sqlite3 *handle, QWidget *painted)
+        : _handle(handle)
+    {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StartupTrace::on_statement, this);
+        painted->installEventFilter(this);
+    }
+    ~StartupTrace() override { sqlite3_trace_v2(_handle, 0, nullptr, nullptr); }
+
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            events << QStringLiteral("paint");
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int on_statement(unsigned, void *self, void *, void *)
+    {
+        static_cast<StartupTrace *>(self)->events << QStringLiteral("sql");
+        return 0;
+    }
+    sqlite3 *_handle;
+};
+
+TEST_F(DashboardViewTest, FiguresLoadOnlyOnceTheEventLoopRunsAndAfterTheFirstPaint)
+{
+    const qint64 part = add_item(QStringLiteral("PART"));
+    repos().txn.record_purchase(part, 5, {.unit_cost = 100.0});
+    const QStringList loaded {"1", "0", "0", "0", "$ 500", "$ 0", "$ 0"};
+    const QStringList unloaded(7, PLACEHOLDER_DASH);
+    QWidget unpainted;
+
+    {  // hidden: nothing read in the constructor, all of it on the first turn
+        StartupTrace trace(db().getHandle(), &unpainted);
+        DashboardView view(repos());
+        EXPECT_TRUE(trace.events.isEmpty());
+        EXPECT_TRUE(view.load_pending());
+        EXPECT_EQ(numbers(view), unloaded);
+        EXPECT_EQ(view.stamp()->text(), PLACEHOLDER_DASH);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.load_pending());
+        EXPECT_EQ(numbers(view), loaded);
+        EXPECT_FALSE(trace.events.isEmpty());
+    }
+
+    // Shown: the window paints with placeholders, the figures follow.
+    DashboardView view(repos());
+    StartupTrace trace(db().getHandle(), &view);
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.load_pending(); }));
+    EXPECT_EQ(numbers(view), loaded);
+    ASSERT_GE(trace.events.size(), 2);
+    EXPECT_EQ(trace.events.first(), QStringLiteral("paint"));
+    EXPECT_TRUE(trace.events.contains(QStringLiteral("sql")));
+
+    // Later shows reload at once, as before.
+    view.hide();
+    repos().txn.record_sale(part, 2, {.unit_sell_price = 150.0});
+    view.refresh_data();
+    view.show();
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+}
 }  // namespace
 }  // namespace tolvane::test
