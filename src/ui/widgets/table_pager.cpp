@@ -210,7 +210,6 @@ void TablePager::hold_updates()
     if (_holding_updates || !_view)
         return;
     _holding_updates = true;
-    _updates_were_enabled = _view->updatesEnabled();
     _view->setUpdatesEnabled(false);
 }
 
@@ -219,7 +218,9 @@ void TablePager::release_updates()
     if (!_holding_updates || !_view)
         return;
     _holding_updates = false;
-    _view->setUpdatesEnabled(_updates_were_enabled);
+    // Back on, not back to what it was: a state read while another hold was
+    // under way would keep the list from ever painting again.
+    _view->setUpdatesEnabled(true);
 }
 
 void TablePager::begin_row_burst()
@@ -269,14 +270,14 @@ void TablePager::show_page()
     }
     // Touch only rows whose state changes, with repaints held off: hiding
     // rows one by one with updates on costs time in every row of the list.
-    const bool updates = _view->updatesEnabled();
     _view->setUpdatesEnabled(false);
     for (int row = 0; row < total; ++row) {
         const bool hide = row < start || row >= end;
         if (_view->isRowHidden(row) != hide)
             _view->setRowHidden(row, hide);
     }
-    _view->setUpdatesEnabled(updates);
+    if (!_holding_updates)
+        _view->setUpdatesEnabled(true);
 }
 
 QString TablePager::label_text() const

@@ -94,7 +94,6 @@ private:
     int _rows_per_page = DEFAULT_ROWS_PER_PAGE;
     int _page = 0;
     bool _holding_updates = false;
-    bool _updates_were_enabled = true;
     bool _in_row_burst = false;
 
     FitWidthColumns *_fit = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/widgets/column_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -249,6 +250,76 @@ TEST_F(TablePagerTest, HiddenColumnsAreRememberedAcrossARestart)
     }
     auto pager = make_pager({"note"});
     EXPECT_FALSE(view.isColumnHidden(2));
+}
+
+// A list whose rows are replaced in one reset, as the screens load theirs.
+class ResetModel : public QAbstractTableModel {
+public:
+    void set_rows(int rows)
+    {
+        beginResetModel();
+        _rows = rows;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : _rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QString::number((index.row() * 7) % 13)) : QVariant();
+    }
+
+private:
+    int _rows = 0;
+};
+
+TEST_F(TablePagerTest, ASortedListKeepsPaintingThroughResetsFiltersAndSorts)
+{
+    ResetModel rows;
+    LimitProxy sorted;
+    sorted.setSourceModel(&rows);
+    QTableView table;
+    table.setModel(&sorted);
+    table.setSortingEnabled(true);
+    table.sortByColumn(1, Qt::AscendingOrder);
+    TablePager pager(&table, &sorted, "sorted", KEYS, LABELS, TablePagerOptions {.count_unit = "筆"});
+    table.show();
+    const auto painting = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCoreApplication::processEvents();
+        return table.updatesEnabled() && table.viewport()->updatesEnabled();
+    };
+    rows.set_rows(120);
+    EXPECT_TRUE(painting());
+    sorted.set_limit(30);
+    EXPECT_TRUE(painting());
+    table.sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_TRUE(painting());
+    rows.set_rows(0);
+    rows.set_rows(5);
+    EXPECT_TRUE(painting());
+}
+
+// A stacked layout holds its parent's repaints while it switches pages, and
+// the page shown reloads right then: its list must paint once that is over.
+TEST_F(TablePagerTest, AReloadWhileTheParentHoldsRepaintsLeavesTheListPainting)
+{
+    ResetModel rows;
+    LimitProxy sorted;
+    sorted.setSourceModel(&rows);
+    QWidget page;
+    auto *table = new QTableView(&page);
+    table->setModel(&sorted);
+    table->setSortingEnabled(true);
+    TablePager pager(table, &sorted, "held", KEYS, LABELS, TablePagerOptions {.count_unit = "筆"});
+    page.show();
+
+    page.setUpdatesEnabled(false);
+    rows.set_rows(120);
+    sorted.set_limit(40);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    page.setUpdatesEnabled(true);
+    EXPECT_TRUE(table->updatesEnabled());
+    EXPECT_TRUE(table->viewport()->updatesEnabled());
 }
 
 }  // namespace
