@@ -11,7 +11,7 @@ APT_PACKAGES=(
   qt6-image-formats-plugins libqt6svg6 libgl-dev libvulkan-dev libxkbcommon-dev
   libsqlite3-dev sqlite3 libsqlitecpp-dev
   libzint-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev nlohmann-json3-dev
-  fonts-noto-cjk poppler-utils zbar-tools chromium
+  fonts-noto-cjk fonts-noto-color-emoji poppler-utils zbar-tools chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   nodejs npm

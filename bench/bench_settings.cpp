@@ -49,8 +49,8 @@ bool raw_exists(const char *sql, qint64 id)
 }
 
 // The rows the screen's reload reads: categories with a use check each,
-// warehouses with a ledger check each, the three remembered-value lists and
-// the range of SKUs behind the sequence preview.
+// warehouses with a ledger check each and the three remembered-value lists.
+// The SKU preview's range is measured on its own below.
 qint64 raw_reload()
 {
     qint64 n = 0;
@@ -105,7 +105,7 @@ void register_all()
         });
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("SettingsView.refresh_data [raw SQL]", [](State &s) {
-        run(s, [] { return raw_reload() + raw_sku_range(); });
+        run(s, [] { return raw_reload(); });
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ItemRepository.next_auto_sku(SKU, sequential)", [](State &s) {
         run(s, [] { return env->repositories->item.next_auto_sku(QStringLiteral("SKU"), true); });

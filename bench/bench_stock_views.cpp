@@ -15,6 +15,8 @@
 #include "ui/views/history_view.h"
 #include "ui/views/stock_view.h"
 #include "ui/widgets/search_bar.h"
+#include "ui/widgets/table_pager.h"
+#include "ui/widgets/tables.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -82,6 +84,11 @@ QString dash(const QString &text)
 // The stock list's four reads and its texts, by hand.
 qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
 {
+    QStringList warehouses;  // the filter's refill
+    for (RawStatement r(
+             env->raw(), "SELECT id, name FROM warehouses WHERE is_active = 1 ORDER BY is_default DESC, name");
+         r.step();)
+        warehouses << r.text(1);
     QHash<qint64, QString> categories;
     for (RawStatement r(env->raw(), "SELECT id, name, code, created_at FROM categories ORDER BY name, id"); r.step();)
         categories.insert(r.i64(0), r.text(1));
@@ -130,6 +137,10 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
 // orders they name, and the rows with photos.
 qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint64> bind, int limit)
 {
+    QStringList customers;  // the filter's refill
+    for (RawStatement r(env->raw(), "SELECT id, name, is_active FROM partners WHERE is_customer = 1 ORDER BY name, id");
+         r.step();)
+        customers << r.text(1);
     std::string sql = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, supplier_id,"
                       " reference_no, work_order_id, customer_id, reason, operator, txn_at"
                       " FROM inventory_transactions ";
@@ -205,6 +216,37 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     return model.rowCount();
 }
 
+// The floor's screen: the same grid table and pager as the real ones, on a
+// plain proxy over the bare model, so each pair differs only in the reads,
+// the model and the proxy.
+struct FloorScreen {
+    explicit FloorScreen(int columns, int number_column)
+    {
+        model.columns = columns;
+        model.number_column = number_column;
+        proxy.setSourceModel(&model);
+        proxy.setSortRole(Qt::EditRole);
+        proxy.setFilterKeyColumn(-1);
+        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+        table = new GridTableView(&host);
+        table->setModel(&proxy);
+        table->setSortingEnabled(true);
+        QStringList keys;
+        for (int n = 0; n < columns; ++n)
+            keys << QString::number(n);
+        pager = new TablePager(table, &proxy, QStringLiteral("bench_floor"), keys, keys, {}, &host);
+        host.resize(1200, 800);
+        table->resize(1200, 700);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    TextModel model;
+    QSortFilterProxyModel proxy;
+    QWidget host;
+    GridTableView *table = nullptr;
+    TablePager *pager = nullptr;
+};
+
 template <typename F> void run(benchmark::State &state, F &&f)
 {
     for (auto _ : state)
@@ -254,10 +296,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            run(s, [&] { return raw_stock_load(model, std::nullopt); });
+            FloorScreen floor(9, 6);
+            run(s, [&] { return raw_stock_load(floor.model, std::nullopt); });
         });
     register_pair(
         "StockView refresh: warehouse 1",
@@ -270,10 +310,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            run(s, [&] { return raw_stock_load(model, env->warehouse_id); });
+            FloorScreen floor(9, 6);
+            run(s, [&] { return raw_stock_load(floor.model, env->warehouse_id); });
         });
     register_pair(
         "StockView filter change",
@@ -286,16 +324,12 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            raw_stock_load(model, std::nullopt);
-            QSortFilterProxyModel proxy;
-            proxy.setSourceModel(&model);
-            proxy.setFilterKeyColumn(-1);
-            proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
+            FloorScreen floor(9, 6);
+            raw_stock_load(floor.model, std::nullopt);
             int n = 0;
             run(s, [&] {
-                proxy.setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
-                return proxy.rowCount();
+                floor.proxy.setFilterFixedString(++n % 2 ? QStringLiteral("a-1") : QStringLiteral("b-2"));
+                return floor.proxy.rowCount();
             });
         });
     register_pair(
@@ -309,15 +343,12 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            raw_stock_load(model, std::nullopt);
-            QSortFilterProxyModel proxy;
-            proxy.setSortRole(Qt::EditRole);
-            proxy.setSourceModel(&model);
+            FloorScreen floor(9, 6);
+            raw_stock_load(floor.model, std::nullopt);
             int n = 0;
             run(s, [&] {
-                proxy.sort(6, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
-                return proxy.rowCount();
+                floor.proxy.sort(6, ++n % 2 ? Qt::AscendingOrder : Qt::DescendingOrder);
+                return floor.proxy.rowCount();
             });
         });
 
@@ -331,9 +362,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             run(s, [&] { return raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT); });
         });
     register_pair(
@@ -347,9 +377,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             const QDate today = QDate::currentDate();
             const std::string where = "WHERE txn_at >= '" + today.addDays(-29).toString("yyyy-MM-dd").toStdString()
                 + " 00:00:00' AND txn_at <= '" + today.toString("yyyy-MM-dd").toStdString() + " 23:59:59'";
@@ -366,9 +395,8 @@ void register_all()
             });
         },
         [](State &s) {
-            TextModel model;
-            model.columns = 13;
-            model.number_column = 4;
+            FloorScreen floor(13, 4);
+            TextModel &model = floor.model;
             run(s, [&] {
                 return raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0);
             });
@@ -404,8 +432,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {
-        const QDir here = QFileInfo(QStringLiteral(__FILE__)).dir();
-        const QString schema = here.absoluteFilePath(QStringLiteral("../src/db/schema.sql"));
+        const QString schema = QStringLiteral(TOLVANE_BENCH_SCHEMA);
         Env e;
         e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), schema);
         if (e.shop.path.isEmpty())

@@ -207,9 +207,15 @@ CREATE INDEX IF NOT EXISTS idx_txn_warehouse ON inventory_transactions(warehouse
 -- ledger rows; on a large ledger it is the difference between seconds and
 -- milliseconds for the stock lists.
 CREATE INDEX IF NOT EXISTS idx_txn_item_stock ON inventory_transactions(item_id, warehouse_id, quantity);
+-- One warehouse's stock per item from that warehouse's index entries alone,
+-- already grouped by item (the stock list with a warehouse chosen).
+CREATE INDEX IF NOT EXISTS idx_txn_warehouse_stock ON inventory_transactions(warehouse_id, item_id, quantity);
 -- A partner's profile and its reference count read its ledger rows only.
 CREATE INDEX IF NOT EXISTS idx_txn_customer ON inventory_transactions(customer_id);
 CREATE INDEX IF NOT EXISTS idx_txn_supplier ON inventory_transactions(supplier_id);
+-- A customer's sales newest first straight from the index (history screen,
+-- customer statement): no sort, no rows of other types read.
+CREATE INDEX IF NOT EXISTS idx_txn_customer_type_at ON inventory_transactions(customer_id, txn_type, txn_at);
 -- An item's newest movements in order (scan lookup, item dialog) and its
 -- suppliers' latest purchases, read from the index alone: the cost stays the
 -- same for an item with ten thousand movements.

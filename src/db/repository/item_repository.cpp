@@ -30,10 +30,7 @@ std::optional<Item> first(SQLite::Statement &query)
 
 QList<Item> all(SQLite::Statement &query)
 {
-    QList<Item> items;
-    while (query.executeStep())
-        items.append(item_from_row(query));
-    return items;
+    return items_from_rows(query);
 }
 
 // The twelve stored fields, in column order.

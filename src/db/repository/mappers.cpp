@@ -86,25 +86,68 @@ Warehouse warehouse_from_row(SQLite::Statement &row)
     return w;
 }
 
-Item item_from_row(SQLite::Statement &row)
+namespace {
+
+// Positions of the item columns in one statement, looked up once: the stock
+// list reads every active item at each reload.
+struct ItemColumns {
+    explicit ItemColumns(SQLite::Statement &row)
+        : sku(row.getColumnIndex("sku"))
+        , name(row.getColumnIndex("name"))
+        , spec(row.getColumnIndex("spec"))
+        , category_id(row.getColumnIndex("category_id"))
+        , default_supplier_id(row.getColumnIndex("default_supplier_id"))
+        , unit(row.getColumnIndex("unit"))
+        , location(row.getColumnIndex("location"))
+        , reorder_point(row.getColumnIndex("reorder_point"))
+        , sale_warranty_days(row.getColumnIndex("sale_warranty_days"))
+        , track_serial(row.getColumnIndex("track_serial"))
+        , note(row.getColumnIndex("note"))
+        , is_active(row.getColumnIndex("is_active"))
+        , id(row.getColumnIndex("id"))
+        , created_at(row.getColumnIndex("created_at"))
+        , updated_at(row.getColumnIndex("updated_at"))
+    {
+    }
+    int sku, name, spec, category_id, default_supplier_id, unit, location, reorder_point, sale_warranty_days,
+        track_serial, note, is_active, id, created_at, updated_at;
+};
+
+Item read_item(SQLite::Statement &row, const ItemColumns &c)
 {
     Item i;
-    i.sku = text(row, "sku");
-    i.name = text(row, "name");
-    i.spec = opt_text(row, "spec");
-    i.category_id = opt_int(row, "category_id");
-    i.default_supplier_id = opt_int(row, "default_supplier_id");
-    i.unit = text(row, "unit");
-    i.location = opt_text(row, "location");
-    i.reorder_point = int32(row, "reorder_point");
-    i.sale_warranty_days = int32(row, "sale_warranty_days");
-    i.track_serial = flag(row, "track_serial");
-    i.note = opt_text(row, "note");
-    i.is_active = flag(row, "is_active");
-    i.id = opt_int(row, "id");
-    i.created_at = opt_text(row, "created_at");
-    i.updated_at = opt_text(row, "updated_at");
+    i.sku = column_text(row.getColumn(c.sku));
+    i.name = column_text(row.getColumn(c.name));
+    i.spec = column_optional_text(row.getColumn(c.spec));
+    i.category_id = column_optional_int(row.getColumn(c.category_id));
+    i.default_supplier_id = column_optional_int(row.getColumn(c.default_supplier_id));
+    i.unit = column_text(row.getColumn(c.unit));
+    i.location = column_optional_text(row.getColumn(c.location));
+    i.reorder_point = row.getColumn(c.reorder_point).getInt();
+    i.sale_warranty_days = row.getColumn(c.sale_warranty_days).getInt();
+    i.track_serial = row.getColumn(c.track_serial).getInt() != 0;
+    i.note = column_optional_text(row.getColumn(c.note));
+    i.is_active = row.getColumn(c.is_active).getInt() != 0;
+    i.id = column_optional_int(row.getColumn(c.id));
+    i.created_at = column_optional_text(row.getColumn(c.created_at));
+    i.updated_at = column_optional_text(row.getColumn(c.updated_at));
     return i;
+}
+
+}  // namespace
+
+Item item_from_row(SQLite::Statement &row)
+{
+    return read_item(row, ItemColumns(row));
+}
+
+QList<Item> items_from_rows(SQLite::Statement &rows)
+{
+    const ItemColumns columns(rows);
+    QList<Item> list;
+    while (rows.executeStep())
+        list.append(read_item(rows, columns));
+    return list;
 }
 
 ItemSerial serial_from_row(SQLite::Statement &row)
@@ -262,19 +305,53 @@ Attachment attachment_from_row(SQLite::Statement &row)
     return a;
 }
 
-StockLevel stock_level_from_row(SQLite::Statement &row)
+namespace {
+
+struct StockColumns {
+    explicit StockColumns(SQLite::Statement &row)
+        : item_id(row.getColumnIndex("item_id"))
+        , sku(row.getColumnIndex("sku"))
+        , name(row.getColumnIndex("name"))
+        , spec(row.getColumnIndex("spec"))
+        , unit(row.getColumnIndex("unit"))
+        , location(row.getColumnIndex("location"))
+        , category_id(row.getColumnIndex("category_id"))
+        , reorder_point(row.getColumnIndex("reorder_point"))
+        , stock_qty(row.getColumnIndex("stock_qty"))
+    {
+    }
+    int item_id, sku, name, spec, unit, location, category_id, reorder_point, stock_qty;
+};
+
+StockLevel read_stock_level(SQLite::Statement &row, const StockColumns &c)
 {
     StockLevel s;
-    s.item_id = int64(row, "item_id");
-    s.sku = text(row, "sku");
-    s.name = text(row, "name");
-    s.spec = opt_text(row, "spec");
-    s.unit = text(row, "unit");
-    s.location = opt_text(row, "location");
-    s.category_id = opt_int(row, "category_id");
-    s.reorder_point = int32(row, "reorder_point");
-    s.stock_qty = int64(row, "stock_qty");
+    s.item_id = row.getColumn(c.item_id).getInt64();
+    s.sku = column_text(row.getColumn(c.sku));
+    s.name = column_text(row.getColumn(c.name));
+    s.spec = column_optional_text(row.getColumn(c.spec));
+    s.unit = column_text(row.getColumn(c.unit));
+    s.location = column_optional_text(row.getColumn(c.location));
+    s.category_id = column_optional_int(row.getColumn(c.category_id));
+    s.reorder_point = row.getColumn(c.reorder_point).getInt();
+    s.stock_qty = row.getColumn(c.stock_qty).getInt64();
     return s;
+}
+
+}  // namespace
+
+StockLevel stock_level_from_row(SQLite::Statement &row)
+{
+    return read_stock_level(row, StockColumns(row));
+}
+
+QList<StockLevel> stock_levels_from_rows(SQLite::Statement &rows)
+{
+    const StockColumns columns(rows);
+    QList<StockLevel> list;
+    while (rows.executeStep())
+        list.append(read_stock_level(rows, columns));
+    return list;
 }
 
 LabelSpec label_spec_from_row(SQLite::Statement &row)

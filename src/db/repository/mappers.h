@@ -19,6 +19,8 @@ Category category_from_row(SQLite::Statement &row);
 Partner partner_from_row(SQLite::Statement &row);
 Warehouse warehouse_from_row(SQLite::Statement &row);
 Item item_from_row(SQLite::Statement &row);
+// Every remaining row, column positions looked up once.
+QList<Item> items_from_rows(SQLite::Statement &rows);
 ItemSerial serial_from_row(SQLite::Statement &row);
 InventoryTransaction transaction_from_row(SQLite::Statement &row);
 // Steps through every remaining row of the statement, column positions looked up once.
@@ -29,6 +31,8 @@ QList<WorkOrder> work_orders_from_rows(SQLite::Statement &rows);
 Attachment attachment_from_row(SQLite::Statement &row);
 // From a row of a stock view (v_current_stock, v_low_stock) or a query with its columns.
 StockLevel stock_level_from_row(SQLite::Statement &row);
+// Every remaining row, column positions looked up once.
+QList<StockLevel> stock_levels_from_rows(SQLite::Statement &rows);
 // Checked again by LabelSpec's own rule: a stored sheet that no longer fits throws.
 LabelSpec label_spec_from_row(SQLite::Statement &row);
 

@@ -15,10 +15,7 @@ constexpr char STOCK_COLUMNS[] = "item_id, sku, name, spec, unit, location, cate
 
 QList<StockLevel> stock_levels(SQLite::Statement &stmt)
 {
-    QList<StockLevel> rows;
-    while (stmt.executeStep())
-        rows.append(stock_level_from_row(stmt));
-    return rows;
+    return stock_levels_from_rows(stmt);
 }
 
 qint64 sum_of(SQLite::Statement &stmt)

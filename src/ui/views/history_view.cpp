@@ -122,6 +122,10 @@ void TransactionTableModel::set_rows(QList<InventoryTransaction> rows, QHash<qin
     QHash<qint64, Partner> customers, QHash<qint64, QString> supplier_names, QHash<qint64, QString> order_numbers,
     QSet<qint64> with_photos)
 {
+    // Looked up once per load, not once per row.
+    QHash<TxnType, QString> type_labels;
+    for (const TxnType type : TXN_TYPES)
+        type_labels.insert(type, txn_type_label(type));
     std::vector<QStringList> texts;
     std::vector<double> prices;
     texts.reserve(static_cast<size_t>(rows.size()));
@@ -139,8 +143,8 @@ void TransactionTableModel::set_rows(QList<InventoryTransaction> rows, QHash<qin
         const QString supplier = row.supplier_id ? supplier_names.value(*row.supplier_id) : QString();
         const QString order = row.work_order_id ? order_numbers.value(*row.work_order_id) : QString();
         const bool photo = row.id && with_photos.contains(*row.id);
-        texts.push_back({row.txn_at.value_or(QString()), txn_type_label(row.txn_type), known ? item->name : QString(),
-            known ? item->sku : QString(), signed_quantity(row.quantity),
+        texts.push_back({row.txn_at.value_or(QString()), type_labels.value(row.txn_type),
+            known ? item->name : QString(), known ? item->sku : QString(), signed_quantity(row.quantity),
             price && *price != 0.0 ? format_amount(*price) : QString(), customer, supplier, order,
             row.operator_.value_or(QString()), row.reason.value_or(QString()), row.reference_no.value_or(QString()),
             photo ? PHOTO_MARK : QString()});

@@ -275,10 +275,12 @@ void StockView::_reload()
     for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
         suppliers.insert(partner.id.value_or(0), partner.name);
     QHash<qint64, Item> items;
-    const QList<Item> active_items = _repositories.item.list_all();
+    QList<Item> active_items = _repositories.item.list_all();
     items.reserve(active_items.size());
-    for (const Item &item : active_items)
-        items.insert(item.id.value_or(0), item);
+    for (Item &item : active_items) {
+        const qint64 id = item.id.value_or(0);
+        items.insert(id, std::move(item));
+    }
 
     const QVariant choice = _warehouse_combo->currentData();
     const qint64 warehouse_id = choice.isValid() ? choice.toLongLong() : ALL_WAREHOUSES;

@@ -93,3 +93,27 @@ TEST_F(StockRepositoryTest, PerWarehouseStockLeavesOutWarehousesAtZero)
         stock().list_by_warehouse(back), (QList<WarehouseStockRow> {{other, "B1", "乙", 1}, {item, "A1", "甲", 3}}));
     EXPECT_EQ(stock().list_by_warehouse(van), (QList<WarehouseStockRow> {{item, "A1", "甲", 2}}));
 }
+
+TEST_F(StockRepositoryTest, PerWarehouseListMatchesTheWarehouseViewRowForRow)
+{
+    const qint64 back = add_warehouse("後倉");
+    const qint64 twin_b = add_item("T2", "同名");
+    const qint64 twin_a = add_item("T1", "同名");
+    const qint64 gone = add_item("G1", "停用品");
+    const qint64 moved = add_item("M1", "調走");
+    for (const qint64 id : {twin_b, twin_a, gone, moved})
+        txn().record_purchase(id, 4, {.warehouse_id = back});
+    txn().record_transfer(moved, 4, back, main_wh);  // back at 0: still listed, as the view lists it
+    db().exec("UPDATE items SET is_active = 0 WHERE id = " + std::to_string(gone));
+
+    QList<WarehouseStockRow> from_view;
+    SQLite::Statement view(db(),
+        "SELECT item_id, sku, name, stock_qty FROM v_stock_by_warehouse WHERE warehouse_id = ? ORDER BY name, item_id");
+    view.bind(1, static_cast<int64_t>(back));
+    while (view.executeStep())
+        from_view.append({view.getColumn(0).getInt64(), QString::fromStdString(view.getColumn(1).getString()),
+            QString::fromStdString(view.getColumn(2).getString()), view.getColumn(3).getInt64()});
+    EXPECT_EQ(stock().list_by_warehouse(back), from_view);
+    EXPECT_EQ(stock().list_by_warehouse(back),
+        (QList<WarehouseStockRow> {{twin_b, "T2", "同名", 4}, {twin_a, "T1", "同名", 4}, {moved, "M1", "調走", 0}}));
+}

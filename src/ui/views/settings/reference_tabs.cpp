@@ -59,6 +59,12 @@ QVBoxLayout *tab_root(QWidget *tab)
     return root;
 }
 
+// What one row shows, as one text to compare with the last load.
+QString row_signature(const QStringList &fields)
+{
+    return fields.join(QChar(0x1F));
+}
+
 // Rows share their icons: one glyph rendering per reload, not per row.
 QIcon row_icon(const QString &name)
 {
@@ -174,6 +180,17 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
 void CategoryTab::reload()
 {
     const QList<Category> categories = _repositories.category.list_all();
+    QList<bool> deletable_rows;
+    QStringList shown;
+    for (const Category &category : categories) {
+        deletable_rows << !_repositories.category.has_items(*category.id);
+        shown << row_signature({QString::number(*category.id), category.name, category.code.value_or(QString()),
+            QString::number(deletable_rows.back())});
+    }
+    // Most data changes touch no category: the rows on screen stay.
+    if (shown == _shown_rows && _table->rowCount() == categories.size())
+        return;
+    _shown_rows = shown;
     // One relayout at the end instead of one per row.
     _table->setUpdatesEnabled(false);
     const auto updates_back = qScopeGuard([this] { _table->setUpdatesEnabled(true); });
@@ -184,7 +201,7 @@ void CategoryTab::reload()
         const qint64 id = *category.id;
         set_table_row(_table, row,
             {category.name, category.code.value_or(QString()).isEmpty() ? PLACEHOLDER_DASH : *category.code});
-        const bool deletable = !_repositories.category.has_items(id);
+        const bool deletable = deletable_rows[row];
         QPushButton *code = action_button(
             QStringLiteral("mdi6.tag-outline"), CategoryTr::tr("設定 / 修改分類代碼（SKU 樣板 {category_code} 引用）"));
         QPushButton *rename = action_button(QStringLiteral("mdi6.pencil-outline"), CategoryTr::tr("重新命名"));
@@ -326,6 +343,16 @@ WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
 void WarehouseTab::reload()
 {
     const QList<Warehouse> warehouses = _repositories.warehouse.list_all();
+    QList<bool> deletable_rows;
+    QStringList shown;
+    for (const Warehouse &warehouse : warehouses) {
+        deletable_rows << (!warehouse.is_default && !_repositories.warehouse.has_transactions(*warehouse.id));
+        shown << row_signature({QString::number(*warehouse.id), warehouse.name, QString::number(warehouse.is_active),
+            QString::number(warehouse.is_default), QString::number(deletable_rows.back())});
+    }
+    if (shown == _shown_rows && _table->rowCount() == warehouses.size())
+        return;
+    _shown_rows = shown;
     _table->setRowCount(0);
     _table->setRowCount(int(warehouses.size()));
     for (int row = 0; row < warehouses.size(); ++row) {
@@ -348,7 +375,7 @@ void WarehouseTab::reload()
                                                                : QStringLiteral("mdi6.play-circle-outline"),
             pause_tip, !is_default);
         QPushButton *rename = action_button(QStringLiteral("mdi6.pencil-outline"), WarehouseTr::tr("重新命名"));
-        const bool deletable = !is_default && !_repositories.warehouse.has_transactions(id);
+        const bool deletable = deletable_rows[row];
         QPushButton *remove = action_button(QStringLiteral("mdi6.trash-can-outline"),
             deletable ? WarehouseTr::tr("刪除") : WarehouseTr::tr("有庫存異動紀錄或為預設倉 —— 只能停用，不能刪除"),
             deletable);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -38,6 +39,7 @@ public:
 private:
     Repositories &_repositories;
     QTableWidget *_table;
+    QStringList _shown_rows;  // what the rows show, to skip rebuilding them unchanged
     QLineEdit *_name_edit;
     QLineEdit *_code_edit;
     QLabel *_status;
@@ -63,6 +65,7 @@ public:
 private:
     Repositories &_repositories;
     QTableWidget *_table;
+    QStringList _shown_rows;  // what the rows show, to skip rebuilding them unchanged
     QLineEdit *_name_edit;
     QLabel *_status;
 };

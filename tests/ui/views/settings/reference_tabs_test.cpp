@@ -175,6 +175,29 @@ TEST_F(ReferenceTabs, CategoryWithItemsCannotBeDeleted)
     EXPECT_EQ(tab.table()->rowCount(), 1);
 }
 
+TEST_F(ReferenceTabs, AReloadKeepsUnchangedRowsAndFollowsEveryChange)
+{
+    const qint64 id = *repos().category.get_or_create(QStringLiteral("電池")).id;
+    CategoryTab tab(repos());
+    QPushButton *remove = actions(tab.table(), 0).at(2);
+    tab.reload();
+    EXPECT_EQ(actions(tab.table(), 0).at(2), remove);  // nothing changed: same row
+
+    Item item;
+    item.sku = QStringLiteral("B-1");
+    item.name = QStringLiteral("B");
+    item.category_id = id;
+    repos().item.add(item);
+    tab.reload();
+    EXPECT_FALSE(actions(tab.table(), 0).at(2)->isEnabled());
+
+    Category renamed = *repos().category.get(id);
+    renamed.name = QStringLiteral("電池 %4");
+    repos().category.update(renamed);
+    tab.reload();
+    EXPECT_EQ(column(tab.table(), 0), QStringList {QStringLiteral("電池 %4")});
+}
+
 TEST_F(ReferenceTabs, DefaultWarehouseRowAndInactiveWarehouse)
 {
     const qint64 front = repos().warehouse.default_id();
