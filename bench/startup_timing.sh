@@ -134,6 +134,11 @@ measure() {
   printf '%-13s   bare runs: %s\n%-13s   Tolvane runs: %s\n' "" "${bare[*]}" "" "${prog[*]}"
 }
 
+# Untimed: the first start brings a shop made by an older schema up to date,
+# once, and warms the file cache for both programs.
+time_one "$BARE" >/dev/null
+time_one "$PROGRAM" >/dev/null
+
 echo "Start-up to the first mapped window, $RUNS runs each, shop $(du -h "$DATA/inventory.db" | cut -f1):"
 measure first
 # The later start needs today's backup in place: one untimed start makes it.

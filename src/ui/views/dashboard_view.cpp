@@ -18,12 +18,14 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -308,6 +310,9 @@ void DashboardView::load_now()
     if (!_load_pending)
         return;
     _load_pending = false;
+    // On a large shop this takes seconds on the GUI thread: show that it works.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     guard_log(lcDashboard(), QStringLiteral("儀表板載入失敗"), [this] { reload(); });
     if (isVisible())
         _fit_timer->start();
