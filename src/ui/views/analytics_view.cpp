@@ -17,6 +17,7 @@
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
 #include "ui/widgets/toast.h"
+#include "ui/widgets/wait_cursor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -281,6 +282,8 @@ QMap<qint64, Item> AnalyticsView::_active_items()
 
 void AnalyticsView::reload()
 {
+    // It reads the whole ledger on the GUI thread: show that it works.
+    const WaitCursor wait;
     const QList<StockLevel> stocks = _repositories.stock.list_all();
     const QList<StockLevel> low = _repositories.stock.list_low_stock();
     const QMap<qint64, Item> items = _active_items();

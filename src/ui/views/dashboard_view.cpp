@@ -15,6 +15,7 @@
 #include "ui/widgets/lazy_refresh.h"
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
+#include "ui/widgets/wait_cursor.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -310,9 +311,6 @@ void DashboardView::load_now()
     if (!_load_pending)
         return;
     _load_pending = false;
-    // On a large shop this takes seconds on the GUI thread: show that it works.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     guard_log(lcDashboard(), QStringLiteral("儀表板載入失敗"), [this] { reload(); });
     if (isVisible())
         _fit_timer->start();
@@ -320,6 +318,8 @@ void DashboardView::load_now()
 
 void DashboardView::reload()
 {
+    // On a large shop this takes seconds on the GUI thread: show that it works.
+    const WaitCursor wait;
     const QDateTime now = _clock();
     _reload_cards(now);
     _reload_trends(now);

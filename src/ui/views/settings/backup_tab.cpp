@@ -19,6 +19,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/sections.h"
+#include "ui/widgets/wait_cursor.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -60,14 +61,6 @@ BackupTabDialogs &dialogs()
     };
     return hooks;
 }
-
-// Keeps the wait cursor up for one blocking action, however it ends.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QFrame *divider()
 {
