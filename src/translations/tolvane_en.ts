@@ -4471,7 +4471,7 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
     <message>
         <source>未填的佔位符會留空。編號需編進條碼、限英數，故品名 / 規格等中文欄位不能當佔位符；分類名多為中文，建議改用「分類代碼」（英數短碼），避免中文進 SKU 把條碼撐爆。</source>
-        <translation>Placeholders without a value stay empty. The SKU goes into the barcode and must be letters and digits, so Chinese fields such as the name or specification cannot be placeholders; category names are mostly Chinese, so use the category code (a short alphanumeric code) instead, so that Chinese text does not overflow the barcode.</translation>
+        <translation>Placeholders without a value stay empty. The SKU goes into the barcode and must be letters and digits, so Chinese fields such as the name or the spec field cannot be placeholders; category names are mostly Chinese, so use the category code (a short alphanumeric code) instead, so that Chinese text does not overflow the barcode.</translation>
     </message>
     <message>
         <source>舊版的中文佔位符（{流水號} 等）仍可用，會自動對應到上列名稱。</source>
