@@ -616,7 +616,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>資料庫是一個 SQLite 檔。程式會在啟動時、執行中每小時與關閉時各檢查一次，當天已備過就略過；保留最近 20 份（約 20 天歷史）。有設定外部備份位置時會多備一份。</source>
-        <translation>The database is one SQLite file. The program checks at start-up, every hour while running and at close, and skips the check when today's backup exists; the latest 20 are kept (about 20 days of history). With an external backup location set, one more copy is made there.</translation>
+        <translation>The database is one SQLite file. The program checks at start-up, every hour while running and at close, and skips the check when today&apos;s backup exists; the latest 20 are kept (about 20 days of history). With an external backup location set, one more copy is made there.</translation>
     </message>
     <message>
         <source>維修工單的照片與店家 / 標籤設定不在這份裡 —— 那些要用下方的「完整備份」。</source>
@@ -820,7 +820,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>完整備份的店家資料設定套用失敗：%1</source>
-        <translation>Applying the full backup's shop details failed: %1</translation>
+        <translation>Applying the full backup&apos;s shop details failed: %1</translation>
     </message>
     <message>
         <source>店家資料</source>
@@ -828,7 +828,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>完整備份的標籤範本設定套用失敗：%1</source>
-        <translation>Applying the full backup's label template failed: %1</translation>
+        <translation>Applying the full backup&apos;s label template failed: %1</translation>
     </message>
     <message>
         <source>標籤範本</source>
@@ -2050,7 +2050,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>匯出此客戶對帳清單 CSV</source>
-        <translation>Export this customer's statement as CSV</translation>
+        <translation>Export this customer&apos;s statement as CSV</translation>
     </message>
     <message>
         <source>選擇客戶後可匯出</source>
@@ -2145,11 +2145,11 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>料件本身的照片（外觀 / 型號銘牌 / 包裝），供對貨、盤點、跟客人確認是不是同一款時比對；點縮圖可放大，點該列右側 ✕ 移除。與「到貨照片」不同 —— 那是某一次進貨的驗收存證，這裡是這項料件長什麼樣。</source>
-        <translation>Photos of the item itself (look / model plate / packaging) to compare when checking deliveries, counting stock or confirming with a customer that it is the same model; click a thumbnail to enlarge, click ✕ at the right of a row to remove it. Unlike "arrival photos" — the evidence of one delivery — these show what this item looks like.</translation>
+        <translation>Photos of the item itself (look / model plate / packaging) to compare when checking deliveries, counting stock or confirming with a customer that it is the same model; click a thumbnail to enlarge, click ✕ at the right of a row to remove it. Unlike &quot;arrival photos&quot; — the evidence of one delivery — these show what this item looks like.</translation>
     </message>
     <message>
         <source>&#x3000;＋ 加入料件照片</source>
-        <translation>　＋ Add item photo</translation>
+        <translation>&#x3000;＋ Add item photo</translation>
     </message>
     <message>
         <source>儲存變更</source>
@@ -2173,7 +2173,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>目前庫存：{qty} {unit}&#x3000;·&#x3000;建立於 {created}</source>
-        <translation>In stock: {qty} {unit}　·　created {created}</translation>
+        <translation>In stock: {qty} {unit}&#x3000;·&#x3000;created {created}</translation>
     </message>
     <message>
         <source>最近成本：{line}</source>
@@ -2201,7 +2201,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>SKU「{sku}」已被其他料件使用</source>
-        <translation>SKU "{sku}" is already used by another item</translation>
+        <translation>SKU &quot;{sku}&quot; is already used by another item</translation>
     </message>
     <message>
         <source>此料件已有序號紀錄，無法關閉序號追蹤（先報廢 / 清除既有序號才能關閉）。</source>
@@ -2214,7 +2214,7 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>確定要停用「{name}」嗎？
 停用後它不再出現在庫存清單，但出入庫歷史會完整保留。</source>
-        <translation>Deactivate "{name}"?
+        <translation>Deactivate &quot;{name}&quot;?
 It will no longer appear in the stock list, but its stock history is kept in full.</translation>
     </message>
     <message>
@@ -4609,7 +4609,7 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
     <message>
         <source>尚無料件 —— 到「進貨登錄」建立第一筆，這裡就會列出庫存。</source>
-        <translation>No items yet — create the first one under "Purchase entry" and its stock shows here.</translation>
+        <translation>No items yet — create the first one under &quot;Purchase entry&quot; and its stock shows here.</translation>
     </message>
     <message>
         <source>筆料件</source>
@@ -4629,7 +4629,7 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
     <message>
         <source>調整此料件庫存（盤點）</source>
-        <translation>Adjust this item's stock (stocktake)</translation>
+        <translation>Adjust this item&apos;s stock (stocktake)</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,18 @@
 #include "ui/views/entry_support.h"
 
 #include "db/repository/repositories.h"
+#include "ui/spacing.h"
+#include "ui/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/forms.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace tolvane {
 
@@ -22,6 +31,41 @@ void refill_operator_combo(QComboBox *combo, Repositories &repos)
     combo->clear();
     combo->addItems(values);
     combo->setCurrentText(text);
+}
+
+QPushButton *clear_form_button(const QString &tooltip)
+{
+    return make_row_action_button(
+        {.tooltip = tooltip, .icon = themed_icon(QStringLiteral("mdi6.broom"), QStringLiteral("muted"))});
+}
+
+void lay_out_entry_page(QWidget *screen, const EntryPage &page)
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(NO_MARGINS);
+    column->setSpacing(SECTION_SPACING);
+    for (QWidget *section : page.sections)
+        column->addWidget(section);
+    if (page.footer_gap > 0)
+        column->addSpacing(page.footer_gap);
+    QList<QAbstractButton *> edit_buttons;
+    for (QPushButton *button : page.edit_buttons)
+        edit_buttons << button;
+    column->addLayout(form_action_bar({.left = edit_buttons,
+        .leading = page.leading,
+        .trailing = page.broom,
+        .separator = true,
+        .align = BarAlign::center}));
+    column->addWidget(page.status);
+    page.add_batch(column);
+    if (page.stretch_below)
+        column->addStretch(1);
+
+    auto *root = new QVBoxLayout(screen);
+    root->setContentsMargins(PAGE_MARGINS);
+    root->setSpacing(SECTION_SPACING);
+    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
 }
 
 }  // namespace tolvane

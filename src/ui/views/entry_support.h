@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QBoxLayout;
 class QComboBox;
+class QLabel;
+class QPushButton;
+class QWidget;
 
 // Small pieces the stock entry screens share.
 namespace tolvane {
@@ -17,5 +24,24 @@ std::optional<QString> text_or_null(const QString &text);
 // field is empty, refills the remembered operators (newest first) and puts
 // that text back.
 void refill_operator_combo(QComboBox *combo, Repositories &repos);
+
+// The small broom at the right of an entry screen's action bar; the tooltip
+// is the screen's own text.
+QPushButton *clear_form_button(const QString &tooltip);
+
+// One entry screen's page, top to bottom: its sections, the staging buttons
+// (with `leading` at the far left and the broom at the right) above a line,
+// the status line and the staged batch, all centred in the screen.
+struct EntryPage {
+    QList<QWidget *> sections;
+    QList<QPushButton *> edit_buttons;
+    std::function<void(QBoxLayout *)> add_batch;  // places the staged batch
+    QPushButton *broom = nullptr;
+    QLabel *status = nullptr;
+    QList<QAbstractButton *> leading {};
+    int footer_gap = 0;  // above the action bar
+    bool stretch_below = false;
+};
+void lay_out_entry_page(QWidget *screen, const EntryPage &page);
 
 }  // namespace tolvane

@@ -188,28 +188,14 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
                              "日後客戶送修掃該序號即可自動判定是否在保。")});
     _serial_section->hide();
 
-    QPushButton *broom = make_row_action_button(
-        {.tooltip = Tr::tr("清空表單"), .icon = themed_icon(QStringLiteral("mdi6.broom"), QStringLiteral("muted"))});
-    QList<QAbstractButton *> edit_buttons;
-    for (QPushButton *button : _batch->edit_buttons())
-        edit_buttons << button;
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(NO_MARGINS);
-    column->setSpacing(SECTION_SPACING);
-    column->addWidget(titled_section(Tr::tr("料件"), item_card));
-    column->addWidget(titled_section(Tr::tr("本次出庫"), out_card));
-    column->addWidget(_serial_section);
-    column->addLayout(
-        form_action_bar({.left = edit_buttons, .trailing = broom, .separator = true, .align = BarAlign::center}));
-    column->addWidget(_status);
-    _batch->add_to_layout(column);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(PAGE_MARGINS);
-    root->setSpacing(SECTION_SPACING);
-    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
+    QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
+    lay_out_entry_page(this,
+        {.sections = {titled_section(Tr::tr("料件"), item_card), titled_section(Tr::tr("本次出庫"), out_card),
+             _serial_section},
+            .edit_buttons = _batch->edit_buttons(),
+            .add_batch = [this](QBoxLayout *column) { _batch->add_to_layout(column); },
+            .broom = broom,
+            .status = _status});
 
     _populate_work_orders();
     _populate_customer_combo();

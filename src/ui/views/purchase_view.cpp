@@ -14,6 +14,7 @@
 #include "ui/sku_policy_store.h"
 #include "ui/spacing.h"
 #include "ui/theme.h"
+#include "ui/views/entry_support.h"
 #include "ui/views/purchase/commit.h"
 #include "ui/views/purchase/serials.h"
 #include "ui/views/purchase/sku_numbering.h"
@@ -135,34 +136,17 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
 
     _save_as_new = secondary_button(Tr::tr("另存為新料件"));
     _save_as_new->hide();
-    QPushButton *broom = make_row_action_button(
-        {.tooltip = Tr::tr("清空表單"), .icon = themed_icon(QStringLiteral("mdi6.broom"), QStringLiteral("muted"))});
-    QList<QAbstractButton *> edit_buttons;
-    for (QPushButton *button : _batch->edit_buttons())
-        edit_buttons << button;
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(NO_MARGINS);
-    column->setSpacing(SECTION_SPACING);
-    column->addWidget(titled_section(Tr::tr("料件資料"), item_card));
-    column->addWidget(titled_section(Tr::tr("本次進貨"), purchase_card));
-    column->addWidget(_serial_section);
-    column->addWidget(photo_section);
-    column->addSpacing(FOOTER_GAP);
-    column->addLayout(form_action_bar({.left = edit_buttons,
-        .leading = {_save_as_new},
-        .trailing = broom,
-        .separator = true,
-        .align = BarAlign::center}));
-    column->addWidget(_status);
-    _batch->add_to_layout(column);
-    column->addStretch(1);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(PAGE_MARGINS);
-    root->setSpacing(SECTION_SPACING);
-    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
+    QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
+    lay_out_entry_page(this,
+        {.sections = {titled_section(Tr::tr("料件資料"), item_card), titled_section(Tr::tr("本次進貨"), purchase_card),
+             _serial_section, photo_section},
+            .edit_buttons = _batch->edit_buttons(),
+            .add_batch = [this](QBoxLayout *column) { _batch->add_to_layout(column); },
+            .broom = broom,
+            .status = _status,
+            .leading = {_save_as_new},
+            .footer_gap = FOOTER_GAP,
+            .stretch_below = true});
 
     build_name_completer(*this);
     _picker = new ItemPicker(repos, _sku);

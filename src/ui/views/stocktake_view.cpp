@@ -126,27 +126,13 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
     count_form->addRow(Tr::tr("備註"), _note);
     count_card->add_layout(count_form);
 
-    QPushButton *broom = make_row_action_button(
-        {.tooltip = Tr::tr("清空表單"), .icon = themed_icon(QStringLiteral("mdi6.broom"), QStringLiteral("muted"))});
-    QList<QAbstractButton *> edit_buttons;
-    for (QPushButton *button : _staging->edit_buttons())
-        edit_buttons << button;
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(NO_MARGINS);
-    column->setSpacing(SECTION_SPACING);
-    column->addWidget(titled_section(Tr::tr("料件"), item_card));
-    column->addWidget(titled_section(Tr::tr("盤點"), count_card));
-    column->addLayout(
-        form_action_bar({.left = edit_buttons, .trailing = broom, .separator = true, .align = BarAlign::center}));
-    column->addWidget(_status);
-    _staging->add_to_layout(column);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(PAGE_MARGINS);
-    root->setSpacing(SECTION_SPACING);
-    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
+    QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
+    lay_out_entry_page(this,
+        {.sections = {titled_section(Tr::tr("料件"), item_card), titled_section(Tr::tr("盤點"), count_card)},
+            .edit_buttons = _staging->edit_buttons(),
+            .add_batch = [this](QBoxLayout *column) { _staging->add_to_layout(column); },
+            .broom = broom,
+            .status = _status});
 
     _picker = new ItemPicker(repos, _sku);
     connect(_picker, &ItemPicker::item_resolved, this, [this](const std::optional<Item> &item) {

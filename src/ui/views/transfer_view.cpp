@@ -131,27 +131,13 @@ TransferView::TransferView(Repositories &repos, QWidget *parent)
     move_form->addRow(Tr::tr("備註"), _note);
     move_card->add_layout(move_form);
 
-    QPushButton *broom = make_row_action_button(
-        {.tooltip = Tr::tr("清空表單"), .icon = themed_icon(QStringLiteral("mdi6.broom"), QStringLiteral("muted"))});
-    QList<QAbstractButton *> edit_buttons;
-    for (QPushButton *button : _staging->edit_buttons())
-        edit_buttons << button;
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(NO_MARGINS);
-    column->setSpacing(SECTION_SPACING);
-    column->addWidget(titled_section(Tr::tr("料件"), item_card));
-    column->addWidget(titled_section(Tr::tr("本次調撥"), move_card));
-    column->addLayout(
-        form_action_bar({.left = edit_buttons, .trailing = broom, .separator = true, .align = BarAlign::center}));
-    column->addWidget(_status);
-    _staging->add_to_layout(column);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(PAGE_MARGINS);
-    root->setSpacing(SECTION_SPACING);
-    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
+    QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
+    lay_out_entry_page(this,
+        {.sections = {titled_section(Tr::tr("料件"), item_card), titled_section(Tr::tr("本次調撥"), move_card)},
+            .edit_buttons = _staging->edit_buttons(),
+            .add_batch = [this](QBoxLayout *column) { _staging->add_to_layout(column); },
+            .broom = broom,
+            .status = _status});
 
     _prefer_distinct_to();
     _refill_operators();
