@@ -181,15 +181,10 @@ void StocktakeView::showEvent(QShowEvent *event)
 void StocktakeView::_reload()
 {
     _refill_operators();
-    const std::optional<qint64> before = _warehouse->currentData().isValid()
-        ? std::optional<qint64>(_warehouse->currentData().toLongLong())
-        : std::nullopt;
+    const QVariant before = _warehouse->currentData();
     populate_warehouse_combo(_warehouse, _repos);
-    const std::optional<qint64> after = _warehouse->currentData().isValid()
-        ? std::optional<qint64>(_warehouse->currentData().toLongLong())
-        : std::nullopt;
     // The refill emits nothing: a fallback to another warehouse must be shown.
-    if (before != after)
+    if (_warehouse->currentData() != before)
         _on_warehouse_changed();
     _picker->reload_if_changed();
 }
