@@ -13,7 +13,7 @@ APT_PACKAGES=(
   libzint-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev nlohmann-json3-dev
   fonts-noto-cjk fonts-noto-color-emoji poppler-utils zbar-tools chromium
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format
+  clang-format ccache
   nodejs npm
 )
 
@@ -42,7 +42,10 @@ setup() {
 
 configure() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-RelWithDebInfo}"
+    local launcher=()
+    # ccache keeps rebuilds of a fresh clone short
+    command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${TOLVANE_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}"
   fi
 }
 

@@ -10,8 +10,8 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "services/analytics.h"
-#include "ui/views/analytics_view.h"
-#include "ui/views/dashboard_view.h"
+#include "ui/analytics/analytics_view.h"
+#include "ui/analytics/dashboard_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -92,11 +92,11 @@ double raw_dashboard()
     today.step();
     sum += today.f64(0);
     sum += raw_scan(RAW_STOCK) + raw_scan(RAW_LOW) + raw_scan(RAW_STATUS) + raw_scan(RAW_AVG) + raw_scan(RAW_ITEMS_ALL)
-        + raw_scan(RAW_LAST_OUT) + raw_scan(RAW_PROFIT_MONTH) + raw_scan(RAW_PROFIT_DAY, day(_TREND_DAYS - 1))
+        + raw_scan(RAW_LAST_OUT) + raw_scan(RAW_PROFIT_MONTH) + raw_scan(RAW_PROFIT_DAY, day(TREND_DAYS - 1))
         + raw_scan(RAW_MARGIN);
     sum += raw_scan("SELECT substr(txn_at, 1, 10) AS d, COUNT(*) FROM inventory_transactions"
                     " WHERE txn_at BETWEEN ?1 AND ?1 || 'z' GROUP BY d",
-        day(_TREND_DAYS - 1));
+        day(TREND_DAYS - 1));
     sum += raw_scan("SELECT id, item_id, txn_type, quantity, txn_at FROM inventory_transactions"
                     " ORDER BY txn_at DESC, id DESC LIMIT 10");
     return sum;
@@ -138,7 +138,7 @@ double ours_dashboard()
     sum += analytics::stale_rows(stocks, created, r.txn.last_outbound_dates(), costs, 90, now).size();
     const QList<SaleLine> lines = r.txn.sale_lines();
     sum += analytics::profit_by_period(lines, QStringLiteral("month")).size();
-    const QString first_day = day(_TREND_DAYS - 1);
+    const QString first_day = day(TREND_DAYS - 1);
     QList<SaleLine> recent_lines;
     for (const SaleLine &line : lines) {
         if (line.txn_at >= first_day)
@@ -147,10 +147,10 @@ double ours_dashboard()
     QMap<QString, double> daily;
     for (const analytics::ProfitRow &row : analytics::profit_by_period(recent_lines, QStringLiteral("day")))
         daily.insert(row.period, row.profit);
-    sum += analytics::daily_series(daily, _TREND_DAYS, now).size();
+    sum += analytics::daily_series(daily, TREND_DAYS, now).size();
     sum += r.txn.gross_margin_total().margin;
-    sum += r.txn.daily_txn_counts(day(_TREND_DAYS - 1), day(0)).size();
-    sum += r.txn.list_recent(_RECENT_DEFAULT).size();
+    sum += r.txn.daily_txn_counts(day(TREND_DAYS - 1), day(0)).size();
+    sum += r.txn.list_recent(RECENT_DEFAULT).size();
     return sum;
 }
 

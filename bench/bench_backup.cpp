@@ -8,10 +8,10 @@
 
 #include "db/backup.h"
 #include "db/connection.h"
+#include "db/full_backup.h"
 #include "db/init_db.h"
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
-#include "services/full_backup.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,10 +14,10 @@
 #include "db/init_db.h"
 #include "db/repository/repositories.h"
 #include "db/repository/unit_of_work.h"
-#include "ui/batch_staging.h"
-#include "ui/views/outbound_view.h"
-#include "ui/views/purchase/commit.h"
-#include "ui/views/purchase_view.h"
+#include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/outbound_view.h"
+#include "ui/stock_entry/purchase/commit.h"
+#include "ui/stock_entry/purchase_view.h"
 
 #include <QApplication>
 #include <QLabel>

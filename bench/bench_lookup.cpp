@@ -10,9 +10,9 @@
 
 #include "db/connection.h"
 #include "db/init_db.h"
+#include "db/repository/price_history.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
-#include "services/price_history.h"
 
 #include <QCoreApplication>
 #include <QSet>

@@ -10,7 +10,7 @@
 
 #include "db/connection.h"
 #include "db/repository/repositories.h"
-#include "ui/palette_commands.h"
+#include "ui/shell/palette_commands.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "db/repository/repositories.h"
 #include "models/enums.h"
 #include "services/customer_profile.h"
-#include "ui/views/partner_profile_view.h"
+#include "ui/partners/partner_profile_view.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +94,7 @@ template <class Rows> QList<qint64> first_item_ids(const Rows &rows)
 {
     QList<qint64> ids;
     for (const auto &row : rows) {
-        if (ids.size() >= _HISTORY_MAX_ROWS)
+        if (ids.size() >= HISTORY_MAX_ROWS)
             break;
         ids.append(row.item_id);
     }

@@ -4,10 +4,10 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "ledger_shop.h"
-#include "ui/data_bus.h"
-#include "ui/main_window.h"
-#include "ui/navigation.h"
-#include "ui/theme.h"
+#include "ui/kit/data_bus.h"
+#include "ui/kit/theme.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/navigation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // more arrives (the rest come from the thumbnail cache) and a cold refresh of
 // all 49. Floors: the folder listing plus one bounded decode, and 49 bounded
 // decodes.
-#include "ui/photo_inbox.h"
-#include "ui/photo_upload.h"
+#include "ui/photos/photo_inbox.h"
+#include "ui/photos/photo_upload.h"
 #include "ui/widgets/photo_strip.h"
 
 #include <QApplication>

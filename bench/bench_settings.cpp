@@ -9,7 +9,7 @@
 
 #include "db/connection.h"
 #include "db/repository/repositories.h"
-#include "ui/views/settings_view.h"
+#include "ui/settings/settings_view.h"
 
 #include <QApplication>
 #include <QDir>

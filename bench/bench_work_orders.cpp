@@ -9,8 +9,8 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
-#include "ui/views/work_order_dialog.h"
-#include "ui/views/work_order_view.h"
+#include "ui/repairs/work_order_dialog.h"
+#include "ui/repairs/work_order_view.h"
 #include "ui/widgets/tables.h"
 
 #include <QApplication>

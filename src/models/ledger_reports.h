@@ -77,12 +77,13 @@ struct ItemSupplier {
     bool operator==(const ItemSupplier &) const = default;
 };
 
-struct TurnoverRow {
+// One item's ledger quantities for the turnover figures.
+struct TurnoverFigures {
     qint64 item_id = 0;
     qint64 ending = 0;  // all quantities
     qint64 period_net = 0;  // quantities inside the period
     qint64 period_sales = 0;  // sold inside the period, positive
-    bool operator==(const TurnoverRow &) const = default;
+    bool operator==(const TurnoverFigures &) const = default;
 };
 
 struct ItemQuantity {

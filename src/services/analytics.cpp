@@ -157,10 +157,10 @@ double turnover_divisor(qint64 ending, qint64 period_net, qint64 period_sales)
     return 0.0;
 }
 
-QList<TurnoverRow> turnover_rows(const QList<tolvane::TurnoverRow> &turnover_data, const QMap<qint64, Item> &items)
+QList<TurnoverRow> turnover_rows(const QList<TurnoverFigures> &turnover_data, const QMap<qint64, Item> &items)
 {
     QList<TurnoverRow> rows;
-    for (const tolvane::TurnoverRow &entry : turnover_data) {
+    for (const TurnoverFigures &entry : turnover_data) {
         const auto item = items.constFind(entry.item_id);
         if (item == items.cend())
             continue;

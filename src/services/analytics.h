@@ -95,7 +95,7 @@ QList<StaleRow> stale_rows(const QList<StockLevel> &stocks, const QMap<qint64, Q
 // Average stock over the period, corrected for items first bought within it.
 double turnover_divisor(qint64 ending, qint64 period_net, qint64 period_sales);
 // Highest rate first; items not in `items` or without a divisor are left out.
-QList<TurnoverRow> turnover_rows(const QList<tolvane::TurnoverRow> &turnover_data, const QMap<qint64, Item> &items);
+QList<TurnoverRow> turnover_rows(const QList<TurnoverFigures> &turnover_data, const QMap<qint64, Item> &items);
 // by: "day", "month" or "year" (anything else is "month"); newest period first.
 QList<ProfitRow> profit_by_period(const QList<SaleLine> &sale_lines, const QString &by = QStringLiteral("month"));
 // `days` values for the days ending on end's calendar day, oldest first; 0 for

@@ -134,7 +134,7 @@ TEST(Analytics, TurnoverDivisorAndRanking)
     Item c = a;
     c.name = QStringLiteral("丙");
     c.sku = QStringLiteral("C");
-    const QList<tolvane::TurnoverRow> data {{1, 10, 10, 4}, {2, 0, 0, 0}, {3, 4, 0, 0}, {4, 10, 0, 50}, {5, 8, 2, 14}};
+    const QList<TurnoverFigures> data {{1, 10, 10, 4}, {2, 0, 0, 0}, {3, 4, 0, 0}, {4, 10, 0, 50}, {5, 8, 2, 14}};
     const QList<TurnoverRow> rows = turnover_rows(data, {{1, a}, {2, b}, {3, c}, {5, b}});
     ASSERT_EQ(rows.size(), 3);  // 2 has no divisor, 4 is not active
     EXPECT_EQ(rows[0], (TurnoverRow {QStringLiteral("乙"), QStringLiteral("B"), 8, 14, 2.0}));

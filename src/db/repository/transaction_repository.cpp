@@ -418,7 +418,7 @@ std::optional<double> TransactionRepository::last_cost_from_supplier(qint64 item
     return first_real(stmt);
 }
 
-QList<TurnoverRow> TransactionRepository::turnover_data(int days) const
+QList<TurnoverFigures> TransactionRepository::turnover_data(int days) const
 {
     static constexpr char sql[]
         = "SELECT item_id, SUM(quantity),"
@@ -429,7 +429,7 @@ QList<TurnoverRow> TransactionRepository::turnover_data(int days) const
           " GROUP BY item_id ORDER BY item_id";
     SQLite::Statement stmt(_db, sql);
     bind_all(stmt, days);
-    QList<TurnoverRow> rows;
+    QList<TurnoverFigures> rows;
     while (stmt.executeStep()) {
         rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64(), stmt.getColumn(2).getInt64(),
             stmt.getColumn(3).getInt64()});

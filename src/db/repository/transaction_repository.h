@@ -57,7 +57,7 @@ public:
     QList<SupplierSummary> supplier_summary() const;
     QList<ItemSupplier> suppliers_for_item(qint64 item_id) const;
     std::optional<double> last_cost_from_supplier(qint64 item_id, qint64 supplier_id) const;
-    QList<TurnoverRow> turnover_data(int days = 90) const;
+    QList<TurnoverFigures> turnover_data(int days = 90) const;
 
     QList<ItemQuantity> consumption_by_work_order(qint64 work_order_id) const;
     QList<IssuedPriceLine> quote_lines_by_work_order(qint64 work_order_id) const;

@@ -3,8 +3,8 @@
 #include "db/repository/repositories.h"
 
 #include "models/errors.h"
-#include "ui/combo_style.h"
-#include "ui/help_content.h"
+#include "ui/help/help_content.h"
+#include "ui/kit/combo_style.h"
 #include "ui/widgets/events.h"
 #include "ui/widgets/toast.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/records.h"
-#include "ui/labels.h"
+#include "ui/kit/labels.h"
 
 #include <QList>
 #include <QString>

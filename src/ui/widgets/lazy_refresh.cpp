@@ -1,6 +1,6 @@
 #include "ui/widgets/lazy_refresh.h"
 
-#include "ui/guard.h"
+#include "ui/kit/guard.h"
 
 #include <QEvent>
 #include <QLoggingCategory>

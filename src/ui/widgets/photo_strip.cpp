@@ -2,8 +2,8 @@
 
 #include "db/repository/repositories.h"
 #include "services/attachments.h"
-#include "ui/file_reveal.h"
-#include "ui/theme.h"
+#include "ui/kit/file_reveal.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/buttons.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "ui/widgets/record_list.h"
 
-#include "ui/delegates.h"
-#include "ui/labels.h"
-#include "ui/spacing.h"
-#include "ui/theme.h"
+#include "ui/kit/delegates.h"
+#include "ui/kit/labels.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/search_bar.h"

@@ -1,8 +1,8 @@
 #include "ui/widgets/sections.h"
 
-#include "ui/help_content.h"
-#include "ui/spacing.h"
-#include "ui/theme.h"
+#include "ui/help/help_content.h"
+#include "ui/kit/spacing.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/forms.h"
 
 #include <QCoreApplication>

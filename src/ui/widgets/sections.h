@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/labels.h"
+#include "ui/kit/labels.h"
 
 #include <QFrame>
 #include <QList>

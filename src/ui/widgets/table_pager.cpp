@@ -1,6 +1,6 @@
 #include "ui/widgets/table_pager.h"
 
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/column_fit.h"
 #include "ui/widgets/forms.h"
 

@@ -2,7 +2,7 @@
 
 #include "models/errors.h"
 #include "services/csv_export.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/column_fit.h"
 #include "ui/widgets/toast.h"
 

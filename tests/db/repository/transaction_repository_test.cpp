@@ -470,8 +470,8 @@ TEST_F(TransactionRepositoryTest, TurnoverCountsThePeriodFromNow)
     set_txn_at(*txn().record_scrap(item, 1).id, days_ago(4));
     set_txn_at(*txn().record_purchase(idle, 2).id, days_ago(100));
 
-    EXPECT_EQ(txn().turnover_data(30), (QList<TurnoverRow> {{item, 10, 0, 3}, {idle, 2, 0, 0}}));
-    EXPECT_EQ(txn().turnover_data(), (QList<TurnoverRow> {{item, 10, 10, 3}, {idle, 2, 0, 0}}));
+    EXPECT_EQ(txn().turnover_data(30), (QList<TurnoverFigures> {{item, 10, 0, 3}, {idle, 2, 0, 0}}));
+    EXPECT_EQ(txn().turnover_data(), (QList<TurnoverFigures> {{item, 10, 10, 3}, {idle, 2, 0, 0}}));
 }
 
 TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)

@@ -1,6 +1,6 @@
 #include "ui/widgets/buttons.h"
 
-#include "ui/icons.h"
+#include "ui/kit/icons.h"
 
 #include <QBoxLayout>
 #include <QFrame>

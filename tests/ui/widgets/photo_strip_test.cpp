@@ -3,7 +3,7 @@
 #include "db/repository/repo_fixture.h"
 #include "services/attachments.h"
 #include "support/log_capture.h"
-#include "ui/file_reveal.h"
+#include "ui/kit/file_reveal.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,8 +2,8 @@
 
 #include "services/money.h"
 #include "support/test_env.h"
-#include "ui/delegates.h"
-#include "ui/labels.h"
+#include "ui/kit/delegates.h"
+#include "ui/kit/labels.h"
 #include "ui/widgets/search_bar.h"
 #include "ui/widgets/table_pager.h"
 #include "ui/widgets/tables.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/tables.h"
 
 #include "support/test_env.h"
-#include "ui/theme.h"
+#include "ui/kit/theme.h"
 #include "ui/widgets/column_fit.h"
 
 #include <QDir>

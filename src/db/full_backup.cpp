@@ -1,0 +1,603 @@
+#include "db/full_backup.h"
+
+#include "db/backup.h"
+#include "models/errors.h"
+#include "services/json_text.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <zip.h>
+
+namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcFullBackup, "services.full_backup")
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(FullBackup)
+};
+
+constexpr char DB_MEMBER[] = "inventory.db";
+constexpr char SETTINGS_MEMBER[] = "settings.json";
+constexpr QLatin1StringView PHOTO_PREFIX {"attachments/"};
+// Members are streamed by this much; settings.json may not be larger.
+constexpr qint64 BLOCK = 1 << 20;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+Qt::CaseSensitivity path_case()
+{
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+// The absolute, cleaned form of a path whose file may not exist yet, its
+// folder resolved through links when it exists.
+QString normalized(const QString &path)
+{
+    const QFileInfo info(path);
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = info.absolutePath();
+    return QDir::cleanPath(folder + '/' + info.fileName());
+}
+
+bool same_path(const QString &a, const QString &b)
+{
+    return normalized(a).compare(normalized(b), path_case()) == 0;
+}
+
+QString zip_error_text(zip_error_t *error)
+{
+    return QString::fromUtf8(zip_error_strerror(error));
+}
+
+zip_source_t *file_source(const QString &path, zip_error_t *error)
+{
+#ifdef Q_OS_WIN
+    return zip_source_win32w_create(reinterpret_cast<const wchar_t *>(path.utf16()), 0, -1, error);
+#else
+    return zip_source_file_create(QFile::encodeName(path).constData(), 0, -1, error);
+#endif
+}
+
+// An open archive, discarded (nothing written) unless closed on purpose.
+class Archive {
+public:
+    Archive(const QString &path, int flags)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = file_source(path, &error);
+        if (source) {
+            _zip = zip_open_from_source(source, flags, &error);
+            if (!_zip)
+                zip_source_free(source);
+        }
+        if (!_zip)
+            _error = zip_error_text(&error);
+        zip_error_fini(&error);
+    }
+    ~Archive()
+    {
+        if (_zip)
+            zip_discard(_zip);
+    }
+    Archive(const Archive &) = delete;
+    Archive &operator=(const Archive &) = delete;
+
+    zip_t *get() const { return _zip; }
+    const QString &open_error() const { return _error; }
+    QString error() const { return QString::fromUtf8(zip_strerror(_zip)); }
+
+    bool close()
+    {
+        if (zip_close(_zip) != 0)
+            return false;
+        _zip = nullptr;
+        return true;
+    }
+
+private:
+    zip_t *_zip = nullptr;
+    QString _error;
+};
+
+QString invalid_archive_text()
+{
+    return Tr::tr("選取的檔案不是有效的完整備份");
+}
+
+// Photo paths below the folder, relative with forward slashes, ordered
+// folder by folder ("a/x.jpg" before "a.b/y.jpg"). Links are not followed
+// and count as no photo; `skip` (the archive being written) is left out.
+void walk_photos(const QDir &root, const QString &relative, const QString &skip, QStringList &found)
+{
+    const QString skip_name = QFileInfo(skip).fileName();
+    const QDir folder(relative.isEmpty() ? root.path() : root.filePath(relative));
+    const QFileInfoList entries
+        = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const QString name = relative.isEmpty() ? entry.fileName() : relative + '/' + entry.fileName();
+        if (entry.isDir())
+            walk_photos(root, name, skip, found);
+        else if (entry.isFile()
+            && !(entry.fileName().compare(skip_name, path_case()) == 0 && same_path(entry.filePath(), skip)))
+            found << name;
+    }
+}
+
+bool photo_order(const QString &a, const QString &b)
+{
+    const QStringList left = a.split('/');
+    const QStringList right = b.split('/');
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const int order = left[i].compare(right[i], path_case());
+        if (order != 0)
+            return order < 0;
+    }
+    return left.size() < right.size();
+}
+
+void add_member(Archive &archive, const char *name, zip_source_t *source, const QString &zip_path)
+{
+    if (!source)
+        throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+    const zip_int64_t index = zip_file_add(archive.get(), name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+    }
+    if (zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+}
+
+zip_source_t *member_file_source(Archive &archive, const QString &path)
+{
+#ifdef Q_OS_WIN
+    return zip_source_win32w(archive.get(), reinterpret_cast<const wchar_t *>(path.utf16()), 0, -1);
+#else
+    return zip_source_file(archive.get(), QFile::encodeName(path).constData(), 0, -1);
+#endif
+}
+
+void report_progress(zip_t *, double fraction, void *state)
+{
+    const auto *progress = static_cast<const FullBackupProgress *>(state);
+    try {
+        (*progress)(fraction);
+    } catch (...) {
+        // A progress display must never break the archive being written.
+    }
+}
+
+// Tells progress how many of the members' bytes are through.
+class ProgressMeter {
+public:
+    ProgressMeter(const FullBackupProgress &progress, qint64 total)
+        : _progress(progress)
+        , _total(std::max<qint64>(total, 1))
+    {
+    }
+    void add(qint64 bytes)
+    {
+        _done += bytes;
+        if (_progress)
+            _progress(std::min(1.0, double(_done) / double(_total)));
+    }
+
+private:
+    const FullBackupProgress &_progress;
+    qint64 _total;
+    qint64 _done = 0;
+};
+
+struct MemberError {
+    QString text;
+};
+
+// Streams one member into `dest` by blocks; a damaged member (bad data, CRC)
+// raises MemberError, a failed write RuntimeError. At most `limit` bytes
+// when given; more raise MemberError too.
+void extract_member(
+    zip_t *zip, zip_uint64_t index, QIODevice &dest, const QString &dest_name, ProgressMeter *meter, qint64 limit = -1)
+{
+    zip_file_t *member = zip_fopen_index(zip, index, 0);
+    if (!member)
+        throw MemberError {QString::fromUtf8(zip_strerror(zip))};
+    struct Closer {
+        zip_file_t *file;
+        ~Closer() { zip_fclose(file); }
+    } closer {member};
+    QByteArray block(BLOCK, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(member, block.data(), zip_uint64_t(block.size()));
+        if (got < 0)
+            throw MemberError {QString::fromUtf8(zip_file_strerror(member))};
+        if (got == 0)
+            break;
+        total += got;
+        if (limit >= 0 && total > limit)
+            throw MemberError {QStringLiteral("larger than %1 bytes").arg(limit)};
+        if (dest.write(block.constData(), got) != got)
+            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(dest_name), dest.errorString()));
+        if (meter)
+            meter->add(got);
+    }
+}
+
+void extract_to_file(zip_t *zip, zip_uint64_t index, const QString &path, ProgressMeter *meter)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(path), file.errorString()));
+    try {
+        extract_member(zip, index, file, path, meter);
+        if (!file.flush())
+            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(path), file.errorString()));
+    } catch (...) {
+        // Half a photo is no photo.
+        file.close();
+        file.remove();
+        throw;
+    }
+}
+
+// The archive's database, extracted and checked. Empty when the archive is
+// not a readable zip, has no inventory.db or a damaged one.
+std::unique_ptr<BackupCandidate> checked_database(
+    Archive &archive, const QTemporaryDir &work, const QString &schema_path, ProgressMeter *meter)
+{
+    if (!archive.get())
+        return {};
+    const zip_int64_t index = zip_name_locate(archive.get(), DB_MEMBER, 0);
+    if (index < 0)
+        return {};
+    const QString extracted = work.filePath(QString::fromLatin1(DB_MEMBER));
+    try {
+        extract_to_file(archive.get(), zip_uint64_t(index), extracted, meter);
+    } catch (const MemberError &) {
+        return {};
+    }
+    auto candidate = std::make_unique<BackupCandidate>(extracted, schema_path, BackupCandidate::Source::Take);
+    if (!candidate->is_valid())
+        return {};
+    return candidate;
+}
+
+QTemporaryDir &valid_temporary(QTemporaryDir &dir)
+{
+    if (!dir.isValid())
+        throw RuntimeError(Tr::tr("無法建立暫存資料夾：%1").arg(dir.errorString()));
+    return dir;
+}
+
+// Where a photo member lands, or nothing when its name would leave the photo
+// folder: a ".." step, an absolute or rooted name, a drive letter, or nothing
+// left at all. Both slashes separate.
+std::optional<QString> photo_target(const QString &root, const QString &member_name)
+{
+    if (!member_name.startsWith(PHOTO_PREFIX) || member_name.endsWith('/'))
+        return std::nullopt;
+    const QString rest = member_name.mid(PHOTO_PREFIX.size());
+    if (rest.isEmpty() || rest.startsWith('/') || rest.startsWith('\\') || QDir::isAbsolutePath(rest))
+        return std::nullopt;
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    if (parts.isEmpty() || drive.match(parts.first()).hasMatch() || parts.contains(QStringLiteral("..")))
+        return std::nullopt;
+#ifdef Q_OS_WIN
+    // Windows drops trailing dots and blanks from a name and reads a colon as
+    // a stream: such a name would not land where its text says.
+    for (const QString &part : parts) {
+        if (part.contains(':') || ((part.endsWith('.') || part.endsWith(' ')) && part != QStringLiteral(".")))
+            return std::nullopt;
+    }
+#endif
+    const QString base = QDir::cleanPath(QDir(root).absolutePath());
+    const QString joined = QDir::cleanPath(base + '/' + parts.join('/'));
+    if (!joined.startsWith(base + QLatin1Char('/')))
+        return std::nullopt;
+    return joined;
+}
+
+bool is_inside(const QString &path, const QString &folder)
+{
+    return normalized(path).startsWith(normalized(folder) + '/', path_case());
+}
+
+// Deletes everything in the folder but `keep` (and the folders on its way).
+void clear_folder(const QString &folder, const QString &keep)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        const QString path = entry.filePath();
+        if (same_path(path, keep))
+            continue;
+        bool removed = false;
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (is_inside(keep, path)) {
+                clear_folder(path, keep);
+                continue;
+            }
+            removed = QDir(path).removeRecursively();
+        } else {
+            removed = QFile::remove(path);
+        }
+        if (!removed)
+            throw RuntimeError(Tr::tr("無法刪除照片 %1").arg(native(path)));
+    }
+}
+
+void replace_photos(zip_t *zip, const QString &attachments_dir, const QString &zip_path, ProgressMeter &meter)
+{
+    if (QFileInfo(attachments_dir).isDir())
+        clear_folder(attachments_dir, zip_path);
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(zip, zip_uint64_t(i), 0);
+        if (!raw)
+            continue;
+        const QString name = QString::fromUtf8(raw);
+        const std::optional<QString> target = photo_target(attachments_dir, name);
+        if (!target) {
+            if (name.startsWith(PHOTO_PREFIX) && !name.endsWith('/'))
+                qCWarning(lcFullBackup).noquote() << QStringLiteral("略過照片資料夾外的成員：%1").arg(name);
+            continue;
+        }
+        // The archive being read stays whatever it holds.
+        if (same_path(*target, zip_path))
+            continue;
+        const QString folder = QFileInfo(*target).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
+        try {
+            extract_to_file(zip, zip_uint64_t(i), *target, &meter);
+        } catch (const MemberError &error) {
+            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(*target), error.text));
+        }
+    }
+}
+
+// JSON text as UTF-8: a byte-order mark, or else the pattern of zero bytes
+// in the first four, tells UTF-16 and UTF-32 apart (JSON starts with ASCII).
+std::optional<QByteArray> as_utf8(const QByteArray &bytes)
+{
+    using Enc = QStringConverter::Encoding;
+    const auto at = [&](qsizetype i) {
+        return i < bytes.size() ? uchar(bytes[i]) : 0x100;
+    };
+    std::optional<Enc> encoding;
+    qsizetype skip = 0;
+    if (bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+        encoding = Enc::Utf32BE;
+        skip = 4;
+    } else if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
+        encoding = Enc::Utf32LE;
+        skip = 4;
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        encoding = Enc::Utf16BE;
+        skip = 2;
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        encoding = Enc::Utf16LE;
+        skip = 2;
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return bytes.mid(3);
+    } else if (bytes.size() >= 4) {
+        if (at(0) == 0)
+            encoding = at(1) != 0 ? Enc::Utf16BE : Enc::Utf32BE;
+        else if (at(1) == 0)
+            encoding = (at(2) != 0 || at(3) != 0) ? Enc::Utf16LE : Enc::Utf32LE;
+    } else if (bytes.size() == 2) {
+        if (at(0) == 0)
+            encoding = Enc::Utf16BE;
+        else if (at(1) == 0)
+            encoding = Enc::Utf16LE;
+    }
+    if (!encoding)
+        return bytes;
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder(QByteArrayView(bytes).sliced(skip));
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.toUtf8();
+}
+
+FullBackupSettings settings_from(const QByteArray &bytes)
+{
+    const std::optional<QByteArray> utf8 = as_utf8(bytes);
+    if (!utf8)
+        throw std::runtime_error("not valid UTF-16 or UTF-32 text");
+    const auto parsed = nlohmann::ordered_json::parse(utf8->constData(), utf8->constData() + utf8->size());
+    FullBackupSettings settings;
+    if (!parsed.is_object())
+        return settings;
+    for (const auto &[key, value] : parsed.items()) {
+        if (value.is_null())
+            continue;
+        settings.emplace_back(QString::fromStdString(key),
+            QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump()));
+    }
+    return settings;
+}
+
+FullBackupSettings read_settings(zip_t *zip)
+{
+    const zip_int64_t index = zip_name_locate(zip, SETTINGS_MEMBER, 0);
+    if (index < 0)
+        return {};
+    try {
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            extract_member(zip, zip_uint64_t(index), buffer, QString::fromLatin1(SETTINGS_MEMBER), nullptr, BLOCK);
+        }
+        return settings_from(bytes);
+    } catch (const MemberError &error) {
+        qCWarning(lcFullBackup).noquote()
+            << QStringLiteral("完整備份的 settings.json 解析失敗，設定未還原：%1").arg(error.text);
+    } catch (const std::exception &error) {
+        qCWarning(lcFullBackup).noquote()
+            << QStringLiteral("完整備份的 settings.json 解析失敗，設定未還原：%1").arg(QString::fromUtf8(error.what()));
+    }
+    return {};
+}
+
+}  // namespace
+
+QString full_backup_file_name(const QDate &date)
+{
+    return QStringLiteral("tolvane-full-backup-") + date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
+}
+
+QString create_full_backup(const QString &zip_path, const QString &db_path, const QString &attachments_dir,
+    const FullBackupSettings &settings, const FullBackupProgress &progress)
+{
+    // Writing the archive over the live file or its journal would destroy
+    // the data it is meant to save.
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (same_path(zip_path, db_path + QLatin1StringView(suffix)))
+            throw ValidationError(Tr::tr("完整備份不能存成使用中的資料庫檔案"));
+    }
+    const QString folder = QFileInfo(zip_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
+
+    QTemporaryDir work;
+    valid_temporary(work);
+    const QString snapshot = backup_database(db_path, work.filePath(QString::fromLatin1(DB_MEMBER)));
+
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto &[key, value] : settings)
+        object[key.toStdString()] = value.toStdString();
+    const std::string settings_text = json_text(object);
+
+    QStringList photos;
+    if (QFileInfo(attachments_dir).isDir())
+        walk_photos(QDir(attachments_dir), QString(), zip_path, photos);
+    std::sort(photos.begin(), photos.end(), photo_order);
+
+    // libzip writes a temporary file beside zip_path and renames it at the
+    // close, so a failure anywhere leaves no half archive (and an older file
+    // of that name as it was).
+    Archive archive(zip_path, ZIP_CREATE | ZIP_TRUNCATE);
+    if (!archive.get())
+        throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.open_error()));
+    add_member(archive, DB_MEMBER, member_file_source(archive, snapshot), zip_path);
+    add_member(archive, SETTINGS_MEMBER,
+        zip_source_buffer(archive.get(), settings_text.data(), settings_text.size(), 0), zip_path);
+    const QDir photo_dir(attachments_dir);
+    for (const QString &photo : photos) {
+        const QByteArray name = (PHOTO_PREFIX + photo).toUtf8();
+        add_member(archive, name.constData(), member_file_source(archive, photo_dir.filePath(photo)), zip_path);
+    }
+    if (progress)
+        zip_register_progress_callback_with_state(
+            archive.get(), 0.001, report_progress, nullptr, const_cast<FullBackupProgress *>(&progress));
+    if (!archive.close())
+        throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+    return zip_path;
+}
+
+struct FullBackupCandidate::State {
+    explicit State(const QString &path)
+        : zip_path(path)
+        , archive(path, ZIP_RDONLY | ZIP_CHECKCONS)
+    {
+    }
+    QString zip_path;
+    QTemporaryDir work;
+    Archive archive;
+    std::unique_ptr<BackupCandidate> database;
+};
+
+FullBackupCandidate::FullBackupCandidate(const QString &zip_path, const QString &schema_path)
+    : _state(std::make_unique<State>(zip_path))
+{
+    valid_temporary(_state->work);
+    _state->database = checked_database(_state->archive, _state->work, schema_path, nullptr);
+}
+
+FullBackupCandidate::~FullBackupCandidate() = default;
+
+bool FullBackupCandidate::is_valid() const
+{
+    return _state->database != nullptr;
+}
+
+FullBackupSettings FullBackupCandidate::restore_into(SQLite::Database &target, const QString &attachments_dir,
+    const FullBackupProgress &progress, bool *database_replaced)
+{
+    if (database_replaced)
+        *database_replaced = false;
+    if (!is_valid())
+        throw ValidationError(invalid_archive_text());
+    zip_t *zip = _state->archive.get();
+
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        const bool photo = zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME)
+            && (stat.valid & ZIP_STAT_SIZE) && QString::fromUtf8(stat.name).startsWith(PHOTO_PREFIX);
+        if (photo)
+            total += qint64(stat.size);
+    }
+    ProgressMeter meter(progress, total);
+
+    _state->database->restore_into(target);
+    if (database_replaced)
+        *database_replaced = true;
+    qCInfo(lcFullBackup).noquote() << QStringLiteral("已從完整備份還原資料庫：%1").arg(native(_state->zip_path));
+
+    replace_photos(zip, attachments_dir, _state->zip_path, meter);
+    if (progress)
+        progress(1.0);
+    return read_settings(zip);
+}
+
+bool is_valid_full_backup(const QString &zip_path, const QString &schema_path)
+{
+    try {
+        return FullBackupCandidate(zip_path, schema_path).is_valid();
+    } catch (const std::exception &error) {
+        qCWarning(lcFullBackup).noquote()
+            << QStringLiteral("無法檢查完整備份 %1：%2").arg(native(zip_path), QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+FullBackupSettings restore_full_backup(const QString &zip_path, SQLite::Database &target,
+    const QString &attachments_dir, const QString &schema_path, const FullBackupProgress &progress,
+    bool *database_replaced)
+{
+    if (database_replaced)
+        *database_replaced = false;
+    return FullBackupCandidate(zip_path, schema_path)
+        .restore_into(target, attachments_dir, progress, database_replaced);
+}
+
+}  // namespace tolvane

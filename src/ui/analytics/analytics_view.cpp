@@ -1,0 +1,509 @@
+#include "ui/analytics/analytics_view.h"
+
+#include "db/repository/repositories.h"
+#include "services/analytics.h"
+#include "services/money.h"
+#include "services/purchase_pdf.h"
+#include "services/purchase_suggestion.h"
+#include "services/text_rules.h"
+#include "stores/shop_profile_store.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/labels.h"
+#include "ui/kit/spacing.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
+#include "ui/widgets/record_list.h"
+#include "ui/widgets/sections.h"
+#include "ui/widgets/tables.h"
+#include "ui/widgets/toast.h"
+#include "ui/widgets/wait_cursor.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcAnalyticsView, "ui.analytics_view")
+
+namespace tolvane {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AnalyticsView)
+};
+
+constexpr int STALE_PRESETS[] = {30, 60, 90, 180};
+constexpr int TURNOVER_PRESETS[] = {30, 90, 180, 365};
+constexpr int TILE_SPACING = 16;
+constexpr int CONTROL_SPACING = 8;
+constexpr int CONTENT_SPACING = 12;
+
+PdfPathDialog &pdf_dialog()
+{
+    static PdfPathDialog dialog;
+    return dialog;
+}
+
+QString ask_pdf_path(QWidget *parent, const QString &title, const QString &default_name, const QString &filter)
+{
+    if (pdf_dialog())
+        return pdf_dialog()(parent, title, default_name, filter);
+    return QFileDialog::getSaveFileName(parent, title, default_name, filter);
+}
+
+QString named(const char *source, std::initializer_list<std::pair<QStringView, QString>> values)
+{
+    return fill_named(Tr::tr(source), values);
+}
+
+QString plain_number(double value)
+{
+    QString text = format_amount(value);
+    if (text.startsWith(QStringLiteral("$ ")))
+        text.remove(0, 2);
+    return text;
+}
+
+QString days_text(int days)
+{
+    return named(QT_TRANSLATE_NOOP("AnalyticsView", "{days} 天"), {{u"days", QString::number(days)}});
+}
+
+SegmentedControl *presets(const int (&values)[4], int current)
+{
+    QList<SegmentedControl::Option> options;
+    for (const int days : values)
+        options.append({days_text(days), days});
+    // A stored value that is no preset lights none but is used as it is.
+    auto *control = new SegmentedControl(options, current);
+    control->set_current(current);
+    return control;
+}
+
+QLabel *band_label(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("bandLabel"));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QList<QLabel *> tile_row(QVBoxLayout *into, const QStringList &captions)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(TILE_SPACING);
+    QList<QLabel *> numbers;
+    for (const QString &caption : captions) {
+        const StatTile tile = stat_tile(caption);
+        row->addWidget(tile.tile, 1);
+        numbers.append(tile.number);
+    }
+    into->addLayout(row);
+    return numbers;
+}
+
+}  // namespace
+
+PdfPathDialog set_purchase_pdf_dialog(PdfPathDialog dialog)
+{
+    PdfPathDialog previous = pdf_dialog();
+    pdf_dialog() = std::move(dialog);
+    return previous;
+}
+
+AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
+    : QWidget(parent)
+    , _repositories(repositories)
+    , _clock([] { return QDateTime::currentDateTime(); })
+{
+    const QSettings settings;
+    _stale_days = analytics::day_setting(settings.value(QLatin1String(analytics::STALE_DAYS_KEY)));
+    _turnover_days = analytics::day_setting(settings.value(QLatin1String(TURNOVER_DAYS_KEY)), DEFAULT_TURNOVER_DAYS);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(NO_MARGINS);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    root->addWidget(scroll);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(PAGE_MARGINS);
+    layout->setSpacing(CONTENT_SPACING);
+
+    const auto band = [&](const QString &text) {
+        QLabel *label = band_label(text);
+        _bands.append(label);
+        layout->addWidget(label);
+    };
+
+    band(Tr::tr("庫存健康"));
+    auto *overview = new Card(Tr::tr("庫存總覽"));
+    _overview = tile_row(
+        overview->body(), {Tr::tr("料件總數"), Tr::tr("總庫存量"), Tr::tr("需補貨品項"), Tr::tr("缺貨品項")});
+    layout->addWidget(overview);
+    layout->addWidget(
+        _chart_card(QStringLiteral("category"), Tr::tr("分類佔比"), Tr::tr("各分類的品項數與庫存量 —— 看庫存組成。"),
+            {Tr::tr("分類"), Tr::tr("品項數"), Tr::tr("品項佔比"), Tr::tr("目前庫存量")}, {}));
+    _pdf_button = secondary_button(Tr::tr("產生採購建議單 PDF"));
+    connect(_pdf_button, &QPushButton::clicked, this,
+        [this] { guard_log(lcAnalyticsView(), QStringLiteral("採購建議單失敗"), [this] { _make_pdf(); }); });
+    layout->addWidget(_chart_card(QStringLiteral("restock"), Tr::tr("需補貨清單"),
+        Tr::tr("庫存已達或低於安全庫存量的料件 —— 補貨缺口越大越該優先叫貨。"),
+        {Tr::tr("品名"), QStringLiteral("SKU"), Tr::tr("存放位置"), Tr::tr("目前庫存"), Tr::tr("安全庫存量"),
+            Tr::tr("補貨缺口")},
+        {_pdf_button}));
+    _stale_presets = presets(STALE_PRESETS, _stale_days);
+    connect(_stale_presets, &SegmentedControl::selected, this, [this](const QVariant &value) {
+        guard_log(lcAnalyticsView(), QStringLiteral("滯銷清單更新失敗"), [this, value] {
+            _stale_days = value.toInt();
+            _store_days();
+            _fill_stale(_repositories.stock.list_all(), _active_items());
+        });
+    });
+    layout->addWidget(_chart_card(QStringLiteral("stale"), Tr::tr("滯銷清單"),
+        Tr::tr("有庫存、但超過所選天數沒出庫的料件 —— 積壓金額越大越該處理。"),
+        {Tr::tr("品名"), QStringLiteral("SKU"), Tr::tr("目前庫存"), Tr::tr("最後出庫日"), Tr::tr("停滯天數"),
+            Tr::tr("積壓金額")},
+        {_stale_presets}));
+    _turnover_presets = presets(TURNOVER_PRESETS, _turnover_days);
+    connect(_turnover_presets, &SegmentedControl::selected, this, [this](const QVariant &value) {
+        guard_log(lcAnalyticsView(), QStringLiteral("週轉率更新失敗"), [this, value] {
+            _turnover_days = value.toInt();
+            _store_days();
+            _fill_turnover(_active_items());
+        });
+    });
+    layout->addWidget(_chart_card(QStringLiteral("turnover"), Tr::tr("庫存週轉率"),
+        Tr::tr("週轉率 = 期間出貨量 ÷ 平均庫存 —— 越高代表賣得越快、不易積壓。"),
+        {Tr::tr("品名"), QStringLiteral("SKU"), Tr::tr("目前庫存"), Tr::tr("期間出貨"), Tr::tr("週轉率")},
+        {_turnover_presets}));
+
+    band(Tr::tr("採購與供應商"));
+    layout->addWidget(_chart_card(QStringLiteral("purchase_cost"), Tr::tr("進貨成本（近 12 個月）"),
+        Tr::tr("每月進貨筆數與金額 —— 看採購支出趨勢。"), {Tr::tr("月份"), Tr::tr("進貨筆數"), Tr::tr("進貨總額")},
+        {}));
+    layout->addWidget(
+        _chart_card(QStringLiteral("suppliers"), Tr::tr("供應商評比"), Tr::tr("各供應商的進貨統計 —— 評比與議價參考。"),
+            {Tr::tr("供應商"), Tr::tr("進貨筆數"), Tr::tr("進貨總額"), Tr::tr("品項數")}, {}));
+
+    band(Tr::tr("營收與毛利"));
+    auto *margin = new Card(Tr::tr("毛利分析"),
+        Tr::tr("營收 = Σ出貨數量×實際售價；成本 = Σ出貨數量×加權平均進貨單價；未填售價的出貨筆數不計入營收。"));
+    _margin = tile_row(margin->body(), {Tr::tr("總營收"), Tr::tr("總成本"), Tr::tr("總毛利"), Tr::tr("毛利率")});
+    layout->addWidget(margin);
+    _profit_period = pick_combo(true);
+    _profit_period->addItem(Tr::tr("月度"), QStringLiteral("month"));
+    _profit_period->addItem(Tr::tr("年度"), QStringLiteral("year"));
+    connect(_profit_period, &QComboBox::currentIndexChanged, this,
+        [this] { guard_log(lcAnalyticsView(), QStringLiteral("盈虧趨勢更新失敗"), [this] { _fill_profit(); }); });
+    layout->addWidget(_chart_card(QStringLiteral("profit"), Tr::tr("盈虧趨勢（月 / 年）"),
+        Tr::tr("各期間的營收 / 成本 / "
+               "毛利。口徑同毛利分析(未填售價的出貨不計入營收)。長條為營收高低,右側數字為毛利(可正可負)。"),
+        {Tr::tr("期間"), Tr::tr("營收"), Tr::tr("成本"), Tr::tr("毛利")}, {_profit_period}));
+
+    band(Tr::tr("維修服務"));
+    _work_order_summary = new QLabel(PLACEHOLDER_DASH);
+    _work_order_summary->setObjectName(QStringLiteral("panelTitle"));
+    _work_order_summary->setTextFormat(Qt::PlainText);
+    _work_order_summary->setWordWrap(true);
+    layout->addWidget(_chart_card(QStringLiteral("work_orders"), Tr::tr("維修工單分析"),
+        Tr::tr("維修工單的狀態分布與料件成本 —— 看維修業務的負荷與耗用。"), {Tr::tr("工單狀態"), Tr::tr("張數")}, {},
+        _work_order_summary));
+    layout->addStretch(1);
+    scroll->setWidget(content);
+
+    _refresh = new LazyRefresh(
+        this, [this] { reload(); }, LazyRefresh::ShowReload::Always);
+    reload();
+}
+
+QList<QLabel *> AnalyticsView::band_labels() const
+{
+    return _bands;
+}
+
+QWidget *AnalyticsView::_chart_card(const QString &key, const QString &title, const QString &help,
+    const QStringList &headers, const QList<QWidget *> &controls, QWidget *above)
+{
+    auto *chart = new BarChart;
+    QTableWidget *table = make_readonly_table(headers);
+    auto *panel = new ChartTablePanel(chart, table, false);
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(NO_MARGINS);
+    row->setSpacing(CONTROL_SPACING);
+    for (QWidget *control : controls)
+        row->addWidget(control);
+    row->addWidget(panel->toggle());
+    auto *card = new Card(title, help, header);
+    if (above)
+        card->add_widget(above);
+    card->add_widget(panel);
+    _charts.insert(key, chart);
+    _tables.insert(key, table);
+    return card;
+}
+
+void AnalyticsView::_fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars)
+{
+    QTableWidget *table = _tables.value(key);
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < rows.size(); ++row)
+        set_table_row(table, row, rows.at(row));
+    _charts.value(key)->set_bars(bars);
+}
+
+void AnalyticsView::refresh_data()
+{
+    _refresh->request();
+}
+
+QMap<qint64, Item> AnalyticsView::_active_items()
+{
+    QMap<qint64, Item> items;
+    for (const Item &item : _repositories.item.list_all(false)) {
+        if (item.id)
+            items.insert(*item.id, item);
+    }
+    return items;
+}
+
+void AnalyticsView::reload()
+{
+    // It reads the whole ledger on the GUI thread: show that it works.
+    const WaitCursor wait;
+    const QList<StockLevel> stocks = _repositories.stock.list_all();
+    const QList<StockLevel> low = _repositories.stock.list_low_stock();
+    const QMap<qint64, Item> items = _active_items();
+    _fill_overview(stocks, low);
+    _fill_categories(stocks);
+    _fill_purchase_cost();
+    _fill_suppliers();
+    _fill_work_orders();
+    _fill_margin();
+    _fill_profit();
+    _fill_restock(low);
+    _fill_stale(stocks, items);
+    _fill_turnover(items);
+}
+
+void AnalyticsView::_store_days()
+{
+    QSettings settings;
+    settings.setValue(QLatin1String(analytics::STALE_DAYS_KEY), _stale_days);
+    settings.setValue(QLatin1String(TURNOVER_DAYS_KEY), _turnover_days);
+}
+
+void AnalyticsView::_fill_overview(const QList<StockLevel> &stocks, const QList<StockLevel> &low)
+{
+    const analytics::OverviewStats stats = analytics::overview_stats(stocks, low);
+    const qint64 values[] = {stats.total_items, stats.total_qty, stats.low_count, stats.out_count};
+    for (int i = 0; i < 4; ++i)
+        _overview[i]->setText(QString::number(values[i]));
+}
+
+void AnalyticsView::_fill_categories(const QList<StockLevel> &stocks)
+{
+    QMap<qint64, QString> names;
+    for (const Category &category : _repositories.category.list_all()) {
+        if (category.id)
+            names.insert(*category.id, category.name);
+    }
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    for (const analytics::CategoryRow &row : analytics::category_breakdown(stocks, names)) {
+        rows.append({row.name, QString::number(row.count), QString::number(row.pct, 'f', 1) + QStringLiteral("%"),
+            QString::number(row.qty)});
+        bars.append({row.name, static_cast<double>(row.count),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 項 / {pct}%"),
+                {{u"count", QString::number(row.count)}, {u"pct", QString::number(std::round(row.pct), 'f', 0)}})});
+    }
+    _fill(QStringLiteral("category"), rows, bars);
+}
+
+void AnalyticsView::_fill_purchase_cost()
+{
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    for (const MonthlyPurchaseCost &month : _repositories.txn.monthly_purchase_cost(12)) {
+        rows.append({month.month, QString::number(month.purchase_count), format_amount(month.cost_total)});
+        bars.append({month.month, month.cost_total, format_amount(month.cost_total)});
+    }
+    _fill(QStringLiteral("purchase_cost"), rows, bars);
+}
+
+void AnalyticsView::_fill_suppliers()
+{
+    QMap<qint64, QString> names;
+    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
+        names.insert(*partner.id, partner.name);
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    for (const SupplierSummary &summary : _repositories.txn.supplier_summary()) {
+        const QString name = summary.supplier_id && names.contains(*summary.supplier_id)
+            ? names.value(*summary.supplier_id)
+            : Tr::tr("（未指定）");
+        rows.append({name, QString::number(summary.purchase_count), format_amount(summary.cost_total),
+            QString::number(summary.item_count)});
+        bars.append({name, summary.cost_total, format_amount(summary.cost_total)});
+    }
+    _fill(QStringLiteral("suppliers"), rows, bars);
+}
+
+void AnalyticsView::_fill_work_orders()
+{
+    const QMap<WorkOrderStatus, qint64> counts = _repositories.work_order.status_counts();
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    qint64 total = 0;
+    for (const WorkOrderStatus status : {WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING, WorkOrderStatus::CLOSED}) {
+        const qint64 count = counts.value(status, 0);
+        total += count;
+        rows.append({work_order_status_label(status), QString::number(count)});
+        bars.append({work_order_status_label(status), static_cast<double>(count),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 張"), {{u"count", QString::number(count)}})});
+    }
+    _fill(QStringLiteral("work_orders"), rows, bars);
+    const double average = analytics::average_work_order_cost(
+        _repositories.txn.work_order_consumption_totals(), _repositories.txn.average_unit_costs(), total);
+    _work_order_summary->setText(
+        named(QT_TRANSLATE_NOOP(
+                  "AnalyticsView", "工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}"),
+            {{u"total", QString::number(total)}, {u"closed", QString::number(counts.value(WorkOrderStatus::CLOSED, 0))},
+                {u"avg_cost", plain_number(average)}}));
+}
+
+void AnalyticsView::_fill_margin()
+{
+    const GrossMargin margin = _repositories.txn.gross_margin_total();
+    _margin[0]->setText(format_amount(margin.revenue));
+    _margin[1]->setText(format_amount(margin.cost));
+    _margin[2]->setText(format_amount(margin.margin));
+    _margin[3]->setText(margin.revenue > 0
+            ? QString::number(margin.margin / margin.revenue * 100.0, 'f', 1) + QStringLiteral("%")
+            : PLACEHOLDER_DASH);
+}
+
+void AnalyticsView::_fill_profit()
+{
+    const QString by = _profit_period->currentData().toString();
+    const QList<analytics::ProfitRow> periods
+        = analytics::profit_by_period(_repositories.txn.sale_lines(), by.isEmpty() ? QStringLiteral("month") : by);
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    for (const analytics::ProfitRow &row : periods) {
+        rows.append({row.period, format_amount(row.revenue), format_amount(row.cost), format_amount(row.profit)});
+        if (bars.size() < PROFIT_CHART_LIMIT)
+            bars.append({row.period, row.revenue, format_amount(row.profit)});
+    }
+    _fill(QStringLiteral("profit"), rows, bars);
+}
+
+void AnalyticsView::_fill_restock(const QList<StockLevel> &low)
+{
+    _low_stock = low;
+    const QList<analytics::LowStockRow> list = analytics::low_stock_rows(low);
+    QList<QStringList> rows;
+    for (const analytics::LowStockRow &row : list) {
+        rows.append({row.name, row.sku, text_or_dash(row.location), QString::number(row.qty),
+            QString::number(row.reorder_point), QString::number(row.gap)});
+    }
+    QList<analytics::LowStockRow> by_gap = list;
+    std::stable_sort(by_gap.begin(), by_gap.end(),
+        [](const analytics::LowStockRow &a, const analytics::LowStockRow &b) { return a.gap > b.gap; });
+    QList<Bar> bars;
+    for (const analytics::LowStockRow &row : by_gap.mid(0, LOW_CHART_LIMIT))
+        bars.append({row.name, static_cast<double>(row.gap),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "缺 {gap}"), {{u"gap", QString::number(row.gap)}})});
+    _fill(QStringLiteral("restock"), rows, bars);
+}
+
+void AnalyticsView::_fill_stale(const QList<StockLevel> &stocks, const QMap<qint64, Item> &items)
+{
+    QMap<qint64, QString> created;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        created.insert(it.key(), it->created_at.value_or(QString()));
+    const QList<analytics::StaleRow> list = analytics::stale_rows(stocks, created,
+        _repositories.txn.last_outbound_dates(), _repositories.txn.average_unit_costs(), _stale_days, _clock());
+    QList<QStringList> rows;
+    for (const analytics::StaleRow &row : list) {
+        rows.append({row.name, row.sku, QString::number(row.qty), row.last_dt.date().toString(Qt::ISODate),
+            days_text(static_cast<int>(row.days_idle)), format_amount(row.value)});
+    }
+    QList<analytics::StaleRow> by_value = list;
+    std::stable_sort(by_value.begin(), by_value.end(),
+        [](const analytics::StaleRow &a, const analytics::StaleRow &b) { return a.value > b.value; });
+    QList<Bar> bars;
+    for (const analytics::StaleRow &row : by_value.mid(0, STALE_CHART_LIMIT))
+        bars.append({row.name, row.value, format_amount(row.value)});
+    _fill(QStringLiteral("stale"), rows, bars);
+}
+
+void AnalyticsView::_fill_turnover(const QMap<qint64, Item> &items)
+{
+    const QList<analytics::TurnoverRow> list
+        = analytics::turnover_rows(_repositories.txn.turnover_data(_turnover_days), items);
+    QList<QStringList> rows;
+    QList<Bar> bars;
+    for (const analytics::TurnoverRow &row : list) {
+        const QString rate = QString::number(row.rate, 'f', 2);
+        rows.append({row.name, row.sku, QString::number(row.ending), QString::number(row.period_sales), rate});
+        if (bars.size() < TURNOVER_CHART_LIMIT)
+            bars.append({row.name, row.rate, rate});
+    }
+    _fill(QStringLiteral("turnover"), rows, bars);
+}
+
+void AnalyticsView::_make_pdf()
+{
+    const QString nothing = Tr::tr("目前無需補貨料件。");
+    if (_low_stock.isEmpty()) {
+        show_toast(this, nothing, QStringLiteral("warning"));
+        return;
+    }
+    const QMap<qint64, Item> items = _active_items();
+    QMap<qint64, Partner> suppliers;
+    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
+        suppliers.insert(*partner.id, partner);
+    QMap<qint64, double> costs;
+    for (const StockLevel &row : std::as_const(_low_stock))
+        costs.insert(row.item_id, _repositories.txn.latest_cost_unit_price(row.item_id).value_or(0.0));
+    const QList<SupplierGroup> groups = build_suggestions(_low_stock, items, suppliers, costs);
+    if (groups.isEmpty()) {
+        show_toast(this, nothing, QStringLiteral("warning"));
+        return;
+    }
+    const QDate today = _clock().date();
+    const QString path = ask_pdf_path(this, Tr::tr("另存採購建議單"),
+        named(QT_TRANSLATE_NOOP("AnalyticsView", "採購建議單-{date}.pdf"),
+            {{u"date", today.toString(QStringLiteral("yyyyMMdd"))}}),
+        Tr::tr("PDF 檔 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        const QString written = render_purchase_suggestion_pdf(path, load_shop_profile(), groups, today);
+        show_toast(this, named(QT_TRANSLATE_NOOP("AnalyticsView", "已產生採購建議單：{path}"), {{u"path", written}}),
+            QStringLiteral("success"));
+    } catch (...) {
+        // Never a success toast for a file that was not written.
+        log_failure(lcAnalyticsView(), QStringLiteral("採購建議單產生失敗"), std::current_exception());
+        show_toast(this,
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "採購建議單產生失敗：{error}"),
+                {{u"error", user_message(std::current_exception())}}),
+            QStringLiteral("warning"));
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "models/records.h"
+#include "ui/analytics/charts.h"
+#include "ui/shell/screen.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace tolvane {
+
+class LazyRefresh;
+class Repositories;
+class SegmentedControl;
+
+inline constexpr char TURNOVER_DAYS_KEY[] = "analytics/turnover_days";
+inline constexpr int DEFAULT_TURNOVER_DAYS = 90;
+inline constexpr int PROFIT_CHART_LIMIT = 12;
+inline constexpr int TURNOVER_CHART_LIMIT = 15;
+inline constexpr int STALE_CHART_LIMIT = 15;
+inline constexpr int LOW_CHART_LIMIT = 15;
+
+// Asks where to save the purchase-suggestion sheet; an empty path cancels.
+using PdfPathDialog
+    = std::function<QString(QWidget *parent, const QString &title, const QString &default_name, const QString &filter)>;
+// Installs `dialog` (empty: the standard save dialog) and returns the previous one.
+PdfPathDialog set_purchase_pdf_dialog(PdfPathDialog dialog);
+
+// The analytics board: stock health, purchasing, revenue and repairs in ten
+// cards; most show a bar chart or a table.
+class AnalyticsView : public QWidget, public Refreshable {
+    Q_OBJECT
+
+public:
+    explicit AnalyticsView(Repositories &repositories, QWidget *parent = nullptr);
+
+    void refresh_data() override;
+    void reload();
+    // Today's date and the current time; tests fix them.
+    void set_clock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
+
+    // Cards by key: "category", "restock", "stale", "turnover", "purchase_cost",
+    // "suppliers", "profit", "work_orders".
+    BarChart *chart(const QString &key) const { return _charts.value(key); }
+    QTableWidget *table(const QString &key) const { return _tables.value(key); }
+    // The overview and margin numbers, in tile order.
+    const QList<QLabel *> &overview_numbers() const { return _overview; }
+    const QList<QLabel *> &margin_numbers() const { return _margin; }
+    QLabel *work_order_summary() const { return _work_order_summary; }
+    SegmentedControl *stale_presets() const { return _stale_presets; }
+    SegmentedControl *turnover_presets() const { return _turnover_presets; }
+    QComboBox *profit_period() const { return _profit_period; }
+    QPushButton *pdf_button() const { return _pdf_button; }
+    QList<QLabel *> band_labels() const;
+    int stale_days() const { return _stale_days; }
+    int turnover_days() const { return _turnover_days; }
+
+private:
+    QWidget *_chart_card(const QString &key, const QString &title, const QString &help, const QStringList &headers,
+        const QList<QWidget *> &controls, QWidget *above = nullptr);
+    void _fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars);
+    void _store_days();
+    void _fill_overview(const QList<StockLevel> &stocks, const QList<StockLevel> &low);
+    void _fill_categories(const QList<StockLevel> &stocks);
+    void _fill_purchase_cost();
+    void _fill_suppliers();
+    void _fill_work_orders();
+    void _fill_margin();
+    void _fill_profit();
+    void _fill_restock(const QList<StockLevel> &low);
+    void _fill_stale(const QList<StockLevel> &stocks, const QMap<qint64, Item> &items);
+    void _fill_turnover(const QMap<qint64, Item> &items);
+    QMap<qint64, Item> _active_items();
+    void _make_pdf();
+
+    Repositories &_repositories;
+    std::function<QDateTime()> _clock;
+    LazyRefresh *_refresh = nullptr;
+    int _stale_days;
+    int _turnover_days;
+    QList<StockLevel> _low_stock;
+    QMap<QString, BarChart *> _charts;
+    QMap<QString, QTableWidget *> _tables;
+    QList<QLabel *> _overview;
+    QList<QLabel *> _margin;
+    QList<QLabel *> _bands;
+    QLabel *_work_order_summary = nullptr;
+    SegmentedControl *_stale_presets = nullptr;
+    SegmentedControl *_turnover_presets = nullptr;
+    QComboBox *_profit_period = nullptr;
+    QPushButton *_pdf_button = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,493 @@
+#include "ui/analytics/dashboard_view.h"
+
+#include "db/repository/repositories.h"
+#include "services/analytics.h"
+#include "services/money.h"
+#include "services/text_rules.h"
+#include "ui/analytics/charts.h"
+#include "ui/kit/delegates.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/labels.h"
+#include "ui/kit/spacing.h"
+#include "ui/shell/nav_keys.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
+#include "ui/widgets/sections.h"
+#include "ui/widgets/tables.h"
+#include "ui/widgets/wait_cursor.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcDashboard, "ui.dashboard_view")
+
+namespace tolvane {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(DashboardView)
+};
+
+constexpr int CARD_MARGIN_H = 16;
+constexpr int CARD_MARGIN_V = 14;
+constexpr int CARD_SPACING_INNER = 4;
+constexpr int TREND_SPACING = 6;
+constexpr int TREND_ROW_SPACING = 12;
+constexpr int CONTENT_SPACING = 12;
+constexpr int TYPE_COLUMN = 2;
+
+// Thousands separators, no decimals, no currency prefix.
+QString plain_number(double value)
+{
+    QString text = format_amount(value);
+    if (text.startsWith(QStringLiteral("$ ")))
+        text.remove(0, 2);
+    return text;
+}
+
+QString named(const char *source, std::initializer_list<std::pair<QStringView, QString>> values)
+{
+    return fill_named(Tr::tr(source), values);
+}
+
+}  // namespace
+
+int _grid_columns(int available, int count, int min_width, int spacing, int current)
+{
+    if (min_width <= 0 || count <= 0)
+        return std::max(1, count);
+    const int raw = std::clamp((available + spacing) / (min_width + spacing), 1, count);
+    if (current <= 0 || raw == current)
+        return raw;
+    const auto needed = [&](int columns) {
+        return columns * min_width + (columns - 1) * spacing;
+    };
+    if (raw > current)
+        return available >= needed(current + 1) + STAT_COL_HYST ? raw : current;
+    return available < needed(current) - STAT_COL_HYST ? raw : current;
+}
+
+int _fit_recent_rows(int viewport_height, int natural_height, int current, int row_height)
+{
+    if (row_height <= 0)
+        return current;
+    const int slack = viewport_height - natural_height;
+    if (slack > -row_height && slack < row_height)
+        return current;
+    // Rounded towards minus infinity: C++ division truncates towards zero.
+    const int step = static_cast<int>(std::floor(static_cast<double>(slack) / row_height));
+    return std::clamp(current + step, RECENT_MIN, RECENT_MAX);
+}
+
+QString _margin_tone(double profit)
+{
+    if (profit < 0)
+        return QStringLiteral("danger");
+    if (profit > 0)
+        return QStringLiteral("success");
+    return QStringLiteral("neutral");
+}
+
+StatCard::StatCard(const QString &caption, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("statCard"));
+    setAttribute(Qt::WA_StyledBackground);
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(CARD_MARGIN_H, CARD_MARGIN_V, CARD_MARGIN_H, CARD_MARGIN_V);
+    layout->setSpacing(CARD_SPACING_INNER);
+    const StatTile tile = stat_tile(caption);
+    _number = tile.number;
+    layout->addWidget(tile.tile);
+    layout->addStretch(1);
+}
+
+void StatCard::set_value(const QString &value, const QString &detail, const QString &tone)
+{
+    _number->setText(value);
+    _number->setProperty("tone", tone);
+    repolish(_number);
+    if (!detail.isEmpty())
+        setToolTip(Qt::convertFromPlainText(detail, Qt::WhiteSpaceNormal));
+}
+
+void StatCard::mousePressEvent(QMouseEvent *event)
+{
+    _pressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void StatCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = _pressed && event->button() == Qt::LeftButton;
+    _pressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        Q_EMIT clicked();
+}
+
+TrendTile::TrendTile(const QString &caption, const QString &tone, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(NO_MARGINS);
+    auto *card = new Card;
+    auto *caption_label = new QLabel(caption);
+    caption_label->setObjectName(QStringLiteral("fieldCaption"));
+    caption_label->setTextFormat(Qt::PlainText);
+    _headline = new QLabel(PLACEHOLDER_DASH);
+    _headline->setObjectName(QStringLiteral("statNumber"));
+    _headline->setTextFormat(Qt::PlainText);
+    _sparkline = new Sparkline(tone);
+    card->add_widget(caption_label);
+    card->add_widget(_headline);
+    card->add_widget(_sparkline);
+    outer->addWidget(card);
+}
+
+void TrendTile::set_data(const QList<double> &values, const QString &headline, const QString &tone)
+{
+    _sparkline->set_values(values, tone);
+    _headline->setText(headline);
+    _headline->setProperty("tone", tone);
+    repolish(_headline);
+}
+
+DashboardView::DashboardView(Repositories &repositories, QWidget *parent)
+    : QWidget(parent)
+    , _repositories(repositories)
+    , _signals(new ScreenSignals(this))
+    , _clock([] { return QDateTime::currentDateTime(); })
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(NO_MARGINS);
+    _scroll = new QScrollArea(this);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    root->addWidget(_scroll);
+    _content = new QWidget;
+    auto *content = new QVBoxLayout(_content);
+    content->setContentsMargins(PAGE_MARGINS);
+    content->setSpacing(CONTENT_SPACING);
+
+    _stamp = new QLabel(PLACEHOLDER_DASH);
+    _stamp->setObjectName(QStringLiteral("fieldCaption"));
+    _stamp->setTextFormat(Qt::PlainText);
+    auto *grid_card = new Card;
+    _grid = new QGridLayout;
+    _grid->setSpacing(STAT_GRID_SPACING);
+    grid_card->add_layout(_grid);
+    const std::pair<const char *, QLatin1StringView> cards[] = {
+        {QT_TRANSLATE_NOOP("DashboardView", "今日進出庫筆數"), NAV_HISTORY},
+        {QT_TRANSLATE_NOOP("DashboardView", "需補貨 + 缺貨料件"), NAV_STOCK},
+        {QT_TRANSLATE_NOOP("DashboardView", "待修 + 維修中工單"), NAV_WORK_ORDER},
+        {QT_TRANSLATE_NOOP("DashboardView", "滯銷項數"), NAV_ANALYTICS},
+        {QT_TRANSLATE_NOOP("DashboardView", "庫存總值"), NAV_ANALYTICS},
+        {QT_TRANSLATE_NOOP("DashboardView", "本月毛利"), NAV_ANALYTICS},
+        {QT_TRANSLATE_NOOP("DashboardView", "累計毛利"), NAV_ANALYTICS},
+    };
+    for (const auto &[caption, route] : cards) {
+        auto *card = new StatCard(Tr::tr(caption));
+        const QString key(route);
+        connect(card, &StatCard::clicked, this, [this, key] { Q_EMIT _signals->navigate_requested(key); });
+        _cards.append(card);
+        _card_routes.append(key);
+        _grid->addWidget(card, 0, static_cast<int>(_cards.size()) - 1);  // one row until the first fit
+    }
+    content->addWidget(titled_section(Tr::tr("店內狀態速覽"), grid_card, {.right_widget = _stamp}));
+
+    auto *trend = new QVBoxLayout;
+    trend->setSpacing(TREND_SPACING);
+    trend->addWidget(section_label(
+        named(QT_TRANSLATE_NOOP("DashboardView", "近 {days} 日趨勢"), {{u"days", QString::number(TREND_DAYS)}})));
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(TREND_ROW_SPACING);
+    _activity = new TrendTile(Tr::tr("每日進出庫筆數"), QStringLiteral("accent"));
+    _profit = new TrendTile(Tr::tr("每日毛利"));
+    tiles->addWidget(_activity, 1);
+    tiles->addWidget(_profit, 1);
+    trend->addLayout(tiles);
+    content->addLayout(trend);
+
+    auto *recent_card = new Card;
+    _recent = new QTableWidget(0, 4);
+    _recent->setHorizontalHeaderLabels({Tr::tr("時間"), Tr::tr("品名"), Tr::tr("類型"), Tr::tr("數量")});
+    configure_compact_table(_recent, {.max_visible_rows = RECENT_MAX, .resizable = true});
+    _recent->setItemDelegateForColumn(TYPE_COLUMN, new StatusPillDelegate(_recent));
+    _recent_empty = empty_state_label(Tr::tr("尚無任何出入庫異動。"));
+    _history_link = link_button(Tr::tr("查看完整紀錄 →"));
+    connect(_history_link, &QPushButton::clicked, this,
+        [this] { Q_EMIT _signals->navigate_requested(QString(NAV_HISTORY)); });
+    recent_card->add_widget(_recent);
+    recent_card->add_widget(_recent_empty);
+    auto *link_row = new QHBoxLayout;
+    link_row->addStretch(1);
+    link_row->addWidget(_history_link);
+    recent_card->add_layout(link_row);
+    content->addWidget(titled_section(Tr::tr("最近異動"), recent_card));
+    content->addStretch(1);
+    _scroll->setWidget(_content);
+
+    _fit_timer = new QTimer(this);
+    _fit_timer->setSingleShot(true);
+    _fit_timer->setInterval(DASHBOARD_FIT_DELAY_MS);
+    connect(_fit_timer, &QTimer::timeout, this,
+        [this] { guard_log(lcDashboard(), QStringLiteral("版面調整失敗"), [this] { _fit(); }); });
+
+    // The figures read the whole ledger: on a large shop that would hold the
+    // first window back, so they load once it has painted. A hidden view loads
+    // on the first turn of the event loop.
+    _load_timer = new QTimer(this);
+    _load_timer->setSingleShot(true);
+    _load_timer->setInterval(0);
+    connect(_load_timer, &QTimer::timeout, this, &DashboardView::_on_load_timer);
+    _load_timer->start();
+
+    _refresh = new LazyRefresh(
+        this,
+        [this] {
+            if (!_load_pending)
+                reload();
+        },
+        LazyRefresh::ShowReload::Always);
+}
+
+void DashboardView::refresh_data()
+{
+    _refresh->request();
+}
+
+void DashboardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);  // the lazy refresh has reloaded already, bar the first load
+    _fit_timer->start();
+}
+
+void DashboardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _fit_timer->start();
+}
+
+void DashboardView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    _painted = true;
+    if (_load_pending && !_load_timer->isActive())
+        _load_timer->start();
+}
+
+void DashboardView::_on_load_timer()
+{
+    // Shown but not painted yet: the first paint starts the timer again.
+    if (!_load_pending || (isVisible() && !_painted))
+        return;
+    load_now();
+}
+
+void DashboardView::load_now()
+{
+    _load_timer->stop();
+    if (!_load_pending)
+        return;
+    _load_pending = false;
+    guard_log(lcDashboard(), QStringLiteral("儀表板載入失敗"), [this] { reload(); });
+    if (isVisible())
+        _fit_timer->start();
+}
+
+void DashboardView::reload()
+{
+    // On a large shop this takes seconds on the GUI thread: show that it works.
+    const WaitCursor wait;
+    const QDateTime now = _clock();
+    _reload_cards(now);
+    _reload_trends(now);
+    _reload_recent();
+    _stamp->setText(
+        named(QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", now.toString(QStringLiteral("HH:mm"))}}));
+}
+
+void DashboardView::_reload_cards(const QDateTime &now)
+{
+    TransactionRepository &txn = _repositories.txn;
+    const QString today = now.date().toString(Qt::ISODate);
+    _cards[0]->set_value(QString::number(txn.count_on_date(today)), Tr::tr("今日已登錄的進出庫異動"));
+
+    const QList<StockLevel> stocks = _repositories.stock.list_all();
+    const QList<StockLevel> low = _repositories.stock.list_low_stock();
+    QSet<qint64> low_ids;
+    for (const StockLevel &row : low)
+        low_ids.insert(row.item_id);
+    qint64 out = 0;
+    qint64 out_not_low = 0;
+    for (const StockLevel &row : stocks) {
+        if (row.stock_qty <= 0) {
+            ++out;
+            if (!low_ids.contains(row.item_id))
+                ++out_not_low;
+        }
+    }
+    const QString restock_tone = out > 0 ? QStringLiteral("danger")
+        : !low.isEmpty()                 ? QStringLiteral("warning")
+                                         : QStringLiteral("success");
+    _cards[1]->set_value(QString::number(low.size() + out_not_low),
+        named(QT_TRANSLATE_NOOP("DashboardView", "其中缺貨（庫存 ≤ 0）{count} 項"), {{u"count", QString::number(out)}}),
+        restock_tone);
+
+    const QMap<WorkOrderStatus, qint64> statuses = _repositories.work_order.status_counts();
+    const qint64 open = statuses.value(WorkOrderStatus::OPEN);
+    const qint64 repairing = statuses.value(WorkOrderStatus::REPAIRING);
+    _cards[2]->set_value(QString::number(open + repairing),
+        named(QT_TRANSLATE_NOOP("DashboardView", "待修 {open} / 維修中 {repairing}"),
+            {{u"open", QString::number(open)}, {u"repairing", QString::number(repairing)}}));
+
+    const QMap<qint64, double> costs = txn.average_unit_costs();
+    double stock_value = 0.0;
+    for (const StockLevel &row : stocks)
+        stock_value += static_cast<double>(row.stock_qty) * costs.value(row.item_id, 0.0);
+    QMap<qint64, QString> created;
+    _item_names.clear();
+    for (const Item &item : _repositories.item.list_all(true)) {
+        if (item.id) {
+            created.insert(*item.id, item.created_at.value_or(QString()));
+            _item_names.insert(*item.id, item.name);
+        }
+    }
+    const int stale_days = analytics::day_setting(QSettings().value(QLatin1String(analytics::STALE_DAYS_KEY)));
+    const QList<analytics::StaleRow> stale
+        = analytics::stale_rows(stocks, created, txn.last_outbound_dates(), costs, stale_days, now);
+    double stale_value = 0.0;
+    for (const analytics::StaleRow &row : stale)
+        stale_value += row.value;
+    _cards[3]->set_value(QString::number(stale.size()),
+        named(QT_TRANSLATE_NOOP("DashboardView", "積壓金額約 $ {value}"), {{u"value", plain_number(stale_value)}}),
+        stale.isEmpty() ? QStringLiteral("success") : QStringLiteral("warning"));
+    _cards[4]->set_value(format_amount(stock_value), Tr::tr("各料件庫存量 × 加權平均進貨單價"));
+
+    // Read once: the month card and the daily trend share the sale lines.
+    const QList<SaleLine> lines = txn.sale_lines();
+    const QString month = now.date().toString(QStringLiteral("yyyy-MM"));
+    double month_profit = 0.0;
+    for (const analytics::ProfitRow &row : analytics::profit_by_period(lines, QStringLiteral("month"))) {
+        if (row.period == month)
+            month_profit = row.profit;
+    }
+    _cards[5]->set_value(
+        format_amount(month_profit), Tr::tr("本月營收 − 本月成本（加權平均）"), _margin_tone(month_profit));
+    // Only the window's days reach the trend, so only their lines are summed.
+    const QString first_day = now.date().addDays(-(TREND_DAYS - 1)).toString(Qt::ISODate);
+    QList<SaleLine> recent_lines;
+    for (const SaleLine &line : lines) {
+        if (line.txn_at >= first_day)
+            recent_lines.append(line);
+    }
+    QMap<QString, double> daily;
+    for (const analytics::ProfitRow &row : analytics::profit_by_period(recent_lines, QStringLiteral("day")))
+        daily.insert(row.period, row.profit);
+    const QList<double> profit_values = analytics::daily_series(daily, TREND_DAYS, now);
+    double profit_sum = 0.0;
+    for (const double value : profit_values)
+        profit_sum += value;
+    _profit->set_data(profit_values, format_amount(profit_sum), _margin_tone(profit_sum));
+
+    const double margin = txn.gross_margin_total().margin;
+    _cards[6]->set_value(format_amount(margin), Tr::tr("Σ出貨售價 − 出貨成本（加權平均）"), _margin_tone(margin));
+}
+
+void DashboardView::_reload_trends(const QDateTime &now)
+{
+    const QDate last = now.date();
+    const QMap<QString, qint64> counts = _repositories.txn.daily_txn_counts(
+        last.addDays(-(TREND_DAYS - 1)).toString(Qt::ISODate), last.toString(Qt::ISODate));
+    QMap<QString, double> by_day;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        by_day.insert(it.key(), static_cast<double>(it.value()));
+    const QList<double> values = analytics::daily_series(by_day, TREND_DAYS, now);
+    double total = 0.0;
+    for (const double value : values)
+        total += value;
+    _activity->set_data(values,
+        named(QT_TRANSLATE_NOOP("DashboardView", "{count} 筆"), {{u"count", plain_number(total)}}),
+        QStringLiteral("accent"));
+}
+
+void DashboardView::_reload_recent()
+{
+    const QList<InventoryTransaction> rows = _repositories.txn.list_recent(_recent_rows);
+    _recent->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < rows.size(); ++row) {
+        const InventoryTransaction &txn = rows.at(row);
+        const QString time = txn.txn_at && !txn.txn_at->isEmpty() ? *txn.txn_at : PLACEHOLDER_DASH;
+        const QString name = _item_names.value(txn.item_id, PLACEHOLDER_DASH);
+        set_table_row(_recent, row,
+            {time, name, txn_type_label(txn.txn_type), QString::number(std::abs(static_cast<qint64>(txn.quantity)))});
+        if (QTableWidgetItem *type = _recent->item(row, TYPE_COLUMN))
+            type->setData(PILL_TONE_ROLE, txn_type_tone(txn.txn_type));
+    }
+    fit_compact_table_height(_recent);
+    const bool any = !rows.isEmpty();
+    _recent->setVisible(any);
+    _history_link->setVisible(any);
+    _recent_empty->setVisible(!any);
+}
+
+void DashboardView::fit_now()
+{
+    _fit_timer->stop();
+    _fit();
+}
+
+void DashboardView::_fit()
+{
+    const int available = _scroll->viewport()->width() - 2 * STAT_CARD_PAD;
+    if (available > 0) {
+        const int columns
+            = _grid_columns(available, static_cast<int>(_cards.size()), STAT_MIN_CARD_W, STAT_GRID_SPACING, _columns);
+        if (columns != _columns)
+            _place_cards(columns);
+    }
+    if (_recent->isHidden())
+        return;
+    const int rows = _fit_recent_rows(_scroll->viewport()->height(), _content->sizeHint().height(), _recent_rows,
+        _recent->verticalHeader()->defaultSectionSize());
+    if (rows != _recent_rows) {
+        _recent_rows = rows;
+        _reload_recent();
+    }
+}
+
+void DashboardView::_place_cards(int columns)
+{
+    for (StatCard *card : std::as_const(_cards))
+        _grid->removeWidget(card);
+    for (int column = 0; column < _grid->columnCount(); ++column)
+        _grid->setColumnStretch(column, 0);
+    for (int i = 0; i < _cards.size(); ++i)
+        _grid->addWidget(_cards[i], i / columns, i % columns);
+    for (int column = 0; column < columns; ++column)
+        _grid->setColumnStretch(column, 1);
+    _columns = columns;
+}
+
+}  // namespace tolvane

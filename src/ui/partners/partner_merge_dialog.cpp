@@ -1,0 +1,166 @@
+#include "ui/partners/partner_merge_dialog.h"
+
+#include "db/repository/repositories.h"
+#include "models/errors.h"
+#include "services/text_rules.h"
+#include "ui/help/help_content.h"
+#include "ui/kit/data_bus.h"
+#include "ui/kit/form_limits.h"
+#include "ui/kit/labels.h"
+#include "ui/kit/spacing.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/dialogs.h"
+#include "ui/widgets/forms.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace tolvane {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PartnerMergeDialog)
+};
+
+// The hint label's own markup around text that may quote partner names.
+QString centred_hint_markup(const QString &plain)
+{
+    return QStringLiteral("<p align=\"center\" style=\"margin:0; line-height:%1;\">%2</p>")
+        .arg(HELP_LINE_HEIGHT, plain.toHtmlEscaped());
+}
+
+}  // namespace
+
+PartnerMergeDialog::PartnerMergeDialog(Repositories &repositories, QWidget *parent)
+    : QDialog(parent)
+    , _repositories(repositories)
+{
+    setModal(true);
+    setMinimumWidth(FORM_DIALOG_MIN_WIDTH);
+    setWindowTitle(Tr::tr("合併重複往來對象"));
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(DIALOG_MARGINS);
+    root->setSpacing(SECTION_SPACING);
+
+    root->addWidget(
+        hint_label(Tr::tr("把「來源」往來對象的所有進貨 / 出貨 / 工單紀錄與料件預設供應商改指到「保留」的那筆，"
+                          "合併雙方角色後刪除來源。歷史紀錄不會消失，只是改記在保留的對象名下。此操作無法復原。")));
+
+    _source = pick_combo();
+    _target = pick_combo();
+    auto *form = new QFormLayout;
+    configure_form(form);
+    form->addRow(required_label(Tr::tr("來源（將被刪除）")), _source);
+    form->addRow(required_label(Tr::tr("保留")), _target);
+    root->addLayout(form);
+
+    _preview = hint_label(QString(), true);
+    _preview->setObjectName(QStringLiteral("mergePreview"));
+    root->addWidget(_preview);
+
+    _status = new QLabel;
+    _status->setObjectName(QStringLiteral("statusLabel"));
+    _status->setWordWrap(true);
+    _status->setTextFormat(Qt::PlainText);
+    root->addWidget(_status);
+
+    _merge_button = primary_button(Tr::tr("合併"));
+    auto *cancel_button = secondary_button(Tr::tr("取消"));
+    ActionBarOptions bar;
+    bar.left = {_merge_button};
+    bar.right = {cancel_button};
+    bar.separator = true;
+    root->addLayout(form_action_bar(bar));
+
+    for (const Partner &partner : _repositories.partner.list_all(std::nullopt, true)) {
+        const QString label = partner.is_active ? partner.name
+                                                : fill_named(Tr::tr("{name}（{status}）"),
+                                                    {{u"name", partner.name}, {u"status", active_status_label(false)}});
+        _source->addItem(label, QVariant::fromValue(*partner.id));
+        _target->addItem(label, QVariant::fromValue(*partner.id));
+    }
+    _source->setCurrentIndex(_source->count() > 0 ? 0 : -1);
+    _target->setCurrentIndex(_target->count() >= 2 ? 1 : (_target->count() > 0 ? 0 : -1));
+
+    connect(_source, &QComboBox::currentIndexChanged, this, [this] { _update_preview(); });
+    connect(_target, &QComboBox::currentIndexChanged, this, [this] { _update_preview(); });
+    connect(_merge_button, &QPushButton::clicked, this, [this] { _merge(); });
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    _update_preview();
+}
+
+void PartnerMergeDialog::accept()
+{
+    Q_EMIT data_bus().changed();
+    QDialog::accept();
+}
+
+std::optional<qint64> PartnerMergeDialog::_chosen_id(const QComboBox *combo)
+{
+    if (combo->currentIndex() < 0)
+        return std::nullopt;
+    const QVariant data = combo->currentData();
+    if (!data.isValid())
+        return std::nullopt;
+    return data.toLongLong();
+}
+
+void PartnerMergeDialog::_update_preview()
+{
+    const std::optional<qint64> source = _chosen_id(_source);
+    const std::optional<qint64> target = _chosen_id(_target);
+    bool can_merge = false;
+    if (!source || !target) {
+        _preview_text = Tr::tr("尚無足夠的往來對象可合併。");
+    } else if (*source == *target) {
+        _preview_text = Tr::tr("來源與保留不可為同一筆。");
+    } else {
+        try {
+            const qint64 count = _repositories.partner.reference_count(*source);
+            _preview_text = fill_named(Tr::tr("將把「{source}」的 {count} 筆參照（進貨 / 出貨 / 工單 + "
+                                              "料件預設供應商）改指到「{target}」，並刪除來源。"),
+                {{u"source", _source->currentText()}, {u"count", QString::number(count)},
+                    {u"target", _target->currentText()}});
+            can_merge = true;
+        } catch (const std::exception &error) {
+            _preview_text = QString::fromUtf8(error.what());
+        }
+    }
+    _preview->setText(centred_hint_markup(_preview_text));
+    _merge_button->setEnabled(can_merge);
+}
+
+void PartnerMergeDialog::_merge()
+{
+    const std::optional<qint64> source = _chosen_id(_source);
+    const std::optional<qint64> target = _chosen_id(_target);
+    if (!source || !target || *source == *target)
+        return;
+    ConfirmOptions options;
+    options.confirm_text = Tr::tr("合併並刪除來源");
+    if (!confirm_destructive(this, Tr::tr("確認合併"),
+            fill_named(Tr::tr("確定要把「{source}」合併到「{target}」嗎？\n來源往來對象將被刪除，且無法復原。"),
+                {{u"source", _source->currentText()}, {u"target", _target->currentText()}}),
+            options))
+        return;
+    const QString prefix = Tr::tr("合併失敗：{error}");
+    try {
+        _repositories.partner.merge(*source, *target);
+    } catch (const Error &error) {
+        set_status(_status, fill_named(prefix, {{u"error", error.message()}}), false);
+        return;
+    } catch (const std::exception &error) {
+        set_status(_status, fill_named(prefix, {{u"error", QString::fromUtf8(error.what())}}), false);
+        return;
+    }
+    accept();
+}
+
+}  // namespace tolvane

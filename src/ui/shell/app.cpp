@@ -1,0 +1,214 @@
+#include "ui/shell/app.h"
+
+#include "config.h"
+#include "data_location.h"
+#include "db/connection.h"
+#include "db/init_db.h"
+#include "db/repository/repositories.h"
+#include "logging_setup.h"
+#include "models/errors.h"
+#include "services/upload_server.h"
+#include "single_instance.h"
+#include "ui/kit/background.h"
+#include "ui/kit/combo_style.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/theme.h"
+#include "ui/settings/backup_scheduler.h"
+#include "ui/shell/app_icon.h"
+#include "ui/shell/i18n.h"
+#include "ui/shell/main_window.h"
+#include "ui/updates/update_notifier.h"
+#include "ui/widgets/events.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSettings>
+#include <exception>
+#include <memory>
+
+namespace tolvane {
+
+namespace {
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(App)
+};
+}  // namespace
+
+Q_LOGGING_CATEGORY(lcApp, "ui.app")
+
+namespace {
+
+// Logged and shown; the caller then ends the program with a non-zero code.
+int report_startup_failure(const std::exception_ptr &failure)
+{
+    log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
+    const QString text = Tr::tr("啟動時發生錯誤，程式即將結束。");
+    QMessageBox box(QMessageBox::Critical, Tr::tr("Tolvane 無法啟動"),
+        text + QStringLiteral("\n\n") + user_message(failure), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return 1;
+}
+
+}  // namespace
+
+void run_startup_backup(const QSettings &settings)
+{
+    run_backup(settings, std::nullopt, QStringLiteral("啟動自動備份失敗"));
+}
+
+int run_app(int argc, char **argv)
+{
+    // First of all, so every later step, the data-folder migration included, is logged.
+    try {
+        configure_logging();
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << QStringLiteral("無法設定記錄檔：") << QString::fromUtf8(error.what());
+    }
+    migrate_legacy_data();
+    // Reported once the window system exists, so the user sees it.
+    std::exception_ptr early_failure;
+    try {
+        ensure_data_dirs();
+    } catch (...) {
+        early_failure = std::current_exception();
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setStyle(new CenteredComboStyle(QStringLiteral("Fusion")));
+    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setWindowIcon(build_app_icon());
+    application.installEventFilter(new WheelGuard(&application));
+
+    QSettings settings;
+    // Before the first widget, the message boxes below included.
+    install(application, settings);
+
+    if (early_failure)
+        return report_startup_failure(early_failure);
+
+    if (!acquire_single_instance_lock()) {
+        qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
+        QMessageBox::information(nullptr, Tr::tr("Tolvane 已在執行"),
+            Tr::tr("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
+        return 0;
+    }
+
+    try {
+        initialize_database(config::db_path());
+        // Declared in this order so they go in reverse: windows, then the
+        // repositories, then the connection.
+        const std::unique_ptr<SQLite::Database> connection = get_connection(config::db_path());
+        Repositories repositories(*connection);
+        // Beside the first window rather than before it: on a large shop the
+        // copy takes seconds. Destroyed after the windows, so quitting waits for it.
+        const BackgroundBackup startup_backup(settings, QStringLiteral("啟動自動備份失敗"));
+        ThemeManager theme(&application, &settings);
+        // Runs after the windows are gone: phone uploads still being answered
+        // finish before the application object goes.
+        const auto join_uploads = qScopeGuard(&join_upload_server_threads);
+        AppShell shell(application, repositories, theme, settings);
+        shell.start();
+        // Quitting never waits on a transfer: running ones are aborted.
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &shut_down_workers);
+        return QApplication::exec();
+    } catch (...) {
+        return report_startup_failure(std::current_exception());
+    }
+}
+
+AppShell::AppShell(QApplication &application, Repositories &repositories, ThemeManager &theme, QSettings &settings,
+    std::vector<NavEntry> entries, QObject *parent)
+    : QObject(parent)
+    , _application(application)
+    , _repositories(repositories)
+    , _theme(theme)
+    , _settings(settings)
+    , _entries(std::move(entries))
+{
+    connect(&language_bus(), &LanguageBus::changed, this, &AppShell::_on_language_changed);
+}
+
+AppShell::~AppShell()
+{
+    // Screens hold the repositories, which die right after the shell.
+    for (const QPointer<MainWindow> &retired : _retired)
+        delete retired.data();
+    delete _window.data();
+}
+
+UpdateNotifier *AppShell::notifier() const
+{
+    return _notifier;
+}
+
+MainWindow *AppShell::window() const
+{
+    return _window;
+}
+
+MainWindow *AppShell::start()
+{
+    _window = _build_window();
+    _start_notifier(_window);
+    return _window;
+}
+
+MainWindow *AppShell::_build_window()
+{
+    auto *window = new MainWindow(_repositories, _theme, _settings, _entries);
+    window->show();
+    return window;
+}
+
+void AppShell::_on_language_changed(const QString &)
+{
+    if (!guard_log(lcApp(), QStringLiteral("切換語言後無法重建主視窗"), [this] { _rebuild_window(); })) {
+        if (!_window) {
+            // Without a window the process would hold the lock with nothing to show.
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Tolvane"),
+                Tr::tr("切換語言時發生錯誤，程式即將結束。"), QMessageBox::Ok);
+            box.exec();
+            _application.exit(1);
+        }
+    }
+}
+
+void AppShell::_start_notifier(MainWindow *window)
+{
+    auto *notifier = new UpdateNotifier(window, _settings);
+    _notifier = notifier;
+    notifier->start();
+}
+
+void AppShell::_rebuild_window()
+{
+    const QPointer<MainWindow> old = _window;
+    const QString key = old ? old->current_nav_key() : QString();
+
+    // Closing the only top-level window must not end the program here.
+    const bool quit_on_last = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    const auto restore_quit = qScopeGuard([quit_on_last] { QGuiApplication::setQuitOnLastWindowClosed(quit_on_last); });
+
+    if (old) {
+        _window = nullptr;
+        _retired.removeIf([](const QPointer<MainWindow> &window) { return window.isNull(); });
+        _retired.append(old);
+        old->close();
+        // The switch comes from a widget inside that very window: never delete it under its own slot.
+        old->deleteLater();
+    }
+
+    _window = _build_window();
+    if (!key.isEmpty())
+        _window->navigate_to(key);
+    // The old window's notifier went with it; the new window checks again.
+    _start_notifier(_window);
+}
+
+}  // namespace tolvane

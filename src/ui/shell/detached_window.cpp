@@ -1,0 +1,61 @@
+#include "ui/shell/detached_window.h"
+
+#include "ui/kit/data_bus.h"
+#include "ui/kit/guard.h"
+#include "ui/shell/screen.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLoggingCategory>
+
+namespace tolvane {
+
+Q_LOGGING_CATEGORY(lcDetachedWindow, "ui.detached_window")
+
+DetachedWindow::DetachedWindow(QWidget *view, const QString &title)
+    : QMainWindow(nullptr)
+    , _view(view)
+    , _refreshable(dynamic_cast<Refreshable *>(view))
+{
+    setWindowTitle(title + QStringLiteral(" \u2014 Tolvane"));
+    setCentralWidget(view);
+    resize(DETACHED_WIDTH, DETACHED_HEIGHT);
+    if (_refreshable)
+        _bus_connection = connect(&data_bus(), &DataBus::changed, this, &DetachedWindow::_refresh);
+}
+
+DetachedWindow::~DetachedWindow()
+{
+    _disconnect_bus();
+}
+
+bool DetachedWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        _refresh();
+    return QMainWindow::event(event);
+}
+
+void DetachedWindow::closeEvent(QCloseEvent *event)
+{
+    _disconnect_bus();
+    _refreshable = nullptr;
+    Q_EMIT closed(this);
+    QMainWindow::closeEvent(event);
+}
+
+void DetachedWindow::_refresh()
+{
+    if (!_refreshable || !_view)
+        return;
+    guard_log(lcDetachedWindow(), QStringLiteral("畫面重新整理失敗"), [this] { _refreshable->refresh_data(); });
+}
+
+void DetachedWindow::_disconnect_bus()
+{
+    if (_bus_connection)
+        disconnect(_bus_connection);
+    _bus_connection = {};
+}
+
+}  // namespace tolvane

@@ -1,0 +1,171 @@
+#include "ui/stock_entry/item_picker.h"
+
+#include "db/repository/repositories.h"
+#include "services/text_rules.h"
+#include "ui/kit/data_bus.h"
+#include "ui/kit/guard.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QStandardItemModel>
+#include <QStringList>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcItemPicker, "ui.item_picker")
+
+namespace tolvane {
+
+namespace {
+
+const QString ROW_SEPARATOR = QStringLiteral(" · ");
+
+QString row_text(const Item &item)
+{
+    QStringList parts;
+    if (!item.name.isEmpty())
+        parts << item.name;
+    if (item.spec && !item.spec->isEmpty())
+        parts << *item.spec;
+    parts << item.sku;
+    return parts.join(ROW_SEPARATOR);
+}
+
+bool is_enter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions options)
+    : QObject(edit)
+    , _repos(repos)
+    , _edit(edit)
+    , _options(options)
+    , _model(new QStandardItemModel(this))
+    , _completer(new QCompleter(this))
+{
+    _completer->setModel(_model);
+    _completer->setCompletionMode(QCompleter::PopupCompletion);
+    _completer->setFilterMode(Qt::MatchContains);
+    _completer->setCaseSensitivity(Qt::CaseInsensitive);
+    _completer->setModelSorting(QCompleter::UnsortedModel);
+    _completer->setMaxVisibleItems(ITEM_PICKER_VISIBLE_ROWS);
+    // Attached to the field rather than set on it: QLineEdit would write the
+    // chosen row's display text into the field after we wrote its SKU.
+    _completer->setWidget(edit);
+    _completer->popup()->installEventFilter(this);
+
+    connect(edit, &QLineEdit::textEdited, this, &ItemPicker::_on_text_edited);
+    connect(_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this, &ItemPicker::_on_activated);
+    if (_options.trigger == ItemPickerOptions::Trigger::return_pressed)
+        connect(edit, &QLineEdit::returnPressed, this, &ItemPicker::_on_trigger);
+    else
+        connect(edit, &QLineEdit::editingFinished, this, &ItemPicker::_on_trigger);
+
+    reload();
+}
+
+std::optional<Item> ItemPicker::resolve()
+{
+    const QString sku = trimmed_text(_edit->text());
+    std::optional<Item> item;
+    if (!sku.isEmpty())
+        item = _repos.item.get_by_sku(sku);
+    return _finish(std::move(item));
+}
+
+void ItemPicker::reload_if_changed()
+{
+    if (data_bus().generation() != _loaded_generation)
+        reload();
+}
+
+void ItemPicker::reload()
+{
+    const quint64 generation = data_bus().generation();
+    reload(_repos.item.list_all(false));
+    _loaded_generation = generation;
+}
+
+void ItemPicker::reload(const QList<Item> &items)
+{
+    _loaded_generation = data_bus().generation();
+    _model->clear();
+    QList<QStandardItem *> rows;
+    rows.reserve(items.size());
+    for (const Item &item : items) {
+        auto *row = new QStandardItem(row_text(item));
+        row->setData(item.sku, ITEM_PICKER_SKU_ROLE);
+        row->setEditable(false);
+        rows.append(row);
+    }
+    // One insertion, not one signal per item.
+    _model->invisibleRootItem()->appendRows(rows);
+}
+
+std::optional<Item> ItemPicker::_finish(std::optional<Item> item)
+{
+    if (_options.select_all_on_resolve)
+        _edit->selectAll();
+    Q_EMIT item_resolved(item);
+    return item;
+}
+
+void ItemPicker::_on_trigger()
+{
+    // The list is open: the user is still choosing, and a choice resolves by itself.
+    if (_completer->popup()->isVisible())
+        return;
+    guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [this] { resolve(); });
+}
+
+void ItemPicker::_on_text_edited(const QString &text)
+{
+    const QString prefix = trimmed_text(text);
+    _completer->setCompletionPrefix(prefix);
+    if (prefix.isEmpty())
+        _completer->popup()->hide();
+    else
+        _completer->complete();
+}
+
+void ItemPicker::_on_activated(const QModelIndex &index)
+{
+    const QString sku = index.data(ITEM_PICKER_SKU_ROLE).toString();
+    if (sku.isEmpty())
+        return;
+    _edit->setText(sku);
+    guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [this] { resolve(); });
+}
+
+bool ItemPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    // A scanner types the whole SKU and Enter while the list shows the scanned
+    // item. With no row chosen, an exact SKU resolves as if the list were
+    // closed; a fragment still resolves nothing.
+    QAbstractItemView *popup = _completer->popup();
+    if (watched == popup && is_enter(event) && popup->isVisible() && !popup->currentIndex().isValid()) {
+        const QString sku = trimmed_text(_edit->text());
+        bool resolved = false;
+        guard_log(lcItemPicker(), QStringLiteral("SKU 查詢失敗"), [&] {
+            if (std::optional<Item> item = sku.isEmpty() ? std::nullopt : _repos.item.get_by_sku(sku)) {
+                popup->hide();
+                _finish(std::move(item));
+                resolved = true;
+            }
+        });
+        if (resolved)
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "models/records.h"
+#include "ui/shell/screen.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QSpinBox;
+
+namespace tolvane {
+
+class ItemPicker;
+class LazyRefresh;
+class Repositories;
+template <typename Entry> class BatchStaging;
+
+// One staged stock-out: a sale (or parts issued to a repair) or a scrap.
+struct OutboundEntry {
+    qint64 item_id = 0;
+    QString sku {};
+    QString name {};
+    bool is_sale = true;
+    int quantity = 0;
+    double sell_price = 0.0;  // 0 for scrap
+    std::optional<qint64> work_order_id {};  // sale only
+    QString customer_name {};  // trimmed; sale only
+    QString reference_no {};
+    QString operator_ {};
+    QString note {};
+    qint64 warehouse_id = 0;
+    QString warehouse_name {};
+    QList<qint64> serial_ids {};  // the picked units of a serial-tracked item
+
+    bool operator==(const OutboundEntry &) const = default;
+};
+
+// Lowers stock: sells or scraps a quantity of one item from one warehouse,
+// picking the units of a serial-tracked item. Stock is hinted at while
+// typing and checked, blocking, when each entry is committed.
+class OutboundView : public QWidget, public Refreshable {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDate()>;
+
+    explicit OutboundView(Repositories &repos, QWidget *parent = nullptr);
+
+    void refresh_data() override;
+    // Stages the form and, when that worked, submits the whole list.
+    void _on_submit();
+    // The sale date of sold units; the system date unless replaced.
+    void set_clock(Clock clock) { _today = std::move(clock); }
+
+    BatchStaging<OutboundEntry> &staging() const { return *_batch; }
+
+    // Writes one entry in one unit of work, both re-checks before the first
+    // write; throws with the user-facing reason. sold_at is "yyyy-MM-dd".
+    static void _commit_entry(Repositories &repos, const OutboundEntry &entry, const QString &sold_at);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void _reload();
+    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_warehouse_changed();
+    void _read_stock();
+    void _check_quantity();
+    void _on_txn_type_changed();
+    bool _is_sale() const;
+    void _set_track_serial(const std::optional<Item> &item);
+    void _fill_serial_list(qint64 item_id);
+    void _on_serial_ticked();
+    void _on_scan_serial();
+    int _picked_count() const;
+    void _update_serial_caption();
+    void _populate_work_orders();
+    void _populate_customer_combo();
+    void _populate_operator_combo();
+    void _sync_customer_info();
+    OutboundEntry _collect_entry();
+    void _fill_form_from_entry(const OutboundEntry &entry);
+    void _reset_inputs();
+
+    Repositories &_repos;
+    Clock _today;
+    std::optional<Item> _current_item;
+    qint64 _available_qty = 0;
+    bool _track_serial = false;
+    std::optional<qint64> _serial_source_id;
+    QLineEdit *_sku;
+    ItemPicker *_picker;
+    QLabel *_name;
+    QLabel *_spec;
+    QLabel *_stock;
+    QComboBox *_warehouse;
+    QComboBox *_kind;
+    QSpinBox *_quantity;
+    QDoubleSpinBox *_price;
+    QComboBox *_work_order;
+    QComboBox *_customer;
+    QLabel *_contact;
+    QLineEdit *_reference;
+    QComboBox *_operator;
+    QLineEdit *_note;
+    QWidget *_serial_section;
+    QLineEdit *_serial_scan;
+    QListWidget *_serial_list;
+    QLabel *_serial_caption;
+    QLabel *_status;
+    BatchStaging<OutboundEntry> *_batch;
+    LazyRefresh *_refresh;
+};
+
+}  // namespace tolvane

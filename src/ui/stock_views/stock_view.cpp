@@ -1,0 +1,346 @@
+#include "ui/stock_views/stock_view.h"
+
+#include "db/repository/repositories.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/labels.h"
+#include "ui/kit/spacing.h"
+#include "ui/shell/nav_keys.h"
+#include "ui/stock_views/item_dialog.h"
+#include "ui/widgets/forms.h"
+#include "ui/widgets/lazy_refresh.h"
+#include "ui/widgets/search_bar.h"
+#include "ui/widgets/table_pager.h"
+#include "ui/widgets/tables.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcStockView, "ui.stock_view")
+
+namespace tolvane {
+
+namespace {
+
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(StockView)
+};
+
+constexpr qint64 ALL_WAREHOUSES = -1;
+
+QString dash_if_empty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? *text : PLACEHOLDER_DASH;
+}
+
+}  // namespace
+
+StockTableModel::StockTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+QStringList StockTableModel::column_keys()
+{
+    return {QStringLiteral("name"), QStringLiteral("sku"), QStringLiteral("spec"), QStringLiteral("category"),
+        QStringLiteral("supplier"), QStringLiteral("location"), QStringLiteral("stock"), QStringLiteral("reorder"),
+        QStringLiteral("created")};
+}
+
+QStringList StockTableModel::column_labels()
+{
+    return {Tr::tr("品名"), Tr::tr("SKU"), Tr::tr("規格"), Tr::tr("分類"), Tr::tr("供應商"), Tr::tr("存放位置"),
+        Tr::tr("目前庫存"), Tr::tr("安全庫存量"), Tr::tr("建立時間")};
+}
+
+void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names,
+    QHash<qint64, QString> supplier_names, QHash<qint64, Item> items)
+{
+    std::vector<QStringList> texts;
+    texts.reserve(static_cast<size_t>(rows.size()));
+    for (const StockLevel &row : std::as_const(rows)) {
+        const auto item = items.constFind(row.item_id);
+        const bool known = item != items.constEnd();
+        QString category = PLACEHOLDER_DASH;
+        if (row.category_id) {
+            const auto found = category_names.constFind(*row.category_id);
+            if (found != category_names.constEnd() && !found->isEmpty())
+                category = *found;
+        }
+        QString supplier = PLACEHOLDER_DASH;
+        if (known && item->default_supplier_id) {
+            const auto found = supplier_names.constFind(*item->default_supplier_id);
+            if (found != supplier_names.constEnd() && !found->isEmpty())
+                supplier = *found;
+        }
+        texts.push_back({row.name, row.sku, dash_if_empty(row.spec), category, supplier, dash_if_empty(row.location),
+            QString::number(row.stock_qty), QString::number(row.reorder_point),
+            known ? dash_if_empty(item->created_at) : PLACEHOLDER_DASH});
+    }
+    beginResetModel();
+    _rows = std::move(rows);
+    _category_names = std::move(category_names);
+    _supplier_names = std::move(supplier_names);
+    _items = std::move(items);
+    _texts = std::move(texts);
+    endResetModel();
+}
+
+int StockTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+}
+
+int StockTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : COLUMN_COUNT;
+}
+
+QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
+        return {};
+    if (role == Qt::DisplayRole)
+        return column_labels().at(section);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+QVariant StockTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= COLUMN_COUNT)
+        return {};
+    const StockLevel &row = _rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return _texts[static_cast<size_t>(index.row())].at(index.column());
+    case Qt::EditRole:
+        if (index.column() == STOCK)
+            return row.stock_qty;
+        if (index.column() == REORDER)
+            return row.reorder_point;
+        return _texts[static_cast<size_t>(index.row())].at(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        if (row.is_low())
+            return QBrush(QColor(229, 57, 53, 38));
+        return {};
+    default:
+        return {};
+    }
+}
+
+StockFilterProxy::StockFilterProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setFilterKeyColumn(-1);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    setSortRole(Qt::EditRole);
+}
+
+void StockFilterProxy::set_stock_mode(int mode)
+{
+    _mode = mode;
+    invalidateFilter();
+}
+
+bool StockFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+{
+    if (!QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent))
+        return false;
+    if (_mode == ALL)
+        return true;
+    const auto *stock = qobject_cast<const StockTableModel *>(sourceModel());
+    if (!stock)
+        return true;
+    const StockLevel &row = stock->stock_at(source_row);
+    return _mode == LOW ? row.is_low() : row.stock_qty <= 0;
+}
+
+StockView::StockView(Repositories &repositories, QWidget *parent)
+    : QWidget(parent)
+    , _repositories(repositories)
+{
+    _refresh = new LazyRefresh(
+        this,
+        [this] {
+            _refill_warehouses();
+            _reload();
+        },
+        LazyRefresh::ShowReload::Always);
+
+    _model = new StockTableModel(this);
+    _proxy = new StockFilterProxy(this);
+    _proxy->setSourceModel(_model);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(PAGE_MARGINS);
+    root->setSpacing(SECTION_SPACING);
+
+    auto *toolbar = new QHBoxLayout;
+    toolbar->setSpacing(GROUP_SPACING);
+    _search_bar = new SearchBar(Tr::tr("篩選 —— 輸入品名、SKU、規格、分類或存放位置"), SEARCH_DEBOUNCE_MS, this);
+    toolbar->addWidget(_search_bar, 1);
+    _warehouse_combo = pick_combo(true);
+    _warehouse_combo->setParent(this);
+    toolbar->addWidget(_warehouse_combo);
+    _mode_combo = pick_combo(true);
+    _mode_combo->setParent(this);
+    _mode_combo->addItem(Tr::tr("全部"), int(StockFilterProxy::ALL));
+    _mode_combo->addItem(Tr::tr("只看低庫存"), int(StockFilterProxy::LOW));
+    _mode_combo->addItem(Tr::tr("只看缺貨"), int(StockFilterProxy::OUT));
+    toolbar->addWidget(_mode_combo);
+    root->addLayout(toolbar);
+
+    _table = new GridTableView(this);
+    _table->setModel(_proxy);
+    _table->setSortingEnabled(true);
+    _table->sortByColumn(StockTableModel::NAME, Qt::AscendingOrder);
+    _table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _table->verticalHeader()->setVisible(false);
+    _table->setContextMenuPolicy(Qt::CustomContextMenu);
+    root->addWidget(_table, 1);
+
+    const QString empty_text = Tr::tr("尚無料件 —— 到「進貨登錄」建立第一筆，這裡就會列出庫存。");
+    _empty_hint = empty_state_label(empty_text);
+    _empty_hint->setParent(this);
+    root->addWidget(_empty_hint, 1);
+    bind_empty_state(_table, _model, _empty_hint, empty_text);
+
+    _pager = new TablePager(_table, _proxy, QStringLiteral("stock"), StockTableModel::column_keys(),
+        StockTableModel::column_labels(), {.default_hidden = {}, .count_unit = Tr::tr("筆料件")}, this);
+    _export_button = new QPushButton(Tr::tr("匯出 CSV"), this);
+    _pager->set_right_widget(_export_button);
+    root->addWidget(_pager);
+
+    connect(_search_bar, &SearchBar::text_changed, this,
+        [this](const QString &text) { _proxy->setFilterFixedString(text.trimmed()); });
+    connect(_mode_combo, &QComboBox::currentIndexChanged, this,
+        [this] { _proxy->set_stock_mode(_mode_combo->currentData().toInt()); });
+    connect(_warehouse_combo, &QComboBox::currentIndexChanged, this,
+        [this] { guard_log(lcStockView(), QStringLiteral("stock list"), [this] { _reload(); }); });
+    connect(_export_button, &QPushButton::clicked, this, [this] {
+        guard_log(lcStockView(), QStringLiteral("stock export"),
+            [this] { export_table_to_csv(this, _proxy, Tr::tr("庫存清單.csv")); });
+    });
+    connect(_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        guard_log(lcStockView(), QStringLiteral("item dialog"), [this, index] { open_item(index.row()); });
+    });
+    connect(_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        guard_log(lcStockView(), QStringLiteral("stock menu"), [this, position] { _context_menu(position); });
+    });
+
+    guard_log(lcStockView(), QStringLiteral("stock list"), [this] {
+        _refill_warehouses();
+        _reload();
+    });
+}
+
+void StockView::refresh_data()
+{
+    _refresh->request();
+}
+
+void StockView::_refill_warehouses()
+{
+    const QVariant remembered = _warehouse_combo->currentData();
+    const QList<Warehouse> warehouses = _repositories.warehouse.list_all(true);
+    const QSignalBlocker blocker(_warehouse_combo);
+    _warehouse_combo->clear();
+    _warehouse_combo->addItem(Tr::tr("全部倉"), ALL_WAREHOUSES);
+    for (const Warehouse &warehouse : warehouses)
+        _warehouse_combo->addItem(warehouse.name, warehouse.id.value_or(0));
+    const int found = remembered.isValid() ? _warehouse_combo->findData(remembered) : -1;
+    _warehouse_combo->setCurrentIndex(found >= 0 ? found : 0);
+}
+
+void StockView::_reload()
+{
+    QHash<qint64, QString> categories;
+    for (const Category &category : _repositories.category.list_all())
+        categories.insert(category.id.value_or(0), category.name);
+    QHash<qint64, QString> suppliers;
+    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
+        suppliers.insert(partner.id.value_or(0), partner.name);
+    QHash<qint64, Item> items;
+    QList<Item> active_items = _repositories.item.list_all();
+    items.reserve(active_items.size());
+    for (Item &item : active_items) {
+        const qint64 id = item.id.value_or(0);
+        items.insert(id, std::move(item));
+    }
+
+    const QVariant choice = _warehouse_combo->currentData();
+    const qint64 warehouse_id = choice.isValid() ? choice.toLongLong() : ALL_WAREHOUSES;
+    QList<StockLevel> rows;
+    if (warehouse_id == ALL_WAREHOUSES) {
+        rows = _repositories.stock.list_all();
+    } else {
+        const QList<WarehouseStockRow> stocked = _repositories.stock.list_by_warehouse(warehouse_id);
+        rows.reserve(stocked.size());
+        for (const WarehouseStockRow &entry : stocked) {
+            StockLevel level;
+            level.item_id = entry.item_id;
+            level.sku = entry.sku;
+            level.name = entry.name;
+            level.stock_qty = entry.quantity;
+            const auto item = items.constFind(entry.item_id);
+            if (item != items.constEnd()) {
+                level.spec = item->spec;
+                level.unit = item->unit;
+                level.location = item->location;
+                level.category_id = item->category_id;
+                level.reorder_point = item->reorder_point;
+            }
+            rows.append(std::move(level));
+        }
+    }
+    _model->set_rows(std::move(rows), std::move(categories), std::move(suppliers), std::move(items));
+}
+
+void StockView::request_stocktake(int proxy_row)
+{
+    const QModelIndex source = _proxy->mapToSource(_proxy->index(proxy_row, 0));
+    if (!source.isValid())
+        return;
+    Q_EMIT _signals->locate_requested(NAV_STOCKTAKE, _model->stock_at(source.row()).sku);
+}
+
+void StockView::_context_menu(const QPoint &position)
+{
+    const QModelIndex index = _table->indexAt(position);
+    if (!index.isValid())
+        return;
+    const int row = index.row();
+    QMenu menu(this);
+    QAction *action = menu.addAction(Tr::tr("調整此料件庫存（盤點）"));
+    if (menu.exec(_table->viewport()->mapToGlobal(position)) == action)
+        request_stocktake(row);
+}
+
+void StockView::open_item(int proxy_row)
+{
+    const QModelIndex source = _proxy->mapToSource(_proxy->index(proxy_row, 0));
+    if (!source.isValid())
+        return;
+    const std::optional<Item> item = _repositories.item.get(_model->stock_at(source.row()).item_id);
+    if (!item)
+        return;
+    ItemDialog dialog(_repositories, *item, this);
+    if (dialog.exec() == QDialog::Accepted)
+        _reload();
+}
+
+}  // namespace tolvane

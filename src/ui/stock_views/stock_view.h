@@ -1,0 +1,118 @@
+#pragma once
+
+#include "models/records.h"
+#include "ui/shell/screen.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QStringList>
+#include <QWidget>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tolvane {
+
+class GridTableView;
+class LazyRefresh;
+class Repositories;
+class SearchBar;
+class TablePager;
+
+// The live stock of the active items; texts are computed once per load, since
+// sorting and filtering read them over and over.
+class StockTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { NAME, SKU, SPEC, CATEGORY, SUPPLIER, LOCATION, STOCK, REORDER, CREATED, COLUMN_COUNT };
+
+    explicit StockTableModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // Rows and lookups replaced as one reset.
+    void set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names, QHash<qint64, QString> supplier_names,
+        QHash<qint64, Item> items);
+    const StockLevel &stock_at(int row) const { return _rows.at(row); }
+
+    static QStringList column_keys();
+    static QStringList column_labels();
+
+private:
+    QList<StockLevel> _rows;
+    QHash<qint64, QString> _category_names;
+    QHash<qint64, QString> _supplier_names;
+    QHash<qint64, Item> _items;
+    std::vector<QStringList> _texts;
+};
+
+// Text over every column's shown text first, then the stock mode.
+class StockFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    enum Mode { ALL = 0, LOW = 1, OUT = 2 };
+
+    explicit StockFilterProxy(QObject *parent = nullptr);
+    void set_stock_mode(int mode);
+    int stock_mode() const { return _mode; }
+
+protected:
+    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+
+private:
+    int _mode = ALL;
+};
+
+class StockView : public QWidget, public Refreshable, public SignalSource {
+    Q_OBJECT
+
+public:
+    explicit StockView(Repositories &repositories, QWidget *parent = nullptr);
+
+    void refresh_data() override;
+    ScreenSignals *screen_signals() override { return _signals; }
+
+    StockTableModel *model() const { return _model; }
+    StockFilterProxy *proxy() const { return _proxy; }
+    GridTableView *table() const { return _table; }
+    SearchBar *search_bar() const { return _search_bar; }
+    QComboBox *warehouse_filter() const { return _warehouse_combo; }
+    QComboBox *mode_combo() const { return _mode_combo; }
+    QLabel *empty_hint() const { return _empty_hint; }
+    TablePager *pager() const { return _pager; }
+    QPushButton *export_button() const { return _export_button; }
+
+    // The context action of a proxy row, as a right click there offers it.
+    void request_stocktake(int proxy_row);
+    // What a double-click on a proxy row does.
+    void open_item(int proxy_row);
+
+private:
+    void _refill_warehouses();
+    void _reload();
+    void _context_menu(const QPoint &position);
+
+    Repositories &_repositories;
+    ScreenSignals *_signals = new ScreenSignals(this);
+    StockTableModel *_model = nullptr;
+    StockFilterProxy *_proxy = nullptr;
+    GridTableView *_table = nullptr;
+    SearchBar *_search_bar = nullptr;
+    QComboBox *_warehouse_combo = nullptr;
+    QComboBox *_mode_combo = nullptr;
+    QLabel *_empty_hint = nullptr;
+    TablePager *_pager = nullptr;
+    QPushButton *_export_button = nullptr;
+    LazyRefresh *_refresh = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,267 @@
+#include "ui/analytics/dashboard_view.h"
+
+#include "db/repository/repo_fixture.h"
+#include "ui/analytics/charts.h"
+#include "ui/kit/delegates.h"
+#include "ui/kit/labels.h"
+#include "ui/shell/nav_keys.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <sqlite3.h>
+
+namespace tolvane::test {
+namespace {
+
+TEST(DashboardLayout, GridColumnsKeepAHysteresis)
+{
+    struct Case {
+        int available, current, columns;
+    };
+    const Case cases[] = {
+        {1122, 0, 7},
+        {1121, 0, 6},
+        {1098, 7, 7},
+        {1097, 7, 6},
+        {1145, 6, 6},
+        {1146, 6, 7},
+        {100, 0, 1},
+        {5000, 3, 7},
+        {-5, 0, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(_grid_columns(c.available, 7, 150, 12, c.current), c.columns) << c.available << " from " << c.current;
+    EXPECT_EQ(_grid_columns(500, 7, 0, 12, 3), 7);
+    EXPECT_EQ(_grid_columns(500, 0, 150, 12, 3), 1);
+}
+
+TEST(DashboardLayout, RecentRowsFitWithADeadBandAndFloor)
+{
+    struct Case {
+        int slack, rows;
+    };
+    const Case cases[] = {{29, 10}, {-29, 10}, {60, 12}, {-30, 9}, {-31, 8}, {-10'000, 3}, {10'000, 30}};
+    for (const Case &c : cases)
+        EXPECT_EQ(_fit_recent_rows(500 + c.slack, 500, 10, 30), c.rows) << c.slack;
+    EXPECT_EQ(_fit_recent_rows(900, 100, 10, 0), 10);
+    EXPECT_EQ(_margin_tone(-0.5), QStringLiteral("danger"));
+    EXPECT_EQ(_margin_tone(0.0), QStringLiteral("neutral"));
+    EXPECT_EQ(_margin_tone(3.0), QStringLiteral("success"));
+}
+
+class DashboardViewTest : public RepoTest {
+protected:
+    static QStringList numbers(DashboardView &view)
+    {
+        QStringList out;
+        for (StatCard *card : view.cards())
+            out << card->number()->text();
+        return out;
+    }
+    static QStringList tones(DashboardView &view)
+    {
+        QStringList out;
+        for (StatCard *card : view.cards())
+            out << card->number()->property("tone").toString();
+        return out;
+    }
+    qint64 add_item(const QString &sku, int reorder_point = 0)
+    {
+        Item i = item(sku, sku);
+        i.reorder_point = reorder_point;
+        return *repos().item.add(i).id;
+    }
+};
+
+TEST_F(DashboardViewTest, EmptyShopShowsZerosAndTheEmptyText)
+{
+    DashboardView view(repos());
+    view.load_now();
+    EXPECT_EQ(numbers(view), (QStringList {"0", "0", "0", "0", "$ 0", "$ 0", "$ 0"}));
+    EXPECT_EQ(tones(view), (QStringList {"accent", "success", "accent", "success", "accent", "neutral", "neutral"}));
+    EXPECT_TRUE(view.recent_table()->isHidden());
+    EXPECT_FALSE(view.recent_empty()->isHidden());
+    EXPECT_EQ(view.recent_empty()->text(), QStringLiteral("尚無任何出入庫異動。"));
+    EXPECT_TRUE(view.history_link()->isHidden());
+    EXPECT_EQ(view.activity_tile()->headline()->text(), QStringLiteral("0 筆"));
+    EXPECT_EQ(view.activity_tile()->sparkline()->values(), QList<double>(30, 0.0));
+    EXPECT_TRUE(view.stamp()->text().startsWith(QStringLiteral("更新 ")));
+}
+
+TEST_F(DashboardViewTest, RestockCardCountsEachItemOnceWithItsTone)
+{
+    const qint64 empty = add_item(QStringLiteral("EMPTY"));  // stock 0, no reorder point
+    {
+        DashboardView view(repos());
+        view.load_now();
+        EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
+        EXPECT_EQ(tones(view)[1], QStringLiteral("danger"));
+        EXPECT_TRUE(view.cards()[1]->toolTip().contains(QStringLiteral("其中缺貨（庫存 ≤ 0）1 項")));
+    }
+    repos().txn.record_purchase(empty, 4, {.unit_cost = 10.0});
+    const qint64 low = add_item(QStringLiteral("LOW"), 5);
+    repos().txn.record_purchase(low, 3, {.unit_cost = 20.0});
+    DashboardView view(repos());
+    view.load_now();
+    EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
+    EXPECT_EQ(tones(view)[1], QStringLiteral("warning"));
+    EXPECT_EQ(numbers(view)[4], QStringLiteral("$ 100"));  // 4 × 10 + 3 × 20
+}
+
+TEST_F(DashboardViewTest, ALosingMonthAndTodaysRowsShowInCardsTrendsAndRecentRows)
+{
+    const qint64 part = add_item(QStringLiteral("PART"));
+    repos().txn.record_purchase(part, 5, {.unit_cost = 100.0});
+    repos().txn.record_sale(part, 2, {.unit_sell_price = 60.0});
+
+    DashboardView view(repos());
+
+    view.load_now();
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+    EXPECT_EQ(numbers(view)[5], QStringLiteral("$ -80"));
+    EXPECT_EQ(tones(view)[5], QStringLiteral("danger"));
+    EXPECT_EQ(tones(view)[6], QStringLiteral("danger"));
+    const QList<double> activity = view.activity_tile()->sparkline()->values();
+    ASSERT_EQ(activity.size(), 30);
+    EXPECT_EQ(activity.count(0.0), 29);
+    EXPECT_EQ(activity.back(), 2.0);
+    EXPECT_EQ(view.profit_tile()->sparkline()->tone(), QStringLiteral("danger"));
+
+    QTableWidget *recent = view.recent_table();
+    ASSERT_FALSE(recent->isHidden());
+    ASSERT_EQ(recent->rowCount(), 2);
+    EXPECT_EQ(recent->item(0, 1)->text(), QStringLiteral("PART"));
+    EXPECT_EQ(recent->item(0, 2)->text(), QStringLiteral("出貨"));
+    EXPECT_EQ(recent->item(0, 2)->data(PILL_TONE_ROLE).toString(), QStringLiteral("accent"));
+    EXPECT_EQ(recent->item(0, 3)->text(), QStringLiteral("2"));
+}
+
+TEST_F(DashboardViewTest, CardsLeadToTheirRoutesOnALeftClickOnly)
+{
+    DashboardView view(repos());
+    view.load_now();
+    QSignalSpy routes(view.screen_signals(), &ScreenSignals::navigate_requested);
+    for (StatCard *card : view.cards()) {
+        QTest::mouseClick(card, Qt::RightButton);
+        QTest::mouseClick(card, Qt::LeftButton);
+    }
+    QStringList keys;
+    for (const QList<QVariant> &call : routes)
+        keys << call.at(0).toString();
+    EXPECT_EQ(
+        keys, (QStringList {"history", "stock", "work_order", "analytics", "analytics", "analytics", "analytics"}));
+}
+
+TEST_F(DashboardViewTest, StaleThresholdComesFromTheSharedSetting)
+{
+    const qint64 part = add_item(QStringLiteral("OLD"));
+    repos().txn.record_purchase(part, 2, {.unit_cost = 50.0});
+    SQLite::Statement(db(), "UPDATE items SET created_at = datetime('now', 'localtime', '-100 days')").exec();
+
+    struct Case {
+        QVariant stored;
+        const char *count;
+    };
+    const Case cases[]
+        = {{QVariant(), "1"}, {QVariant(120), "0"}, {QVariant(-3), "1"}, {QVariant(QStringLiteral("x")), "1"}};
+    for (const Case &c : cases) {
+        QSettings().setValue(QStringLiteral("analytics/stale_days"), c.stored);
+        DashboardView view(repos());
+        view.load_now();
+        EXPECT_EQ(numbers(view)[3], QString::fromLatin1(c.count)) << c.stored.toString().toStdString();
+    }
+    DashboardView view(repos());
+    view.load_now();
+    QSettings().remove(QStringLiteral("analytics/stale_days"));
+    view.refresh_data();  // hidden: deferred to the next show
+    EXPECT_EQ(numbers(view)[3], QStringLiteral("1"));
+}
+
+TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
+{
+    DashboardView view(repos());
+    view.load_now();
+    view.resize(800, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.fit_now();
+    EXPECT_EQ(view.card_columns(), _grid_columns(view.width() - 2 * STAT_CARD_PAD, 7, 150, 12, 0));
+    EXPECT_LT(view.card_columns(), 7);
+}
+
+// Records, in order, the statements the connection runs and the paints of one widget.
+class StartupTrace : public QObject {
+public:
+    StartupTrace(sqlite3 *handle, QWidget *painted)
+        : _handle(handle)
+    {
+        sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &StartupTrace::on_statement, this);
+        painted->installEventFilter(this);
+    }
+    ~StartupTrace() override { sqlite3_trace_v2(_handle, 0, nullptr, nullptr); }
+
+    QStringList events;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            events << QStringLiteral("paint");
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static int on_statement(unsigned, void *self, void *, void *)
+    {
+        static_cast<StartupTrace *>(self)->events << QStringLiteral("sql");
+        return 0;
+    }
+    sqlite3 *_handle;
+};
+
+TEST_F(DashboardViewTest, FiguresLoadOnlyOnceTheEventLoopRunsAndAfterTheFirstPaint)
+{
+    const qint64 part = add_item(QStringLiteral("PART"));
+    repos().txn.record_purchase(part, 5, {.unit_cost = 100.0});
+    const QStringList loaded {"1", "0", "0", "0", "$ 500", "$ 0", "$ 0"};
+    const QStringList unloaded(7, PLACEHOLDER_DASH);
+    QWidget unpainted;
+
+    {  // hidden: nothing read in the constructor, all of it on the first turn
+        StartupTrace trace(db().getHandle(), &unpainted);
+        DashboardView view(repos());
+        EXPECT_TRUE(trace.events.isEmpty());
+        EXPECT_TRUE(view.load_pending());
+        EXPECT_EQ(numbers(view), unloaded);
+        EXPECT_EQ(view.stamp()->text(), PLACEHOLDER_DASH);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.load_pending());
+        EXPECT_EQ(numbers(view), loaded);
+        EXPECT_FALSE(trace.events.isEmpty());
+    }
+
+    // Shown: the window paints with placeholders, the figures follow.
+    DashboardView view(repos());
+    StartupTrace trace(db().getHandle(), &view);
+    view.resize(800, 600);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.load_pending(); }));
+    EXPECT_EQ(numbers(view), loaded);
+    ASSERT_GE(trace.events.size(), 2);
+    EXPECT_EQ(trace.events.first(), QStringLiteral("paint"));
+    EXPECT_TRUE(trace.events.contains(QStringLiteral("sql")));
+
+    // Later shows reload at once, as before.
+    view.hide();
+    repos().txn.record_sale(part, 2, {.unit_sell_price = 150.0});
+    view.refresh_data();
+    view.show();
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+}
+}  // namespace
+}  // namespace tolvane::test

@@ -1,0 +1,58 @@
+#include "ui/settings/settings_view.h"
+
+#include "db/repository/repositories.h"
+#include "stores/shop_profile_store.h"
+#include "support/db_fixture.h"
+#include "ui/settings/backup_tab.h"
+#include "ui/settings/shop_tab.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tolvane {
+namespace {
+
+using SettingsViewTest = test::DbTest;
+
+TEST_F(SettingsViewTest, EightTabsInOrderEachInACentredHost)
+{
+    Repositories repositories(db());
+    SettingsView view(repositories);
+    QTabWidget *tabs = view.tabs();
+    EXPECT_EQ(tabs->objectName(), QStringLiteral("settingsTabs"));
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i) {
+        texts << tabs->tabText(i);
+        auto *host = qobject_cast<QScrollArea *>(tabs->widget(i));
+        ASSERT_NE(host, nullptr) << i;
+        const QList<QWidget *> content = host->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        EXPECT_TRUE(std::any_of(content.begin(), content.end(), [](QWidget *w) { return w->maximumWidth() == 960; }))
+            << i;
+    }
+    EXPECT_EQ(texts,
+        QStringList({QStringLiteral("標籤範本"), QStringLiteral("料件編號"), QStringLiteral("常用選項"),
+            QStringLiteral("店家資料"), QStringLiteral("分類"), QStringLiteral("倉庫"), QStringLiteral("資料備份"),
+            QStringLiteral("關於與更新")}));
+}
+
+TEST_F(SettingsViewTest, ABackupResetIsOfferedAndRefillsTheShopTab)
+{
+    Repositories repositories(db());
+    SettingsView view(repositories);
+    QSignalSpy reset(view.screen_signals(), &ScreenSignals::data_reset);
+    view.shop_tab()->shop_name_edit()->setText(QStringLiteral("unsaved"));
+    save_shop_profile(ShopProfile {.shop_name = QStringLiteral("還原後")});
+    auto *backup = view.findChild<BackupTab *>();
+    ASSERT_NE(backup, nullptr);
+    Q_EMIT backup->data_reset();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(view.shop_tab()->shop_name_edit()->text(), QStringLiteral("還原後"));
+}
+
+}  // namespace
+}  // namespace tolvane
