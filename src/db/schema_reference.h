@@ -17,6 +17,16 @@ inline constexpr char SQL_INDEX_ATTACHMENTS_TXN[]
     = "CREATE INDEX IF NOT EXISTS idx_attachments_txn ON attachments(inventory_transaction_id)";
 inline constexpr char SQL_INDEX_ATTACHMENTS_ITEM[]
     = "CREATE INDEX IF NOT EXISTS idx_attachments_item ON attachments(item_id)";
+// The whole-ledger reports of the dashboard and the analytics board read
+// these instead of the rows: per type and item (average costs, last outbound
+// times, suppliers, parts issued to work orders) and per type in time order
+// (margins and profit per period, purchases per month).
+inline constexpr char SQL_INDEX_TXN_TYPE_ITEM[]
+    = "CREATE INDEX IF NOT EXISTS idx_txn_type_item"
+      " ON inventory_transactions(txn_type, item_id, txn_at, quantity, unit_cost, supplier_id, work_order_id)";
+inline constexpr char SQL_INDEX_TXN_TYPE_AT[]
+    = "CREATE INDEX IF NOT EXISTS idx_txn_type_at"
+      " ON inventory_transactions(txn_type, txn_at, quantity, unit_cost, unit_sell_price, cogs_unit)";
 
 // The current definitions, taken from the base script itself (run on an
 // empty database in memory), so a rebuilt table is exactly the table a new

@@ -175,9 +175,14 @@ QList<TurnoverRow> turnover_rows(const QList<TurnoverFigures> &turnover_data, co
     return rows;
 }
 
+int period_width(const QString &by)
+{
+    return by == QLatin1String("day") ? 10 : by == QLatin1String("year") ? 4 : 7;
+}
+
 QList<ProfitRow> profit_by_period(const QList<SaleLine> &sale_lines, const QString &by)
 {
-    const qsizetype width = by == QLatin1String("day") ? 10 : by == QLatin1String("year") ? 4 : 7;
+    const qsizetype width = period_width(by);
     QMap<QString, ProfitRow> periods;
     // Ledger order keeps a period's lines together: look the map up only when the period changes.
     ProfitRow *current = nullptr;

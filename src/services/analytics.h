@@ -96,7 +96,10 @@ QList<StaleRow> stale_rows(const QList<StockLevel> &stocks, const QMap<qint64, Q
 double turnover_divisor(qint64 ending, qint64 period_net, qint64 period_sales);
 // Highest rate first; items not in `items` or without a divisor are left out.
 QList<TurnoverRow> turnover_rows(const QList<TurnoverFigures> &turnover_data, const QMap<qint64, Item> &items);
-// by: "day", "month" or "year" (anything else is "month"); newest period first.
+// Characters of a txn_at that name its period: "day", "month" or "year"
+// (anything else is "month").
+int period_width(const QString &by);
+// by as for period_width; newest period first.
 QList<ProfitRow> profit_by_period(const QList<SaleLine> &sale_lines, const QString &by = QStringLiteral("month"));
 // `days` values for the days ending on end's calendar day, oldest first; 0 for
 // a day the map lacks.

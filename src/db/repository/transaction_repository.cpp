@@ -6,8 +6,10 @@
 #include "db/repository/stock_repository.h"
 #include "db/repository/unit_of_work.h"
 #include "models/errors.h"
+#include "services/analytics.h"
 #include "services/costing.h"
 
+#include <QHash>
 #include <QSet>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
@@ -351,8 +353,15 @@ QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &sta
 
 QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 {
-    static constexpr char sql[] = "SELECT item_id, MAX(txn_at) FROM inventory_transactions"
-                                  " WHERE txn_type IN ('sale', 'scrap') GROUP BY item_id";
+    // One type at a time, each already grouped by item in idx_txn_type_item:
+    // an IN over both would sort a million index entries.
+    static constexpr char sql[] = "SELECT item_id, MAX(last_at) FROM ("
+                                  "  SELECT item_id, MAX(txn_at) AS last_at FROM inventory_transactions"
+                                  "  WHERE txn_type = 'sale' GROUP BY item_id"
+                                  "  UNION ALL"
+                                  "  SELECT item_id, MAX(txn_at) FROM inventory_transactions"
+                                  "  WHERE txn_type = 'scrap' GROUP BY item_id)"
+                                  " GROUP BY item_id";
     SQLite::Statement stmt(_db, sql);
     QMap<qint64, QString> dates;
     while (stmt.executeStep())
@@ -420,19 +429,28 @@ std::optional<double> TransactionRepository::last_cost_from_supplier(qint64 item
 
 QList<TurnoverFigures> TransactionRepository::turnover_data(int days) const
 {
-    static constexpr char sql[]
-        = "SELECT item_id, SUM(quantity),"
-          "       COALESCE(SUM(CASE WHEN txn_at >= since THEN quantity END), 0),"
-          "       COALESCE(SUM(CASE WHEN txn_at >= since AND txn_type = 'sale' THEN -quantity END), 0)"
-          " FROM inventory_transactions,"
-          "      (SELECT datetime('now', 'localtime', '-' || ? || ' days') AS since)"
-          " GROUP BY item_id ORDER BY item_id";
-    SQLite::Statement stmt(_db, sql);
-    bind_all(stmt, days);
+    // The period's rows through idx_txn_at ("+item_id" keeps the planner from
+    // walking the whole ledger in item order for the grouping), then every
+    // item's stock from idx_txn_item_stock alone.
+    static constexpr char period_sql[]
+        = "SELECT +item_id, SUM(quantity), COALESCE(SUM(CASE WHEN txn_type = 'sale' THEN -quantity END), 0)"
+          " FROM inventory_transactions"
+          " WHERE txn_at >= datetime('now', 'localtime', '-' || ? || ' days') GROUP BY +item_id";
+    static constexpr char stock_sql[]
+        = "SELECT item_id, SUM(quantity) FROM inventory_transactions GROUP BY item_id ORDER BY item_id";
+    QHash<qint64, std::pair<qint64, qint64>> period;
+    {
+        SQLite::Statement stmt(_db, period_sql);
+        bind_all(stmt, days);
+        while (stmt.executeStep())
+            period.insert(stmt.getColumn(0).getInt64(), {stmt.getColumn(1).getInt64(), stmt.getColumn(2).getInt64()});
+    }
+    SQLite::Statement stmt(_db, stock_sql);
     QList<TurnoverFigures> rows;
     while (stmt.executeStep()) {
-        rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt64(), stmt.getColumn(2).getInt64(),
-            stmt.getColumn(3).getInt64()});
+        const qint64 item_id = stmt.getColumn(0).getInt64();
+        const auto [net, sales] = period.value(item_id);
+        rows.append({item_id, stmt.getColumn(1).getInt64(), net, sales});
     }
     return rows;
 }
@@ -537,6 +555,25 @@ QList<SaleLine> TransactionRepository::sale_lines() const
     while (stmt.executeStep()) {
         rows.append({column_text(stmt.getColumn(0)), stmt.getColumn(1).getInt64(),
             column_optional_real(stmt.getColumn(2)), column_optional_real(stmt.getColumn(3))});
+    }
+    return rows;
+}
+
+QList<analytics::ProfitRow> TransactionRepository::profit_by_period(const QString &by, const QString &since) const
+{
+    // Rows without a time belong to no period.
+    static constexpr char sql[]
+        = "SELECT substr(txn_at, 1, ?1) AS period, TOTAL(-quantity * unit_sell_price),"
+          "       TOTAL(-quantity * COALESCE(cogs_unit, 0))"
+          " FROM inventory_transactions WHERE txn_type = 'sale' AND txn_at >= ?2 AND txn_at <> ''"
+          " GROUP BY period ORDER BY period DESC";
+    SQLite::Statement stmt(_db, sql);
+    bind_all(stmt, analytics::period_width(by), since);  // a null text binds as ''
+    QList<analytics::ProfitRow> rows;
+    while (stmt.executeStep()) {
+        const double revenue = stmt.getColumn(1).getDouble();
+        const double cost = stmt.getColumn(2).getDouble();
+        rows.append({column_text(stmt.getColumn(0)), revenue, cost, revenue - cost});
     }
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "models/ledger_reports.h"
 #include "models/records.h"
+#include "services/analytics.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -72,6 +73,9 @@ public:
     // Margins use the moving-average snapshot fixed on each sale.
     GrossMargin gross_margin_total() const;
     QList<SaleLine> sale_lines() const;
+    // profit_by_period over the sale lines dated at or after `since` (all of
+    // them when empty), summed in the database; newest period first.
+    QList<analytics::ProfitRow> profit_by_period(const QString &by, const QString &since = QString()) const;
     // Purchase-weighted mean cost per item (stock value, parts cost); not the moving average.
     QMap<qint64, double> average_unit_costs() const;
     // The same average for the given items only, each read through its own index range.

@@ -320,126 +320,58 @@ void DashboardView::reload()
 {
     // On a large shop this takes seconds on the GUI thread: show that it works.
     const WaitCursor wait;
-    const QDateTime now = _clock();
-    _reload_cards(now);
-    _reload_trends(now);
-    _reload_recent();
-    _stamp->setText(
-        named(QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", now.toString(QStringLiteral("HH:mm"))}}));
-}
-
-void DashboardView::_reload_cards(const QDateTime &now)
-{
-    TransactionRepository &txn = _repositories.txn;
-    const QString today = now.date().toString(Qt::ISODate);
-    _cards[0]->set_value(QString::number(txn.count_on_date(today)), Tr::tr("今日已登錄的進出庫異動"));
-
-    const QList<StockLevel> stocks = _repositories.stock.list_all();
-    const QList<StockLevel> low = _repositories.stock.list_low_stock();
-    QSet<qint64> low_ids;
-    for (const StockLevel &row : low)
-        low_ids.insert(row.item_id);
-    qint64 out = 0;
-    qint64 out_not_low = 0;
-    for (const StockLevel &row : stocks) {
-        if (row.stock_qty <= 0) {
-            ++out;
-            if (!low_ids.contains(row.item_id))
-                ++out_not_low;
-        }
-    }
-    const QString restock_tone = out > 0 ? QStringLiteral("danger")
-        : !low.isEmpty()                 ? QStringLiteral("warning")
-                                         : QStringLiteral("success");
-    _cards[1]->set_value(QString::number(low.size() + out_not_low),
-        named(QT_TRANSLATE_NOOP("DashboardView", "其中缺貨（庫存 ≤ 0）{count} 項"), {{u"count", QString::number(out)}}),
-        restock_tone);
-
-    const QMap<WorkOrderStatus, qint64> statuses = _repositories.work_order.status_counts();
-    const qint64 open = statuses.value(WorkOrderStatus::OPEN);
-    const qint64 repairing = statuses.value(WorkOrderStatus::REPAIRING);
-    _cards[2]->set_value(QString::number(open + repairing),
-        named(QT_TRANSLATE_NOOP("DashboardView", "待修 {open} / 維修中 {repairing}"),
-            {{u"open", QString::number(open)}, {u"repairing", QString::number(repairing)}}));
-
-    const QMap<qint64, double> costs = txn.average_unit_costs();
-    double stock_value = 0.0;
-    for (const StockLevel &row : stocks)
-        stock_value += static_cast<double>(row.stock_qty) * costs.value(row.item_id, 0.0);
-    QMap<qint64, QString> created;
-    _item_names.clear();
-    for (const Item &item : _repositories.item.list_all(true)) {
-        if (item.id) {
-            created.insert(*item.id, item.created_at.value_or(QString()));
-            _item_names.insert(*item.id, item.name);
-        }
-    }
     const int stale_days = analytics::day_setting(QSettings().value(QLatin1String(analytics::STALE_DAYS_KEY)));
-    const QList<analytics::StaleRow> stale
-        = analytics::stale_rows(stocks, created, txn.last_outbound_dates(), costs, stale_days, now);
-    double stale_value = 0.0;
-    for (const analytics::StaleRow &row : stale)
-        stale_value += row.value;
-    _cards[3]->set_value(QString::number(stale.size()),
-        named(QT_TRANSLATE_NOOP("DashboardView", "積壓金額約 $ {value}"), {{u"value", plain_number(stale_value)}}),
-        stale.isEmpty() ? QStringLiteral("success") : QStringLiteral("warning"));
-    _cards[4]->set_value(format_amount(stock_value), Tr::tr("各料件庫存量 × 加權平均進貨單價"));
-
-    // Read once: the month card and the daily trend share the sale lines.
-    const QList<SaleLine> lines = txn.sale_lines();
-    const QString month = now.date().toString(QStringLiteral("yyyy-MM"));
-    double month_profit = 0.0;
-    for (const analytics::ProfitRow &row : analytics::profit_by_period(lines, QStringLiteral("month"))) {
-        if (row.period == month)
-            month_profit = row.profit;
-    }
-    _cards[5]->set_value(
-        format_amount(month_profit), Tr::tr("本月營收 − 本月成本（加權平均）"), _margin_tone(month_profit));
-    // Only the window's days reach the trend, so only their lines are summed.
-    const QString first_day = now.date().addDays(-(TREND_DAYS - 1)).toString(Qt::ISODate);
-    QList<SaleLine> recent_lines;
-    for (const SaleLine &line : lines) {
-        if (line.txn_at >= first_day)
-            recent_lines.append(line);
-    }
-    QMap<QString, double> daily;
-    for (const analytics::ProfitRow &row : analytics::profit_by_period(recent_lines, QStringLiteral("day")))
-        daily.insert(row.period, row.profit);
-    const QList<double> profit_values = analytics::daily_series(daily, TREND_DAYS, now);
-    double profit_sum = 0.0;
-    for (const double value : profit_values)
-        profit_sum += value;
-    _profit->set_data(profit_values, format_amount(profit_sum), _margin_tone(profit_sum));
-
-    const double margin = txn.gross_margin_total().margin;
-    _cards[6]->set_value(format_amount(margin), Tr::tr("Σ出貨售價 − 出貨成本（加權平均）"), _margin_tone(margin));
+    _show_figures(read_dashboard_figures(_repositories, _clock(), stale_days, _recent_rows));
 }
 
-void DashboardView::_reload_trends(const QDateTime &now)
+void DashboardView::_show_figures(const DashboardFigures &figures)
 {
-    const QDate last = now.date();
-    const QMap<QString, qint64> counts = _repositories.txn.daily_txn_counts(
-        last.addDays(-(TREND_DAYS - 1)).toString(Qt::ISODate), last.toString(Qt::ISODate));
-    QMap<QString, double> by_day;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        by_day.insert(it.key(), static_cast<double>(it.value()));
-    const QList<double> values = analytics::daily_series(by_day, TREND_DAYS, now);
+    _figures = figures;
+    _cards[0]->set_value(QString::number(figures.today_count), Tr::tr("今日已登錄的進出庫異動"));
+    const QString restock_tone = figures.out_of_stock > 0 ? QStringLiteral("danger")
+        : figures.restock_listed                          ? QStringLiteral("warning")
+                                                          : QStringLiteral("success");
+    _cards[1]->set_value(QString::number(figures.restock_count),
+        named(QT_TRANSLATE_NOOP("DashboardView", "其中缺貨（庫存 ≤ 0）{count} 項"),
+            {{u"count", QString::number(figures.out_of_stock)}}),
+        restock_tone);
+    _cards[2]->set_value(QString::number(figures.open_orders + figures.repairing_orders),
+        named(QT_TRANSLATE_NOOP("DashboardView", "待修 {open} / 維修中 {repairing}"),
+            {{u"open", QString::number(figures.open_orders)},
+                {u"repairing", QString::number(figures.repairing_orders)}}));
+    _cards[3]->set_value(QString::number(figures.stale_count),
+        named(QT_TRANSLATE_NOOP("DashboardView", "積壓金額約 $ {value}"),
+            {{u"value", plain_number(figures.stale_value)}}),
+        figures.stale_count == 0 ? QStringLiteral("success") : QStringLiteral("warning"));
+    _cards[4]->set_value(format_amount(figures.stock_value), Tr::tr("各料件庫存量 × 加權平均進貨單價"));
+    _cards[5]->set_value(format_amount(figures.month_profit), Tr::tr("本月營收 − 本月成本（加權平均）"),
+        _margin_tone(figures.month_profit));
+    _cards[6]->set_value(format_amount(figures.total_margin), Tr::tr("Σ出貨售價 − 出貨成本（加權平均）"),
+        _margin_tone(figures.total_margin));
+
+    double profit_sum = 0.0;
+    for (const double value : figures.daily_profit)
+        profit_sum += value;
+    _profit->set_data(figures.daily_profit, format_amount(profit_sum), _margin_tone(profit_sum));
     double total = 0.0;
-    for (const double value : values)
+    for (const double value : figures.daily_counts)
         total += value;
-    _activity->set_data(values,
+    _activity->set_data(figures.daily_counts,
         named(QT_TRANSLATE_NOOP("DashboardView", "{count} 筆"), {{u"count", plain_number(total)}}),
         QStringLiteral("accent"));
+    _show_recent();
+    _stamp->setText(named(
+        QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", figures.now.toString(QStringLiteral("HH:mm"))}}));
 }
 
-void DashboardView::_reload_recent()
+void DashboardView::_show_recent()
 {
-    const QList<InventoryTransaction> rows = _repositories.txn.list_recent(_recent_rows);
+    const QList<InventoryTransaction> &rows = _figures.recent;
     _recent->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const InventoryTransaction &txn = rows.at(row);
         const QString time = txn.txn_at && !txn.txn_at->isEmpty() ? *txn.txn_at : PLACEHOLDER_DASH;
-        const QString name = _item_names.value(txn.item_id, PLACEHOLDER_DASH);
+        const QString name = _figures.item_names.value(txn.item_id, PLACEHOLDER_DASH);
         set_table_row(_recent, row,
             {time, name, txn_type_label(txn.txn_type), QString::number(std::abs(static_cast<qint64>(txn.quantity)))});
         if (QTableWidgetItem *type = _recent->item(row, TYPE_COLUMN))
@@ -473,7 +405,8 @@ void DashboardView::_fit()
         _recent->verticalHeader()->defaultSectionSize());
     if (rows != _recent_rows) {
         _recent_rows = rows;
-        _reload_recent();
+        read_recent_rows(_repositories, _recent_rows, _figures);
+        _show_recent();
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/analytics/dashboard_figures.h"
 #include "ui/shell/screen.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QWidget>
 #include <functional>
 
@@ -27,7 +27,6 @@ inline constexpr int RECENT_MAX = 30;
 inline constexpr int STAT_MIN_CARD_W = 150;
 inline constexpr int STAT_CARD_PAD = 16;
 inline constexpr int STAT_COL_HYST = 24;
-inline constexpr int TREND_DAYS = 30;
 inline constexpr int DASHBOARD_FIT_DELAY_MS = 50;
 inline constexpr int STAT_GRID_SPACING = 12;
 
@@ -119,9 +118,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void _reload_cards(const QDateTime &now);
-    void _reload_trends(const QDateTime &now);
-    void _reload_recent();
+    void _show_figures(const DashboardFigures &figures);
+    void _show_recent();
     void _fit();
     void _on_load_timer();
     void _place_cards(int columns);
@@ -147,7 +145,7 @@ private:
     QList<QString> _card_routes;
     int _recent_rows = RECENT_DEFAULT;
     int _columns = 0;
-    QMap<qint64, QString> _item_names;
+    DashboardFigures _figures;  // the figures on screen
 };
 
 }  // namespace tolvane

@@ -501,3 +501,49 @@ TEST_F(TransactionRepositoryTest, WorkOrderQueriesSumTheIssuedParts)
     EXPECT_EQ(bought[0].quantity, -9);
     EXPECT_EQ(bought[1].quantity, -5);
 }
+
+TEST_F(TransactionRepositoryTest, ProfitPerPeriodSummedInTheDatabaseMatchesTheSaleLines)
+{
+    const qint64 item = add_item("A1");
+    const qint64 other = add_item("B1");
+    txn().record_purchase(item, 50, {.unit_cost = 4.0});
+    txn().record_purchase(other, 50, {.unit_cost = 2.5});
+    const struct {
+        qint64 item;
+        int quantity;
+        std::optional<double> price;
+        const char *at;
+    } sales[] = {
+        {item, 2, 10.0, "2023-12-31 23:59:59"},
+        {other, 1, std::nullopt, "2024-01-01 00:00:00"},  // cost without revenue
+        {item, 3, 9.5, "2024-01-15 12:00:00"},
+        {other, 4, 1.0, "2024-02-01 08:00:00"},  // a loss
+        {item, 1, 12.0, "2024-02-01 09:00:00"},
+    };
+    for (const auto &sale : sales)
+        set_txn_at(*txn().record_sale(sale.item, sale.quantity, {.unit_sell_price = sale.price}).id, sale.at);
+    set_txn_at(*txn().record_scrap(other, 1).id, "2024-03-01 10:00:00");  // no sale: no period
+
+    for (const QString by : {"day", "month", "year", "week"}) {
+        SCOPED_TRACE(by.toStdString());
+        const QList<analytics::ProfitRow> expected = analytics::profit_by_period(txn().sale_lines(), by);
+        const QList<analytics::ProfitRow> summed = txn().profit_by_period(by);
+        ASSERT_EQ(summed.size(), expected.size());
+        for (qsizetype i = 0; i < summed.size(); ++i) {
+            EXPECT_EQ(summed[i].period, expected[i].period);
+            EXPECT_DOUBLE_EQ(summed[i].revenue, expected[i].revenue);
+            EXPECT_DOUBLE_EQ(summed[i].cost, expected[i].cost);
+            EXPECT_DOUBLE_EQ(summed[i].profit, expected[i].profit);
+        }
+    }
+    // Only the sales from that day on count, so January keeps one of its two.
+    const QList<analytics::ProfitRow> since = txn().profit_by_period("month", "2024-01-15");
+    ASSERT_EQ(since.size(), 2);
+    EXPECT_EQ(since[0].period, "2024-02");
+    EXPECT_EQ(since[1].period, "2024-01");
+    EXPECT_DOUBLE_EQ(since[1].revenue, 3 * 9.5);
+
+    // The later of a sale and a scrap is the last outbound time.
+    EXPECT_EQ(txn().last_outbound_dates(),
+        (QMap<qint64, QString> {{item, "2024-02-01 09:00:00"}, {other, "2024-03-01 10:00:00"}}));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "models/records.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace tolvane {
+
+class Repositories;
+
+inline constexpr int TREND_DAYS = 30;
+
+// Everything one dashboard reload shows, read in one go (on a worker: it sums
+// the whole ledger) and then put on the screen at once.
+struct DashboardFigures {
+    QDateTime now;  // the moment the figures are for (the freshness stamp)
+    qint64 today_count = 0;
+    qint64 restock_count = 0;  // on the restock list or out of stock, each item once
+    qint64 out_of_stock = 0;
+    bool restock_listed = false;  // the restock list is not empty
+    qint64 open_orders = 0;
+    qint64 repairing_orders = 0;
+    qint64 stale_count = 0;
+    double stale_value = 0.0;
+    double stock_value = 0.0;
+    double month_profit = 0.0;
+    double total_margin = 0.0;
+    QList<double> daily_counts;  // TREND_DAYS values, oldest first
+    QList<double> daily_profit;
+    QList<InventoryTransaction> recent;
+    QMap<qint64, QString> item_names;  // of the recent rows' items
+};
+
+// The newest ledger rows and the names of their items.
+void read_recent_rows(Repositories &repositories, int limit, DashboardFigures &into);
+DashboardFigures read_dashboard_figures(
+    Repositories &repositories, const QDateTime &now, int stale_days, int recent_rows);
+
+}  // namespace tolvane
