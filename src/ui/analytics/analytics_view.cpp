@@ -169,7 +169,7 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
         guard_log(lcAnalyticsView(), QStringLiteral("滯銷清單更新失敗"), [this, value] {
             _stale_days = value.toInt();
             _store_days();
-            _fill_stale(_repositories.stock.list_all(), _active_items());
+            _fill_stale(read_stale_rows(_repositories, _stale_days, _clock()));
         });
     });
     layout->addWidget(_chart_card(QStringLiteral("stale"), Tr::tr("滯銷清單"),
@@ -182,7 +182,7 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
         guard_log(lcAnalyticsView(), QStringLiteral("週轉率更新失敗"), [this, value] {
             _turnover_days = value.toInt();
             _store_days();
-            _fill_turnover(_active_items());
+            _fill_turnover(read_turnover_rows(_repositories, _turnover_days));
         });
     });
     layout->addWidget(_chart_card(QStringLiteral("turnover"), Tr::tr("庫存週轉率"),
@@ -206,8 +206,10 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
     _profit_period = pick_combo(true);
     _profit_period->addItem(Tr::tr("月度"), QStringLiteral("month"));
     _profit_period->addItem(Tr::tr("年度"), QStringLiteral("year"));
-    connect(_profit_period, &QComboBox::currentIndexChanged, this,
-        [this] { guard_log(lcAnalyticsView(), QStringLiteral("盈虧趨勢更新失敗"), [this] { _fill_profit(); }); });
+    connect(_profit_period, &QComboBox::currentIndexChanged, this, [this] {
+        guard_log(lcAnalyticsView(), QStringLiteral("盈虧趨勢更新失敗"),
+            [this] { _fill_profit(read_profit_rows(_repositories, _inputs().profit_by)); });
+    });
     layout->addWidget(_chart_card(QStringLiteral("profit"), Tr::tr("盈虧趨勢（月 / 年）"),
         Tr::tr("各期間的營收 / 成本 / "
                "毛利。口徑同毛利分析(未填售價的出貨不計入營收)。長條為營收高低,右側數字為毛利(可正可負)。"),
@@ -284,19 +286,27 @@ void AnalyticsView::reload()
 {
     // It reads the whole ledger on the GUI thread: show that it works.
     const WaitCursor wait;
-    const QList<StockLevel> stocks = _repositories.stock.list_all();
-    const QList<StockLevel> low = _repositories.stock.list_low_stock();
-    const QMap<qint64, Item> items = _active_items();
-    _fill_overview(stocks, low);
-    _fill_categories(stocks);
-    _fill_purchase_cost();
-    _fill_suppliers();
-    _fill_work_orders();
-    _fill_margin();
-    _fill_profit();
-    _fill_restock(low);
-    _fill_stale(stocks, items);
-    _fill_turnover(items);
+    _show_figures(read_analytics_figures(_repositories, _inputs()));
+}
+
+AnalyticsInputs AnalyticsView::_inputs() const
+{
+    const QString by = _profit_period->currentData().toString();
+    return {_clock(), _stale_days, _turnover_days, by.isEmpty() ? QStringLiteral("month") : by};
+}
+
+void AnalyticsView::_show_figures(const AnalyticsFigures &figures)
+{
+    _fill_overview(figures.overview);
+    _fill_categories(figures.categories);
+    _fill_purchase_cost(figures.purchase_cost);
+    _fill_suppliers(figures.suppliers, figures.supplier_names);
+    _fill_work_orders(figures.work_orders, figures.average_order_cost);
+    _fill_margin(figures.margin);
+    _fill_profit(figures.profit);
+    _fill_restock(figures.restock);
+    _fill_stale(figures.stale);
+    _fill_turnover(figures.turnover);
 }
 
 void AnalyticsView::_store_days()
@@ -306,24 +316,18 @@ void AnalyticsView::_store_days()
     settings.setValue(QLatin1String(TURNOVER_DAYS_KEY), _turnover_days);
 }
 
-void AnalyticsView::_fill_overview(const QList<StockLevel> &stocks, const QList<StockLevel> &low)
+void AnalyticsView::_fill_overview(const analytics::OverviewStats &stats)
 {
-    const analytics::OverviewStats stats = analytics::overview_stats(stocks, low);
     const qint64 values[] = {stats.total_items, stats.total_qty, stats.low_count, stats.out_count};
     for (int i = 0; i < 4; ++i)
         _overview[i]->setText(QString::number(values[i]));
 }
 
-void AnalyticsView::_fill_categories(const QList<StockLevel> &stocks)
+void AnalyticsView::_fill_categories(const QList<analytics::CategoryRow> &categories)
 {
-    QMap<qint64, QString> names;
-    for (const Category &category : _repositories.category.list_all()) {
-        if (category.id)
-            names.insert(*category.id, category.name);
-    }
     QList<QStringList> rows;
     QList<Bar> bars;
-    for (const analytics::CategoryRow &row : analytics::category_breakdown(stocks, names)) {
+    for (const analytics::CategoryRow &row : categories) {
         rows.append({row.name, QString::number(row.count), QString::number(row.pct, 'f', 1) + QStringLiteral("%"),
             QString::number(row.qty)});
         bars.append({row.name, static_cast<double>(row.count),
@@ -333,25 +337,22 @@ void AnalyticsView::_fill_categories(const QList<StockLevel> &stocks)
     _fill(QStringLiteral("category"), rows, bars);
 }
 
-void AnalyticsView::_fill_purchase_cost()
+void AnalyticsView::_fill_purchase_cost(const QList<MonthlyPurchaseCost> &months)
 {
     QList<QStringList> rows;
     QList<Bar> bars;
-    for (const MonthlyPurchaseCost &month : _repositories.txn.monthly_purchase_cost(12)) {
+    for (const MonthlyPurchaseCost &month : months) {
         rows.append({month.month, QString::number(month.purchase_count), format_amount(month.cost_total)});
         bars.append({month.month, month.cost_total, format_amount(month.cost_total)});
     }
     _fill(QStringLiteral("purchase_cost"), rows, bars);
 }
 
-void AnalyticsView::_fill_suppliers()
+void AnalyticsView::_fill_suppliers(const QList<SupplierSummary> &suppliers, const QMap<qint64, QString> &names)
 {
-    QMap<qint64, QString> names;
-    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
-        names.insert(*partner.id, partner.name);
     QList<QStringList> rows;
     QList<Bar> bars;
-    for (const SupplierSummary &summary : _repositories.txn.supplier_summary()) {
+    for (const SupplierSummary &summary : suppliers) {
         const QString name = summary.supplier_id && names.contains(*summary.supplier_id)
             ? names.value(*summary.supplier_id)
             : Tr::tr("（未指定）");
@@ -362,9 +363,8 @@ void AnalyticsView::_fill_suppliers()
     _fill(QStringLiteral("suppliers"), rows, bars);
 }
 
-void AnalyticsView::_fill_work_orders()
+void AnalyticsView::_fill_work_orders(const QMap<WorkOrderStatus, qint64> &counts, double average_cost)
 {
-    const QMap<WorkOrderStatus, qint64> counts = _repositories.work_order.status_counts();
     QList<QStringList> rows;
     QList<Bar> bars;
     qint64 total = 0;
@@ -376,18 +376,15 @@ void AnalyticsView::_fill_work_orders()
             named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 張"), {{u"count", QString::number(count)}})});
     }
     _fill(QStringLiteral("work_orders"), rows, bars);
-    const double average = analytics::average_work_order_cost(
-        _repositories.txn.work_order_consumption_totals(), _repositories.txn.average_unit_costs(), total);
     _work_order_summary->setText(
         named(QT_TRANSLATE_NOOP(
                   "AnalyticsView", "工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}"),
             {{u"total", QString::number(total)}, {u"closed", QString::number(counts.value(WorkOrderStatus::CLOSED, 0))},
-                {u"avg_cost", plain_number(average)}}));
+                {u"avg_cost", plain_number(average_cost)}}));
 }
 
-void AnalyticsView::_fill_margin()
+void AnalyticsView::_fill_margin(const GrossMargin &margin)
 {
-    const GrossMargin margin = _repositories.txn.gross_margin_total();
     _margin[0]->setText(format_amount(margin.revenue));
     _margin[1]->setText(format_amount(margin.cost));
     _margin[2]->setText(format_amount(margin.margin));
@@ -396,11 +393,8 @@ void AnalyticsView::_fill_margin()
             : PLACEHOLDER_DASH);
 }
 
-void AnalyticsView::_fill_profit()
+void AnalyticsView::_fill_profit(const QList<analytics::ProfitRow> &periods)
 {
-    const QString by = _profit_period->currentData().toString();
-    const QList<analytics::ProfitRow> periods
-        = analytics::profit_by_period(_repositories.txn.sale_lines(), by.isEmpty() ? QStringLiteral("month") : by);
     QList<QStringList> rows;
     QList<Bar> bars;
     for (const analytics::ProfitRow &row : periods) {
@@ -430,13 +424,8 @@ void AnalyticsView::_fill_restock(const QList<StockLevel> &low)
     _fill(QStringLiteral("restock"), rows, bars);
 }
 
-void AnalyticsView::_fill_stale(const QList<StockLevel> &stocks, const QMap<qint64, Item> &items)
+void AnalyticsView::_fill_stale(const QList<analytics::StaleRow> &list)
 {
-    QMap<qint64, QString> created;
-    for (auto it = items.cbegin(); it != items.cend(); ++it)
-        created.insert(it.key(), it->created_at.value_or(QString()));
-    const QList<analytics::StaleRow> list = analytics::stale_rows(stocks, created,
-        _repositories.txn.last_outbound_dates(), _repositories.txn.average_unit_costs(), _stale_days, _clock());
     QList<QStringList> rows;
     for (const analytics::StaleRow &row : list) {
         rows.append({row.name, row.sku, QString::number(row.qty), row.last_dt.date().toString(Qt::ISODate),
@@ -451,10 +440,8 @@ void AnalyticsView::_fill_stale(const QList<StockLevel> &stocks, const QMap<qint
     _fill(QStringLiteral("stale"), rows, bars);
 }
 
-void AnalyticsView::_fill_turnover(const QMap<qint64, Item> &items)
+void AnalyticsView::_fill_turnover(const QList<analytics::TurnoverRow> &list)
 {
-    const QList<analytics::TurnoverRow> list
-        = analytics::turnover_rows(_repositories.txn.turnover_data(_turnover_days), items);
     QList<QStringList> rows;
     QList<Bar> bars;
     for (const analytics::TurnoverRow &row : list) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/analytics/analytics_figures.h"
 #include "ui/analytics/charts.h"
 #include "ui/shell/screen.h"
 
@@ -69,16 +70,18 @@ private:
         const QList<QWidget *> &controls, QWidget *above = nullptr);
     void _fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars);
     void _store_days();
-    void _fill_overview(const QList<StockLevel> &stocks, const QList<StockLevel> &low);
-    void _fill_categories(const QList<StockLevel> &stocks);
-    void _fill_purchase_cost();
-    void _fill_suppliers();
-    void _fill_work_orders();
-    void _fill_margin();
-    void _fill_profit();
+    AnalyticsInputs _inputs() const;
+    void _show_figures(const AnalyticsFigures &figures);
+    void _fill_overview(const analytics::OverviewStats &stats);
+    void _fill_categories(const QList<analytics::CategoryRow> &categories);
+    void _fill_purchase_cost(const QList<MonthlyPurchaseCost> &months);
+    void _fill_suppliers(const QList<SupplierSummary> &suppliers, const QMap<qint64, QString> &names);
+    void _fill_work_orders(const QMap<WorkOrderStatus, qint64> &counts, double average_cost);
+    void _fill_margin(const GrossMargin &margin);
+    void _fill_profit(const QList<analytics::ProfitRow> &periods);
     void _fill_restock(const QList<StockLevel> &low);
-    void _fill_stale(const QList<StockLevel> &stocks, const QMap<qint64, Item> &items);
-    void _fill_turnover(const QMap<qint64, Item> &items);
+    void _fill_stale(const QList<analytics::StaleRow> &list);
+    void _fill_turnover(const QList<analytics::TurnoverRow> &list);
     QMap<qint64, Item> _active_items();
     void _make_pdf();
 
