@@ -17,7 +17,6 @@
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
 #include "ui/widgets/toast.h"
-#include "ui/widgets/wait_cursor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -169,7 +168,7 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
         guard_log(lcAnalyticsView(), QStringLiteral("滯銷清單更新失敗"), [this, value] {
             _stale_days = value.toInt();
             _store_days();
-            _fill_stale(read_stale_rows(_repositories, _stale_days, _clock()));
+            _load_stale();
         });
     });
     layout->addWidget(_chart_card(QStringLiteral("stale"), Tr::tr("滯銷清單"),
@@ -182,7 +181,7 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
         guard_log(lcAnalyticsView(), QStringLiteral("週轉率更新失敗"), [this, value] {
             _turnover_days = value.toInt();
             _store_days();
-            _fill_turnover(read_turnover_rows(_repositories, _turnover_days));
+            _load_turnover();
         });
     });
     layout->addWidget(_chart_card(QStringLiteral("turnover"), Tr::tr("庫存週轉率"),
@@ -226,9 +225,17 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
     layout->addStretch(1);
     scroll->setWidget(content);
 
-    _refresh = new LazyRefresh(
-        this, [this] { reload(); }, LazyRefresh::ShowReload::Always);
-    reload();
+    // Read on the first show, not at construction too: a screen built to be
+    // shown would read the whole ledger twice.
+    _refresh = new LazyRefresh(this, [this] { reload(); });
+    _refresh->request();
+}
+
+void AnalyticsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);  // the lazy refresh has reloaded already after a data change
+    if (!_load.running() && _clock().date() != _loaded_day)
+        reload();
 }
 
 QList<QLabel *> AnalyticsView::band_labels() const
@@ -282,11 +289,59 @@ QMap<qint64, Item> AnalyticsView::_active_items()
     return items;
 }
 
+namespace {
+
+AsyncFailure log_failure_to(const QString &what)
+{
+    return [what](const std::exception_ptr &failure) {
+        log_failure(lcAnalyticsView(), what, failure);
+    };
+}
+
+}  // namespace
+
 void AnalyticsView::reload()
 {
-    // It reads the whole ledger on the GUI thread: show that it works.
-    const WaitCursor wait;
-    _show_figures(read_analytics_figures(_repositories, _inputs()));
+    const AnalyticsInputs inputs = _inputs();
+    _loaded_day = inputs.now.date();
+    // This load brings every card, so a card's own load in flight is older.
+    _stale_load.drop();
+    _turnover_load.drop();
+    _profit_load.drop();
+    _load.start(
+        this, _repositories, [read = _read, inputs](Repositories &reader) { return read(reader, inputs); },
+        [this, inputs](const AnalyticsFigures &figures) {
+            guard_log(lcAnalyticsView(), QStringLiteral("分析看板顯示失敗"), [&] { _show_figures(figures, inputs); });
+        },
+        log_failure_to(QStringLiteral("分析看板載入失敗")));
+}
+
+void AnalyticsView::_load_stale()
+{
+    const int days = _stale_days;
+    const QDateTime now = _clock();
+    _stale_load.start(
+        this, _repositories, [days, now](Repositories &reader) { return read_stale_rows(reader, days, now); },
+        [this](const QList<analytics::StaleRow> &rows) { _fill_stale(rows); },
+        log_failure_to(QStringLiteral("滯銷清單更新失敗")));
+}
+
+void AnalyticsView::_load_turnover()
+{
+    const int days = _turnover_days;
+    _turnover_load.start(
+        this, _repositories, [days](Repositories &reader) { return read_turnover_rows(reader, days); },
+        [this](const QList<analytics::TurnoverRow> &rows) { _fill_turnover(rows); },
+        log_failure_to(QStringLiteral("週轉率更新失敗")));
+}
+
+void AnalyticsView::_load_profit()
+{
+    const QString by = _inputs().profit_by;
+    _profit_load.start(
+        this, _repositories, [by](Repositories &reader) { return read_profit_rows(reader, by); },
+        [this](const QList<analytics::ProfitRow> &rows) { _fill_profit(rows); },
+        log_failure_to(QStringLiteral("盈虧趨勢更新失敗")));
 }
 
 AnalyticsInputs AnalyticsView::_inputs() const
@@ -295,18 +350,23 @@ AnalyticsInputs AnalyticsView::_inputs() const
     return {_clock(), _stale_days, _turnover_days, by.isEmpty() ? QStringLiteral("month") : by};
 }
 
-void AnalyticsView::_show_figures(const AnalyticsFigures &figures)
+void AnalyticsView::_show_figures(const AnalyticsFigures &figures, const AnalyticsInputs &inputs)
 {
+    // A control changed while this load ran: its card has a load of its own.
+    const AnalyticsInputs current = _inputs();
     _fill_overview(figures.overview);
     _fill_categories(figures.categories);
     _fill_purchase_cost(figures.purchase_cost);
     _fill_suppliers(figures.suppliers, figures.supplier_names);
     _fill_work_orders(figures.work_orders, figures.average_order_cost);
     _fill_margin(figures.margin);
-    _fill_profit(figures.profit);
+    if (inputs.profit_by == current.profit_by)
+        _fill_profit(figures.profit);
     _fill_restock(figures.restock);
-    _fill_stale(figures.stale);
-    _fill_turnover(figures.turnover);
+    if (inputs.stale_days == current.stale_days)
+        _fill_stale(figures.stale);
+    if (inputs.turnover_days == current.turnover_days)
+        _fill_turnover(figures.turnover);
 }
 
 void AnalyticsView::_store_days()

@@ -3,6 +3,7 @@
 #include "models/records.h"
 #include "ui/analytics/analytics_figures.h"
 #include "ui/analytics/charts.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 
 #include <QDate>
@@ -45,7 +46,12 @@ public:
     explicit AnalyticsView(Repositories &repositories, QWidget *parent = nullptr);
 
     void refresh_data() override;
+    // Reads on a worker; the cards keep what they show until the new data arrives.
     void reload();
+    bool loading() const { return _load.running(); }
+    // What a reload runs on the worker (read_analytics_figures); tests hold it back.
+    using FiguresRead = std::function<AnalyticsFigures(Repositories &, const AnalyticsInputs &)>;
+    void set_figures_read(FiguresRead read) { _read = std::move(read); }
     // Today's date and the current time; tests fix them.
     void set_clock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
 
@@ -65,13 +71,19 @@ public:
     int stale_days() const { return _stale_days; }
     int turnover_days() const { return _turnover_days; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *_chart_card(const QString &key, const QString &title, const QString &help, const QStringList &headers,
         const QList<QWidget *> &controls, QWidget *above = nullptr);
     void _fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars);
     void _store_days();
     AnalyticsInputs _inputs() const;
-    void _show_figures(const AnalyticsFigures &figures);
+    void _show_figures(const AnalyticsFigures &figures, const AnalyticsInputs &inputs);
+    void _load_stale();
+    void _load_turnover();
+    void _load_profit();
     void _fill_overview(const analytics::OverviewStats &stats);
     void _fill_categories(const QList<analytics::CategoryRow> &categories);
     void _fill_purchase_cost(const QList<MonthlyPurchaseCost> &months);
@@ -87,7 +99,13 @@ private:
 
     Repositories &_repositories;
     std::function<QDateTime()> _clock;
+    FiguresRead _read = read_analytics_figures;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
+    LatestLoad _stale_load;
+    LatestLoad _turnover_load;
+    LatestLoad _profit_load;
+    QDate _loaded_day;  // a show on another day reads again
     int _stale_days;
     int _turnover_days;
     QList<StockLevel> _low_stock;

@@ -7,15 +7,17 @@
 
 namespace tolvane {
 
-void read_recent_rows(Repositories &repositories, int limit, DashboardFigures &into)
+RecentRows read_recent_rows(Repositories &repositories, int limit)
 {
-    into.recent = repositories.txn.list_recent(limit);
+    RecentRows recent;
+    recent.limit = limit;
+    recent.rows = repositories.txn.list_recent(limit);
     QList<qint64> ids;
-    for (const InventoryTransaction &row : std::as_const(into.recent))
+    for (const InventoryTransaction &row : std::as_const(recent.rows))
         ids.append(row.item_id);
-    into.item_names.clear();
     for (const Item &item : repositories.item.get_many(ids))
-        into.item_names.insert(*item.id, item.name);
+        recent.item_names.insert(*item.id, item.name);
+    return recent;
 }
 
 DashboardFigures read_dashboard_figures(
@@ -81,7 +83,7 @@ DashboardFigures read_dashboard_figures(
         by_day.insert(it.key(), static_cast<double>(it.value()));
     figures.daily_counts = analytics::daily_series(by_day, TREND_DAYS, now);
 
-    read_recent_rows(repositories, recent_rows, figures);
+    figures.recent = read_recent_rows(repositories, recent_rows);
     return figures;
 }
 

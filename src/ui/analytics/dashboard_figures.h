@@ -13,6 +13,13 @@ class Repositories;
 
 inline constexpr int TREND_DAYS = 30;
 
+// The newest ledger rows and the names of their items.
+struct RecentRows {
+    int limit = 0;
+    QList<InventoryTransaction> rows;
+    QMap<qint64, QString> item_names;
+};
+
 // Everything one dashboard reload shows, read in one go (on a worker: it sums
 // the whole ledger) and then put on the screen at once.
 struct DashboardFigures {
@@ -30,12 +37,10 @@ struct DashboardFigures {
     double total_margin = 0.0;
     QList<double> daily_counts;  // TREND_DAYS values, oldest first
     QList<double> daily_profit;
-    QList<InventoryTransaction> recent;
-    QMap<qint64, QString> item_names;  // of the recent rows' items
+    RecentRows recent;
 };
 
-// The newest ledger rows and the names of their items.
-void read_recent_rows(Repositories &repositories, int limit, DashboardFigures &into);
+RecentRows read_recent_rows(Repositories &repositories, int limit);
 DashboardFigures read_dashboard_figures(
     Repositories &repositories, const QDateTime &now, int stale_days, int recent_rows);
 

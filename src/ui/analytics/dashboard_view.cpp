@@ -15,7 +15,6 @@
 #include "ui/widgets/lazy_refresh.h"
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
-#include "ui/widgets/wait_cursor.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -67,6 +66,18 @@ QString plain_number(double value)
 QString named(const char *source, std::initializer_list<std::pair<QStringView, QString>> values)
 {
     return fill_named(Tr::tr(source), values);
+}
+
+int stale_days_setting()
+{
+    return analytics::day_setting(QSettings().value(QLatin1String(analytics::STALE_DAYS_KEY)));
+}
+
+AsyncFailure log_failure_to(const QString &what)
+{
+    return [what](const std::exception_ptr &failure) {
+        log_failure(lcDashboard(), what, failure);
+    };
 }
 
 }  // namespace
@@ -263,13 +274,10 @@ DashboardView::DashboardView(Repositories &repositories, QWidget *parent)
     connect(_load_timer, &QTimer::timeout, this, &DashboardView::_on_load_timer);
     _load_timer->start();
 
-    _refresh = new LazyRefresh(
-        this,
-        [this] {
-            if (!_load_pending)
-                reload();
-        },
-        LazyRefresh::ShowReload::Always);
+    _refresh = new LazyRefresh(this, [this] {
+        if (!_load_pending)
+            reload();
+    });
 }
 
 void DashboardView::refresh_data()
@@ -279,8 +287,15 @@ void DashboardView::refresh_data()
 
 void DashboardView::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);  // the lazy refresh has reloaded already, bar the first load
+    QWidget::showEvent(event);  // the lazy refresh has reloaded already after a data change
+    if (!_load_pending && _inputs_changed())
+        reload();
     _fit_timer->start();
+}
+
+bool DashboardView::_inputs_changed() const
+{
+    return _clock().date() != _loaded_day || stale_days_setting() != _loaded_stale_days;
 }
 
 void DashboardView::resizeEvent(QResizeEvent *event)
@@ -311,22 +326,38 @@ void DashboardView::load_now()
     if (!_load_pending)
         return;
     _load_pending = false;
-    guard_log(lcDashboard(), QStringLiteral("儀表板載入失敗"), [this] { reload(); });
+    reload();
     if (isVisible())
         _fit_timer->start();
 }
 
 void DashboardView::reload()
 {
-    // On a large shop this takes seconds on the GUI thread: show that it works.
-    const WaitCursor wait;
-    const int stale_days = analytics::day_setting(QSettings().value(QLatin1String(analytics::STALE_DAYS_KEY)));
-    _show_figures(read_dashboard_figures(_repositories, _clock(), stale_days, _recent_rows));
+    const QDateTime now = _clock();
+    const int stale_days = stale_days_setting();
+    const int rows = _recent_rows;
+    _loaded_day = now.date();
+    _loaded_stale_days = stale_days;
+    _recent_load.drop();  // this load brings the recent rows too
+    _load.start(
+        this, _repositories,
+        [read = _read, now, stale_days, rows](Repositories &reader) { return read(reader, now, stale_days, rows); },
+        [this](const DashboardFigures &figures) {
+            guard_log(lcDashboard(), QStringLiteral("儀表板顯示失敗"), [&] { _show_figures(figures); });
+        },
+        log_failure_to(QStringLiteral("儀表板載入失敗")));
+}
+
+void DashboardView::_load_recent()
+{
+    const int limit = _recent_rows;
+    _recent_load.start(
+        this, _repositories, [limit](Repositories &reader) { return read_recent_rows(reader, limit); },
+        [this](const RecentRows &recent) { _show_recent(recent); }, log_failure_to(QStringLiteral("最近異動載入失敗")));
 }
 
 void DashboardView::_show_figures(const DashboardFigures &figures)
 {
-    _figures = figures;
     _cards[0]->set_value(QString::number(figures.today_count), Tr::tr("今日已登錄的進出庫異動"));
     const QString restock_tone = figures.out_of_stock > 0 ? QStringLiteral("danger")
         : figures.restock_listed                          ? QStringLiteral("warning")
@@ -359,19 +390,21 @@ void DashboardView::_show_figures(const DashboardFigures &figures)
     _activity->set_data(figures.daily_counts,
         named(QT_TRANSLATE_NOOP("DashboardView", "{count} 筆"), {{u"count", plain_number(total)}}),
         QStringLiteral("accent"));
-    _show_recent();
+    _show_recent(figures.recent);
+    if (figures.recent.limit != _recent_rows)
+        _load_recent();  // the fitting changed the count meanwhile
     _stamp->setText(named(
         QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", figures.now.toString(QStringLiteral("HH:mm"))}}));
 }
 
-void DashboardView::_show_recent()
+void DashboardView::_show_recent(const RecentRows &recent)
 {
-    const QList<InventoryTransaction> &rows = _figures.recent;
+    const QList<InventoryTransaction> &rows = recent.rows;
     _recent->setRowCount(static_cast<int>(rows.size()));
     for (int row = 0; row < rows.size(); ++row) {
         const InventoryTransaction &txn = rows.at(row);
         const QString time = txn.txn_at && !txn.txn_at->isEmpty() ? *txn.txn_at : PLACEHOLDER_DASH;
-        const QString name = _figures.item_names.value(txn.item_id, PLACEHOLDER_DASH);
+        const QString name = recent.item_names.value(txn.item_id, PLACEHOLDER_DASH);
         set_table_row(_recent, row,
             {time, name, txn_type_label(txn.txn_type), QString::number(std::abs(static_cast<qint64>(txn.quantity)))});
         if (QTableWidgetItem *type = _recent->item(row, TYPE_COLUMN))
@@ -405,8 +438,7 @@ void DashboardView::_fit()
         _recent->verticalHeader()->defaultSectionSize());
     if (rows != _recent_rows) {
         _recent_rows = rows;
-        read_recent_rows(_repositories, _recent_rows, _figures);
-        _show_recent();
+        _load_recent();
     }
 }
 

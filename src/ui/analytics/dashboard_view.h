@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/analytics/dashboard_figures.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 
 #include <QDateTime>
@@ -93,7 +94,12 @@ public:
 
     // The current time; tests fix it.
     void set_clock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
+    // Reads on a worker; the figures shown stay until the new ones arrive.
     void reload();
+    // What a reload runs on the worker (read_dashboard_figures); tests hold it back.
+    using FiguresRead = std::function<DashboardFigures(Repositories &, const QDateTime &, int, int)>;
+    void set_figures_read(FiguresRead read) { _read = std::move(read); }
+    bool loading() const { return _load.running(); }
     // Runs the pending fit now, as the timer would.
     void fit_now();
     // Runs the pending first load now, as the timer would.
@@ -119,7 +125,9 @@ protected:
 
 private:
     void _show_figures(const DashboardFigures &figures);
-    void _show_recent();
+    void _load_recent();
+    void _show_recent(const RecentRows &recent);
+    bool _inputs_changed() const;
     void _fit();
     void _on_load_timer();
     void _place_cards(int columns);
@@ -127,6 +135,7 @@ private:
     Repositories &_repositories;
     ScreenSignals *_signals;
     std::function<QDateTime()> _clock;
+    FiguresRead _read = read_dashboard_figures;
     LazyRefresh *_refresh = nullptr;
     QScrollArea *_scroll = nullptr;
     QWidget *_content = nullptr;
@@ -145,7 +154,12 @@ private:
     QList<QString> _card_routes;
     int _recent_rows = RECENT_DEFAULT;
     int _columns = 0;
-    DashboardFigures _figures;  // the figures on screen
+    LatestLoad _load;
+    LatestLoad _recent_load;
+    // What the last load was for: a show on another day or with another
+    // stale threshold reads again, any other show keeps the figures.
+    QDate _loaded_day;
+    int _loaded_stale_days = 0;
 };
 
 }  // namespace tolvane

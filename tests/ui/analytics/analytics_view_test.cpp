@@ -2,6 +2,7 @@
 
 #include "db/repository/repo_fixture.h"
 #include "ui/analytics/charts.h"
+#include "ui/kit/async.h"
 #include "ui/widgets/buttons.h"
 
 #include <QComboBox>
@@ -60,6 +61,8 @@ protected:
 TEST_F(AnalyticsViewTest, FourBandsAndAnEmptyShop)
 {
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     QStringList bands;
     for (QLabel *label : view.band_labels())
         bands << label->text();
@@ -79,6 +82,8 @@ TEST_F(AnalyticsViewTest, StoredPresetIsUsedAndAClickStoresBothKeys)
 {
     QSettings().setValue(QStringLiteral("analytics/stale_days"), 45);
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view.stale_days(), 45);
     EXPECT_FALSE(view.stale_presets()->current().isValid());  // 45 is no preset
     EXPECT_EQ(view.turnover_presets()->current(), QVariant(90));
@@ -105,6 +110,8 @@ TEST_F(AnalyticsViewTest, RestockTableChartAndTheSuggestionSheet)
         repos().txn.record_purchase(id, i, {.unit_cost = 10.0});
     }
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view.table(QStringLiteral("restock"))->rowCount(), 20);
     const QList<Bar> &bars = view.chart(QStringLiteral("restock"))->bars();
     ASSERT_EQ(bars.size(), 15);
@@ -143,6 +150,8 @@ TEST_F(AnalyticsViewTest, ItemsAtTheirReorderPointGiveNoSheet)
     const qint64 id = add_item(QStringLiteral("AT"), 4);
     repos().txn.record_purchase(id, 4, {.unit_cost = 10.0});
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(column(view.table(QStringLiteral("restock")), 5), QStringList {"0"});
     EXPECT_EQ(view.chart(QStringLiteral("restock"))->bars().front().text, QStringLiteral("缺 0"));
     bool asked = false;
@@ -164,6 +173,8 @@ TEST_F(AnalyticsViewTest, ProfitByMonthOrYearAndTheMarginRate)
         set_txn_at(sale, QDate(2024, 1, 15).addMonths(month).toString(Qt::ISODate) + QStringLiteral(" 10:00:00"));
     }
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view.table(QStringLiteral("profit"))->rowCount(), 20);
     EXPECT_EQ(view.chart(QStringLiteral("profit"))->bars().size(), 12);
     EXPECT_EQ(view.table(QStringLiteral("profit"))->item(0, 0)->text(), QStringLiteral("2025-08"));
@@ -172,6 +183,7 @@ TEST_F(AnalyticsViewTest, ProfitByMonthOrYearAndTheMarginRate)
     EXPECT_EQ(view.margin_numbers()[3]->text(), QStringLiteral("—"));  // no revenue
 
     view.profit_period()->setCurrentIndex(1);
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(column(view.table(QStringLiteral("profit")), 0), (QStringList {"2025", "2024"}));
     EXPECT_EQ(column(view.table(QStringLiteral("profit")), 3), (QStringList {"$ -80", "$ -120"}));
 }
@@ -182,8 +194,11 @@ TEST_F(AnalyticsViewTest, NeverSoldItemIsStaleFromItsCreation)
     repos().txn.record_purchase(id, 3, {.unit_cost = 5.0});
     SQLite::Statement(db(), "UPDATE items SET created_at = '2026-01-10 09:00:00'").exec();
     AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
     view.set_clock([] { return QDateTime(QDate(2026, 4, 20), QTime(12, 0)); });
     view.reload();
+    ASSERT_TRUE(wait_for_async());
     QTableWidget *stale = view.table(QStringLiteral("stale"));
     ASSERT_EQ(stale->rowCount(), 1);
     EXPECT_EQ(stale->item(0, 3)->text(), QStringLiteral("2026-01-10"));

@@ -2,6 +2,7 @@
 
 #include "db/repository/repo_fixture.h"
 #include "ui/analytics/charts.h"
+#include "ui/kit/async.h"
 #include "ui/kit/delegates.h"
 #include "ui/kit/labels.h"
 #include "ui/shell/nav_keys.h"
@@ -13,6 +14,9 @@
 #include <QTableWidget>
 #include <QTest>
 #include <sqlite3.h>
+
+#include <atomic>
+#include <semaphore>
 
 namespace tolvane::test {
 namespace {
@@ -81,6 +85,7 @@ TEST_F(DashboardViewTest, EmptyShopShowsZerosAndTheEmptyText)
 {
     DashboardView view(repos());
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(numbers(view), (QStringList {"0", "0", "0", "0", "$ 0", "$ 0", "$ 0"}));
     EXPECT_EQ(tones(view), (QStringList {"accent", "success", "accent", "success", "accent", "neutral", "neutral"}));
     EXPECT_TRUE(view.recent_table()->isHidden());
@@ -98,6 +103,8 @@ TEST_F(DashboardViewTest, RestockCardCountsEachItemOnceWithItsTone)
     {
         DashboardView view(repos());
         view.load_now();
+        ASSERT_TRUE(wait_for_async());
+        ASSERT_TRUE(wait_for_async());
         EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
         EXPECT_EQ(tones(view)[1], QStringLiteral("danger"));
         EXPECT_TRUE(view.cards()[1]->toolTip().contains(QStringLiteral("其中缺貨（庫存 ≤ 0）1 項")));
@@ -107,6 +114,7 @@ TEST_F(DashboardViewTest, RestockCardCountsEachItemOnceWithItsTone)
     repos().txn.record_purchase(low, 3, {.unit_cost = 20.0});
     DashboardView view(repos());
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(numbers(view)[1], QStringLiteral("1"));
     EXPECT_EQ(tones(view)[1], QStringLiteral("warning"));
     EXPECT_EQ(numbers(view)[4], QStringLiteral("$ 100"));  // 4 × 10 + 3 × 20
@@ -121,6 +129,7 @@ TEST_F(DashboardViewTest, ALosingMonthAndTodaysRowsShowInCardsTrendsAndRecentRow
     DashboardView view(repos());
 
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
     EXPECT_EQ(numbers(view)[5], QStringLiteral("$ -80"));
     EXPECT_EQ(tones(view)[5], QStringLiteral("danger"));
@@ -144,6 +153,7 @@ TEST_F(DashboardViewTest, CardsLeadToTheirRoutesOnALeftClickOnly)
 {
     DashboardView view(repos());
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     QSignalSpy routes(view.screen_signals(), &ScreenSignals::navigate_requested);
     for (StatCard *card : view.cards()) {
         QTest::mouseClick(card, Qt::RightButton);
@@ -172,10 +182,13 @@ TEST_F(DashboardViewTest, StaleThresholdComesFromTheSharedSetting)
         QSettings().setValue(QStringLiteral("analytics/stale_days"), c.stored);
         DashboardView view(repos());
         view.load_now();
+        ASSERT_TRUE(wait_for_async());
+        ASSERT_TRUE(wait_for_async());
         EXPECT_EQ(numbers(view)[3], QString::fromLatin1(c.count)) << c.stored.toString().toStdString();
     }
     DashboardView view(repos());
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     QSettings().remove(QStringLiteral("analytics/stale_days"));
     view.refresh_data();  // hidden: deferred to the next show
     EXPECT_EQ(numbers(view)[3], QStringLiteral("1"));
@@ -185,6 +198,7 @@ TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
 {
     DashboardView view(repos());
     view.load_now();
+    ASSERT_TRUE(wait_for_async());
     view.resize(800, 900);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -223,7 +237,7 @@ private:
     sqlite3 *_handle;
 };
 
-TEST_F(DashboardViewTest, FiguresLoadOnlyOnceTheEventLoopRunsAndAfterTheFirstPaint)
+TEST_F(DashboardViewTest, FiguresLoadOnAWorkerOnceTheEventLoopRunsAndAfterTheFirstPaint)
 {
     const qint64 part = add_item(QStringLiteral("PART"));
     repos().txn.record_purchase(part, 5, {.unit_cost = 100.0});
@@ -231,17 +245,17 @@ TEST_F(DashboardViewTest, FiguresLoadOnlyOnceTheEventLoopRunsAndAfterTheFirstPai
     const QStringList unloaded(7, PLACEHOLDER_DASH);
     QWidget unpainted;
 
-    {  // hidden: nothing read in the constructor, all of it on the first turn
+    {  // hidden: nothing read in the constructor, the load starts on the first turn
         StartupTrace trace(db().getHandle(), &unpainted);
         DashboardView view(repos());
-        EXPECT_TRUE(trace.events.isEmpty());
         EXPECT_TRUE(view.load_pending());
         EXPECT_EQ(numbers(view), unloaded);
         EXPECT_EQ(view.stamp()->text(), PLACEHOLDER_DASH);
         QCoreApplication::processEvents();
         EXPECT_FALSE(view.load_pending());
+        ASSERT_TRUE(wait_for_async());
         EXPECT_EQ(numbers(view), loaded);
-        EXPECT_FALSE(trace.events.isEmpty());
+        EXPECT_TRUE(trace.events.isEmpty()) << "the GUI thread's connection read " << trace.events.size() << " times";
     }
 
     // Shown: the window paints with placeholders, the figures follow.
@@ -251,17 +265,87 @@ TEST_F(DashboardViewTest, FiguresLoadOnlyOnceTheEventLoopRunsAndAfterTheFirstPai
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.load_pending(); }));
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(numbers(view), loaded);
-    ASSERT_GE(trace.events.size(), 2);
-    EXPECT_EQ(trace.events.first(), QStringLiteral("paint"));
-    EXPECT_TRUE(trace.events.contains(QStringLiteral("sql")));
+    EXPECT_FALSE(trace.events.isEmpty());
+    EXPECT_FALSE(trace.events.contains(QStringLiteral("sql")));
 
-    // Later shows reload at once, as before.
+    // A data change while hidden reloads on the next show; a show without one keeps the figures.
     view.hide();
     repos().txn.record_sale(part, 2, {.unit_sell_price = 150.0});
+    view.show();
+    EXPECT_FALSE(view.loading());
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("1"));
+    view.hide();
     view.refresh_data();
     view.show();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+
+    // Another stale threshold or another day reads again on show.
+    view.hide();
+    QSettings().setValue(QStringLiteral("analytics/stale_days"), 30);
+    view.show();
+    EXPECT_TRUE(view.loading());
+    ASSERT_TRUE(wait_for_async());
+    view.hide();
+    view.set_clock([] { return QDateTime::currentDateTime().addDays(1); });
+    view.show();
+    EXPECT_TRUE(view.loading());
+    ASSERT_TRUE(wait_for_async());
+    QSettings().remove(QStringLiteral("analytics/stale_days"));
+}
+
+TEST_F(DashboardViewTest, AReloadKeepsTheFiguresUntilTheNewestLoadArrivesAndDropsOlderOnes)
+{
+    const qint64 part = add_item(QStringLiteral("PART"));
+    repos().txn.record_purchase(part, 5, {.unit_cost = 100.0});
+    DashboardView view(repos());
+    view.set_clock([] { return QDateTime(QDate::currentDate(), QTime(9, 0)); });
+    view.load_now();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("1"));
+    EXPECT_EQ(view.stamp()->text(), QStringLiteral("更新 09:00"));
+
+    // The first reload reads, then waits; the second reads after a sale and finishes first.
+    std::binary_semaphore first_may_finish {0};
+    std::atomic_int reads {0};
+    view.set_figures_read([&](Repositories &reader, const QDateTime &now, int stale_days, int rows) {
+        DashboardFigures figures = read_dashboard_figures(reader, now, stale_days, rows);
+        if (reads.fetch_add(1) == 0)
+            first_may_finish.acquire();
+        return figures;
+    });
+    view.set_clock([] { return QDateTime(QDate::currentDate(), QTime(10, 0)); });
+    view.reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.load() == 1; }));
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("1"));  // kept while loading
+    EXPECT_EQ(view.stamp()->text(), QStringLiteral("更新 09:00"));
+
+    repos().txn.record_sale(part, 2, {.unit_sell_price = 150.0});
+    view.set_clock([] { return QDateTime(QDate::currentDate(), QTime(11, 0)); });
+    view.reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.stamp()->text() == QStringLiteral("更新 11:00"); }));
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+    first_may_finish.release();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(numbers(view)[0], QStringLiteral("2"));
+    EXPECT_EQ(view.stamp()->text(), QStringLiteral("更新 11:00"));
+}
+
+TEST_F(DashboardViewTest, ALoadForAClosedScreenIsDropped)
+{
+    std::binary_semaphore may_finish {0};
+    auto view = std::make_unique<DashboardView>(repos());
+    view->set_figures_read([&](Repositories &reader, const QDateTime &now, int stale_days, int rows) {
+        may_finish.acquire();
+        return read_dashboard_figures(reader, now, stale_days, rows);
+    });
+    view->load_now();
+    EXPECT_TRUE(view->loading());
+    view.reset();
+    may_finish.release();
+    EXPECT_TRUE(wait_for_async());
 }
 }  // namespace
 }  // namespace tolvane::test
