@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
+
+#include <atomic>
+#include <semaphore>
 
 namespace tolvane::test {
 namespace {
@@ -204,6 +208,96 @@ TEST_F(AnalyticsViewTest, NeverSoldItemIsStaleFromItsCreation)
     EXPECT_EQ(stale->item(0, 3)->text(), QStringLiteral("2026-01-10"));
     EXPECT_EQ(stale->item(0, 4)->text(), QStringLiteral("100 天"));
     EXPECT_EQ(stale->item(0, 5)->text(), QStringLiteral("$ 15"));
+}
+
+TEST_F(AnalyticsViewTest, LoadsOnceOnTheFirstShowAndAgainOnlyAfterAChange)
+{
+    const qint64 id = add_item(QStringLiteral("A"));
+    repos().txn.record_purchase(id, 3, {.unit_cost = 5.0});
+    std::atomic_int reads {0};
+    AnalyticsView view(repos());
+    view.set_figures_read([&](Repositories &reader, const AnalyticsInputs &inputs) {
+        ++reads;
+        return read_analytics_figures(reader, inputs);
+    });
+    EXPECT_FALSE(view.loading());  // built, not yet shown: nothing read
+    view.show();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(reads.load(), 1);
+    EXPECT_EQ(view.overview_numbers()[1]->text(), QStringLiteral("3"));
+
+    view.hide();
+    view.show();  // nothing changed
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(reads.load(), 1);
+
+    view.hide();
+    repos().txn.record_purchase(id, 2, {.unit_cost = 5.0});
+    view.refresh_data();
+    view.show();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(reads.load(), 2);
+    EXPECT_EQ(view.overview_numbers()[1]->text(), QStringLiteral("5"));
+}
+
+TEST_F(AnalyticsViewTest, AnOlderLoadFinishingLastIsDroppedAndAClosedScreenGetsNothing)
+{
+    const qint64 id = add_item(QStringLiteral("A"));
+    repos().txn.record_purchase(id, 3, {.unit_cost = 5.0});
+    std::binary_semaphore first_may_finish {0};
+    std::atomic_int reads {0};
+    auto view = std::make_unique<AnalyticsView>(repos());
+    view->set_figures_read([&](Repositories &reader, const AnalyticsInputs &inputs) {
+        AnalyticsFigures figures = read_analytics_figures(reader, inputs);
+        if (reads.fetch_add(1) == 0)
+            first_may_finish.acquire();
+        return figures;
+    });
+    view->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.load() == 1; }));
+    EXPECT_EQ(view->overview_numbers()[1]->text(), QStringLiteral("—"));  // placeholders until the data arrives
+
+    repos().txn.record_purchase(id, 4, {.unit_cost = 5.0});
+    view->reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->overview_numbers()[1]->text() == QStringLiteral("7"); }));
+    first_may_finish.release();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(view->overview_numbers()[1]->text(), QStringLiteral("7"));
+
+    // Closed while its load runs: the result goes nowhere.
+    view->set_figures_read([&](Repositories &reader, const AnalyticsInputs &inputs) {
+        first_may_finish.acquire();
+        return read_analytics_figures(reader, inputs);
+    });
+    view->reload();
+    view.reset();
+    first_may_finish.release();
+    EXPECT_TRUE(wait_for_async());
+}
+
+TEST_F(AnalyticsViewTest, APresetClickedDuringALoadKeepsItsOwnCard)
+{
+    const qint64 id = add_item(QStringLiteral("OLD"));
+    repos().txn.record_purchase(id, 3, {.unit_cost = 5.0});
+    SQLite::Statement(db(), "UPDATE items SET created_at = datetime('now', 'localtime', '-100 days')").exec();
+    AnalyticsView view(repos());
+    view.reload();
+    ASSERT_TRUE(wait_for_async());
+    ASSERT_EQ(view.table(QStringLiteral("stale"))->rowCount(), 1);  // 90 days: stale
+
+    std::binary_semaphore may_finish {0};
+    view.set_figures_read([&](Repositories &reader, const AnalyticsInputs &inputs) {
+        AnalyticsFigures figures = read_analytics_figures(reader, inputs);
+        may_finish.acquire();
+        return figures;
+    });
+    view.reload();
+    view.stale_presets()->segments()[3]->click();  // 180 days: not stale
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.table(QStringLiteral("stale"))->rowCount() == 0; }));
+    may_finish.release();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(view.table(QStringLiteral("stale"))->rowCount(), 0);
+    EXPECT_EQ(view.overview_numbers()[1]->text(), QStringLiteral("3"));
 }
 
 }  // namespace
