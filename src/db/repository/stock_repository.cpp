@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -60,6 +61,19 @@ QList<StockLevel> StockRepository::list_low_stock() const
         + " FROM v_low_stock WHERE reorder_point > 0 ORDER BY stock_qty, item_id";
     SQLite::Statement stmt(_db, sql);
     return stock_levels(stmt);
+}
+
+QList<StockLevel> StockRepository::low_stock_of(const QList<StockLevel> &stocks)
+{
+    QList<StockLevel> low;
+    for (const StockLevel &row : stocks) {
+        if (row.is_low())
+            low.append(row);
+    }
+    std::sort(low.begin(), low.end(), [](const StockLevel &a, const StockLevel &b) {
+        return a.stock_qty != b.stock_qty ? a.stock_qty < b.stock_qty : a.item_id < b.item_id;
+    });
+    return low;
 }
 
 qint64 StockRepository::quantity_at(qint64 item_id, qint64 warehouse_id) const

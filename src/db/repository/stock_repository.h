@@ -41,6 +41,8 @@ public:
     qint64 quantity_of(qint64 item_id) const;
     QList<StockLevel> list_all() const;  // by name
     QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
+    // list_low_stock taken from rows list_all read, without a second pass over the ledger.
+    static QList<StockLevel> low_stock_of(const QList<StockLevel> &stocks);
     qint64 quantity_at(qint64 item_id, qint64 warehouse_id) const;
     // Warehouses where the item's quantities do not add up to 0, by warehouse id.
     QList<WarehouseQuantity> stock_by_warehouse(qint64 item_id) const;

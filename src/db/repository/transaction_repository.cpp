@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -353,15 +354,17 @@ QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &sta
 
 QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 {
-    // One type at a time, each already grouped by item in idx_txn_type_item:
-    // an IN over both would sort a million index entries.
-    static constexpr char sql[] = "SELECT item_id, MAX(last_at) FROM ("
-                                  "  SELECT item_id, MAX(txn_at) AS last_at FROM inventory_transactions"
-                                  "  WHERE txn_type = 'sale' GROUP BY item_id"
-                                  "  UNION ALL"
-                                  "  SELECT item_id, MAX(txn_at) FROM inventory_transactions"
-                                  "  WHERE txn_type = 'scrap' GROUP BY item_id)"
-                                  " GROUP BY item_id";
+    // Per item the latest sale and the latest scrap, each one seek into
+    // idx_txn_type_item; every ledger row's item is in items.
+    static constexpr char sql[]
+        = "SELECT id, last_at FROM ("
+          "  SELECT i.id, (SELECT MAX(txn_at) FROM ("
+          "      SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id"
+          "      UNION ALL"
+          "      SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS "
+          "last_at"
+          "  FROM items AS i)"
+          " WHERE last_at IS NOT NULL";
     SQLite::Statement stmt(_db, sql);
     QMap<qint64, QString> dates;
     while (stmt.executeStep())
@@ -561,20 +564,34 @@ QList<SaleLine> TransactionRepository::sale_lines() const
 
 QList<analytics::ProfitRow> TransactionRepository::profit_by_period(const QString &by, const QString &since) const
 {
+    // In time order straight from idx_txn_type_at, so a period's rows come
+    // together and are summed as they stream by: no sort, no row objects.
     // Rows without a time belong to no period.
-    static constexpr char sql[]
-        = "SELECT substr(txn_at, 1, ?1) AS period, TOTAL(-quantity * unit_sell_price),"
-          "       TOTAL(-quantity * COALESCE(cogs_unit, 0))"
-          " FROM inventory_transactions WHERE txn_type = 'sale' AND txn_at >= ?2 AND txn_at <> ''"
-          " GROUP BY period ORDER BY period DESC";
+    static constexpr char sql[] = "SELECT txn_at, -quantity, unit_sell_price, cogs_unit FROM inventory_transactions"
+                                  " WHERE txn_type = 'sale' AND txn_at >= ? AND txn_at <> '' ORDER BY txn_at";
     SQLite::Statement stmt(_db, sql);
-    bind_all(stmt, analytics::period_width(by), since);  // a null text binds as ''
+    bind_all(stmt, since);  // a null text binds as ''
+    const int width = analytics::period_width(by);
     QList<analytics::ProfitRow> rows;
+    std::string period;
     while (stmt.executeStep()) {
-        const double revenue = stmt.getColumn(1).getDouble();
-        const double cost = stmt.getColumn(2).getDouble();
-        rows.append({column_text(stmt.getColumn(0)), revenue, cost, revenue - cost});
+        const SQLite::Column at = stmt.getColumn(0);
+        const std::string_view text(at.getText(), static_cast<std::size_t>(at.getBytes()));
+        const std::string_view key = text.substr(0, static_cast<std::size_t>(width));
+        if (rows.isEmpty() || key != period) {
+            period.assign(key);
+            rows.append({QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), 0.0, 0.0, 0.0});
+        }
+        analytics::ProfitRow &row = rows.last();
+        const double quantity = static_cast<double>(stmt.getColumn(1).getInt64());
+        if (!stmt.getColumn(2).isNull())
+            row.revenue += quantity * stmt.getColumn(2).getDouble();
+        if (!stmt.getColumn(3).isNull())
+            row.cost += quantity * stmt.getColumn(3).getDouble();
     }
+    for (analytics::ProfitRow &row : rows)
+        row.profit = row.revenue - row.cost;
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 

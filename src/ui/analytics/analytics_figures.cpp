@@ -32,7 +32,7 @@ AnalyticsFigures read_analytics_figures(Repositories &repositories, const Analyt
     TransactionRepository &txn = repositories.txn;
     AnalyticsFigures figures;
     const QList<StockLevel> stocks = repositories.stock.list_all();
-    figures.restock = repositories.stock.list_low_stock();
+    figures.restock = StockRepository::low_stock_of(stocks);
     const QMap<qint64, Item> items = active_items(repositories);
     figures.overview = analytics::overview_stats(stocks, figures.restock);
 

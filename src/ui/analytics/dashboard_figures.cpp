@@ -30,7 +30,7 @@ DashboardFigures read_dashboard_figures(
     figures.today_count = txn.count_on_date(today.toString(Qt::ISODate));
 
     const QList<StockLevel> stocks = repositories.stock.list_all();
-    const QList<StockLevel> low = repositories.stock.list_low_stock();
+    const QList<StockLevel> low = StockRepository::low_stock_of(stocks);
     QSet<qint64> low_ids;
     for (const StockLevel &row : low)
         low_ids.insert(row.item_id);
@@ -52,13 +52,8 @@ DashboardFigures read_dashboard_figures(
     const QMap<qint64, double> costs = txn.average_unit_costs();
     for (const StockLevel &row : stocks)
         figures.stock_value += static_cast<double>(row.stock_qty) * costs.value(row.item_id, 0.0);
-    QMap<qint64, QString> created;
-    for (const Item &item : repositories.item.list_all(true)) {
-        if (item.id)
-            created.insert(*item.id, item.created_at.value_or(QString()));
-    }
-    const QList<analytics::StaleRow> stale
-        = analytics::stale_rows(stocks, created, txn.last_outbound_dates(), costs, stale_days, now);
+    const QList<analytics::StaleRow> stale = analytics::stale_rows(
+        stocks, repositories.item.created_times(), txn.last_outbound_dates(), costs, stale_days, now);
     figures.stale_count = stale.size();
     for (const analytics::StaleRow &row : stale)
         figures.stale_value += row.value;

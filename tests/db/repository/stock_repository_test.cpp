@@ -67,6 +67,7 @@ TEST_F(StockRepositoryTest, LowStockNeedsAThresholdAndListsTheLowestFirst)
     EXPECT_EQ(item_ids(low), (QList<qint64> {below, at, tie}));
     for (const StockLevel &row : low)
         EXPECT_TRUE(row.is_low());
+    EXPECT_EQ(StockRepository::low_stock_of(stock().list_all()), low);  // the same list without a second read
 }
 
 TEST_F(StockRepositoryTest, PerWarehouseStockLeavesOutWarehousesAtZero)
