@@ -16,6 +16,7 @@
 #include "ui/widgets/record_list.h"
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
+#include "ui/widgets/text_table.h"
 #include "ui/widgets/toast.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,175 @@ QList<QLabel *> tile_row(QVBoxLayout *into, const QStringList &captions)
     }
     into->addLayout(row);
     return numbers;
+}
+
+}  // namespace
+
+// One chart card's table rows and bars, made on the worker: a card can list
+// tens of thousands of items.
+struct CardTable {
+    QList<QStringList> rows;
+    QList<Bar> bars;
+};
+
+// What one load puts on the board, all texts made.
+struct AnalyticsCards {
+    analytics::OverviewStats overview;
+    QStringList margin;  // the four margin tiles
+    QString work_order_summary;
+    QList<StockLevel> restock;
+    QMap<QString, CardTable> tables;
+};
+
+namespace {
+
+CardTable category_card(const QList<analytics::CategoryRow> &categories)
+{
+    CardTable card;
+    for (const analytics::CategoryRow &row : categories) {
+        card.rows.append({row.name, QString::number(row.count), QString::number(row.pct, 'f', 1) + QStringLiteral("%"),
+            QString::number(row.qty)});
+        card.bars.append({row.name, static_cast<double>(row.count),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 項 / {pct}%"),
+                {{u"count", QString::number(row.count)}, {u"pct", QString::number(std::round(row.pct), 'f', 0)}})});
+    }
+    return card;
+}
+
+CardTable purchase_cost_card(const QList<MonthlyPurchaseCost> &months)
+{
+    CardTable card;
+    for (const MonthlyPurchaseCost &month : months) {
+        card.rows.append({month.month, QString::number(month.purchase_count), format_amount(month.cost_total)});
+        card.bars.append({month.month, month.cost_total, format_amount(month.cost_total)});
+    }
+    return card;
+}
+
+CardTable suppliers_card(const QList<SupplierSummary> &suppliers, const QMap<qint64, QString> &names)
+{
+    CardTable card;
+    for (const SupplierSummary &summary : suppliers) {
+        const QString name = summary.supplier_id && names.contains(*summary.supplier_id)
+            ? names.value(*summary.supplier_id)
+            : Tr::tr("（未指定）");
+        card.rows.append({name, QString::number(summary.purchase_count), format_amount(summary.cost_total),
+            QString::number(summary.item_count)});
+        card.bars.append({name, summary.cost_total, format_amount(summary.cost_total)});
+    }
+    return card;
+}
+
+const WorkOrderStatus CARD_STATUSES[] = {WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING, WorkOrderStatus::CLOSED};
+
+CardTable work_orders_card(const QMap<WorkOrderStatus, qint64> &counts)
+{
+    CardTable card;
+    for (const WorkOrderStatus status : CARD_STATUSES) {
+        const qint64 count = counts.value(status, 0);
+        card.rows.append({work_order_status_label(status), QString::number(count)});
+        card.bars.append({work_order_status_label(status), static_cast<double>(count),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 張"), {{u"count", QString::number(count)}})});
+    }
+    return card;
+}
+
+QString work_order_summary(const QMap<WorkOrderStatus, qint64> &counts, double average_cost)
+{
+    qint64 total = 0;
+    for (const WorkOrderStatus status : CARD_STATUSES)
+        total += counts.value(status, 0);
+    return named(QT_TRANSLATE_NOOP(
+                     "AnalyticsView", "工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}"),
+        {{u"total", QString::number(total)}, {u"closed", QString::number(counts.value(WorkOrderStatus::CLOSED, 0))},
+            {u"avg_cost", plain_number(average_cost)}});
+}
+
+QStringList margin_tiles(const GrossMargin &margin)
+{
+    return {format_amount(margin.revenue), format_amount(margin.cost), format_amount(margin.margin),
+        margin.revenue > 0 ? QString::number(margin.margin / margin.revenue * 100.0, 'f', 1) + QStringLiteral("%")
+                           : PLACEHOLDER_DASH};
+}
+
+CardTable profit_card(const QList<analytics::ProfitRow> &periods)
+{
+    CardTable card;
+    for (const analytics::ProfitRow &row : periods) {
+        card.rows.append({row.period, format_amount(row.revenue), format_amount(row.cost), format_amount(row.profit)});
+        if (card.bars.size() < PROFIT_CHART_LIMIT)
+            card.bars.append({row.period, row.revenue, format_amount(row.profit)});
+    }
+    return card;
+}
+
+CardTable restock_card(const QList<StockLevel> &low)
+{
+    const QList<analytics::LowStockRow> list = analytics::low_stock_rows(low);
+    CardTable card;
+    for (const analytics::LowStockRow &row : list) {
+        card.rows.append({row.name, row.sku, text_or_dash(row.location), QString::number(row.qty),
+            QString::number(row.reorder_point), QString::number(row.gap)});
+    }
+    QList<analytics::LowStockRow> by_gap = list;
+    std::stable_sort(by_gap.begin(), by_gap.end(),
+        [](const analytics::LowStockRow &a, const analytics::LowStockRow &b) { return a.gap > b.gap; });
+    for (const analytics::LowStockRow &row : by_gap.mid(0, LOW_CHART_LIMIT))
+        card.bars.append({row.name, static_cast<double>(row.gap),
+            named(QT_TRANSLATE_NOOP("AnalyticsView", "缺 {gap}"), {{u"gap", QString::number(row.gap)}})});
+    return card;
+}
+
+CardTable stale_card(const QList<analytics::StaleRow> &list)
+{
+    CardTable card;
+    for (const analytics::StaleRow &row : list) {
+        card.rows.append({row.name, row.sku, QString::number(row.qty), row.last_dt.date().toString(Qt::ISODate),
+            days_text(static_cast<int>(row.days_idle)), format_amount(row.value)});
+    }
+    QList<analytics::StaleRow> by_value = list;
+    std::stable_sort(by_value.begin(), by_value.end(),
+        [](const analytics::StaleRow &a, const analytics::StaleRow &b) { return a.value > b.value; });
+    for (const analytics::StaleRow &row : by_value.mid(0, STALE_CHART_LIMIT))
+        card.bars.append({row.name, row.value, format_amount(row.value)});
+    return card;
+}
+
+CardTable turnover_card(const QList<analytics::TurnoverRow> &list)
+{
+    CardTable card;
+    for (const analytics::TurnoverRow &row : list) {
+        const QString rate = QString::number(row.rate, 'f', 2);
+        card.rows.append({row.name, row.sku, QString::number(row.ending), QString::number(row.period_sales), rate});
+        if (card.bars.size() < TURNOVER_CHART_LIMIT)
+            card.bars.append({row.name, row.rate, rate});
+    }
+    return card;
+}
+
+AnalyticsCards cards_of(const AnalyticsFigures &figures)
+{
+    AnalyticsCards cards;
+    cards.overview = figures.overview;
+    cards.margin = margin_tiles(figures.margin);
+    cards.work_order_summary = work_order_summary(figures.work_orders, figures.average_order_cost);
+    cards.restock = figures.restock;
+    cards.tables.insert(QStringLiteral("category"), category_card(figures.categories));
+    cards.tables.insert(QStringLiteral("purchase_cost"), purchase_cost_card(figures.purchase_cost));
+    cards.tables.insert(QStringLiteral("suppliers"), suppliers_card(figures.suppliers, figures.supplier_names));
+    cards.tables.insert(QStringLiteral("work_orders"), work_orders_card(figures.work_orders));
+    cards.tables.insert(QStringLiteral("profit"), profit_card(figures.profit));
+    cards.tables.insert(QStringLiteral("restock"), restock_card(figures.restock));
+    cards.tables.insert(QStringLiteral("stale"), stale_card(figures.stale));
+    cards.tables.insert(QStringLiteral("turnover"), turnover_card(figures.turnover));
+    return cards;
+}
+
+AsyncFailure log_failure_to(const QString &what)
+{
+    return [what](const std::exception_ptr &failure) {
+        log_failure(lcAnalyticsView(), what, failure);
+    };
 }
 
 }  // namespace
@@ -205,10 +375,8 @@ AnalyticsView::AnalyticsView(Repositories &repositories, QWidget *parent)
     _profit_period = pick_combo(true);
     _profit_period->addItem(Tr::tr("月度"), QStringLiteral("month"));
     _profit_period->addItem(Tr::tr("年度"), QStringLiteral("year"));
-    connect(_profit_period, &QComboBox::currentIndexChanged, this, [this] {
-        guard_log(lcAnalyticsView(), QStringLiteral("盈虧趨勢更新失敗"),
-            [this] { _fill_profit(read_profit_rows(_repositories, _inputs().profit_by)); });
-    });
+    connect(_profit_period, &QComboBox::currentIndexChanged, this,
+        [this] { guard_log(lcAnalyticsView(), QStringLiteral("盈虧趨勢更新失敗"), [this] { _load_profit(); }); });
     layout->addWidget(_chart_card(QStringLiteral("profit"), Tr::tr("盈虧趨勢（月 / 年）"),
         Tr::tr("各期間的營收 / 成本 / "
                "毛利。口徑同毛利分析(未填售價的出貨不計入營收)。長條為營收高低,右側數字為毛利(可正可負)。"),
@@ -247,7 +415,7 @@ QWidget *AnalyticsView::_chart_card(const QString &key, const QString &title, co
     const QStringList &headers, const QList<QWidget *> &controls, QWidget *above)
 {
     auto *chart = new BarChart;
-    QTableWidget *table = make_readonly_table(headers);
+    QTableView *table = make_readonly_text_table(headers);
     auto *panel = new ChartTablePanel(chart, table, false);
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
@@ -265,13 +433,10 @@ QWidget *AnalyticsView::_chart_card(const QString &key, const QString &title, co
     return card;
 }
 
-void AnalyticsView::_fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars)
+void AnalyticsView::_fill(const QString &key, const CardTable &card)
 {
-    QTableWidget *table = _tables.value(key);
-    table->setRowCount(static_cast<int>(rows.size()));
-    for (int row = 0; row < rows.size(); ++row)
-        set_table_row(table, row, rows.at(row));
-    _charts.value(key)->set_bars(bars);
+    text_model(_tables.value(key))->set_rows(card.rows);
+    _charts.value(key)->set_bars(card.bars);
 }
 
 void AnalyticsView::refresh_data()
@@ -289,17 +454,6 @@ QMap<qint64, Item> AnalyticsView::_active_items()
     return items;
 }
 
-namespace {
-
-AsyncFailure log_failure_to(const QString &what)
-{
-    return [what](const std::exception_ptr &failure) {
-        log_failure(lcAnalyticsView(), what, failure);
-    };
-}
-
-}  // namespace
-
 void AnalyticsView::reload()
 {
     const AnalyticsInputs inputs = _inputs();
@@ -309,9 +463,9 @@ void AnalyticsView::reload()
     _turnover_load.drop();
     _profit_load.drop();
     _load.start(
-        this, _repositories, [read = _read, inputs](Repositories &reader) { return read(reader, inputs); },
-        [this, inputs](const AnalyticsFigures &figures) {
-            guard_log(lcAnalyticsView(), QStringLiteral("分析看板顯示失敗"), [&] { _show_figures(figures, inputs); });
+        this, _repositories, [read = _read, inputs](Repositories &reader) { return cards_of(read(reader, inputs)); },
+        [this, inputs](const AnalyticsCards &cards) {
+            guard_log(lcAnalyticsView(), QStringLiteral("分析看板顯示失敗"), [&] { _show_cards(cards, inputs); });
         },
         log_failure_to(QStringLiteral("分析看板載入失敗")));
 }
@@ -321,8 +475,9 @@ void AnalyticsView::_load_stale()
     const int days = _stale_days;
     const QDateTime now = _clock();
     _stale_load.start(
-        this, _repositories, [days, now](Repositories &reader) { return read_stale_rows(reader, days, now); },
-        [this](const QList<analytics::StaleRow> &rows) { _fill_stale(rows); },
+        this, _repositories,
+        [days, now](Repositories &reader) { return stale_card(read_stale_rows(reader, days, now)); },
+        [this](const CardTable &card) { _fill(QStringLiteral("stale"), card); },
         log_failure_to(QStringLiteral("滯銷清單更新失敗")));
 }
 
@@ -330,8 +485,8 @@ void AnalyticsView::_load_turnover()
 {
     const int days = _turnover_days;
     _turnover_load.start(
-        this, _repositories, [days](Repositories &reader) { return read_turnover_rows(reader, days); },
-        [this](const QList<analytics::TurnoverRow> &rows) { _fill_turnover(rows); },
+        this, _repositories, [days](Repositories &reader) { return turnover_card(read_turnover_rows(reader, days)); },
+        [this](const CardTable &card) { _fill(QStringLiteral("turnover"), card); },
         log_failure_to(QStringLiteral("週轉率更新失敗")));
 }
 
@@ -339,8 +494,8 @@ void AnalyticsView::_load_profit()
 {
     const QString by = _inputs().profit_by;
     _profit_load.start(
-        this, _repositories, [by](Repositories &reader) { return read_profit_rows(reader, by); },
-        [this](const QList<analytics::ProfitRow> &rows) { _fill_profit(rows); },
+        this, _repositories, [by](Repositories &reader) { return profit_card(read_profit_rows(reader, by)); },
+        [this](const CardTable &card) { _fill(QStringLiteral("profit"), card); },
         log_failure_to(QStringLiteral("盈虧趨勢更新失敗")));
 }
 
@@ -350,23 +505,25 @@ AnalyticsInputs AnalyticsView::_inputs() const
     return {_clock(), _stale_days, _turnover_days, by.isEmpty() ? QStringLiteral("month") : by};
 }
 
-void AnalyticsView::_show_figures(const AnalyticsFigures &figures, const AnalyticsInputs &inputs)
+void AnalyticsView::_show_cards(const AnalyticsCards &cards, const AnalyticsInputs &inputs)
 {
+    const qint64 values[]
+        = {cards.overview.total_items, cards.overview.total_qty, cards.overview.low_count, cards.overview.out_count};
+    for (int i = 0; i < 4; ++i)
+        _overview[i]->setText(QString::number(values[i]));
+    for (int i = 0; i < 4; ++i)
+        _margin[i]->setText(cards.margin.at(i));
+    _work_order_summary->setText(cards.work_order_summary);
+    _low_stock = cards.restock;
     // A control changed while this load ran: its card has a load of its own.
     const AnalyticsInputs current = _inputs();
-    _fill_overview(figures.overview);
-    _fill_categories(figures.categories);
-    _fill_purchase_cost(figures.purchase_cost);
-    _fill_suppliers(figures.suppliers, figures.supplier_names);
-    _fill_work_orders(figures.work_orders, figures.average_order_cost);
-    _fill_margin(figures.margin);
-    if (inputs.profit_by == current.profit_by)
-        _fill_profit(figures.profit);
-    _fill_restock(figures.restock);
-    if (inputs.stale_days == current.stale_days)
-        _fill_stale(figures.stale);
-    if (inputs.turnover_days == current.turnover_days)
-        _fill_turnover(figures.turnover);
+    for (auto it = cards.tables.cbegin(); it != cards.tables.cend(); ++it) {
+        const bool outdated = (it.key() == QLatin1String("profit") && inputs.profit_by != current.profit_by)
+            || (it.key() == QLatin1String("stale") && inputs.stale_days != current.stale_days)
+            || (it.key() == QLatin1String("turnover") && inputs.turnover_days != current.turnover_days);
+        if (!outdated)
+            _fill(it.key(), it.value());
+    }
 }
 
 void AnalyticsView::_store_days()
@@ -374,143 +531,6 @@ void AnalyticsView::_store_days()
     QSettings settings;
     settings.setValue(QLatin1String(analytics::STALE_DAYS_KEY), _stale_days);
     settings.setValue(QLatin1String(TURNOVER_DAYS_KEY), _turnover_days);
-}
-
-void AnalyticsView::_fill_overview(const analytics::OverviewStats &stats)
-{
-    const qint64 values[] = {stats.total_items, stats.total_qty, stats.low_count, stats.out_count};
-    for (int i = 0; i < 4; ++i)
-        _overview[i]->setText(QString::number(values[i]));
-}
-
-void AnalyticsView::_fill_categories(const QList<analytics::CategoryRow> &categories)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    for (const analytics::CategoryRow &row : categories) {
-        rows.append({row.name, QString::number(row.count), QString::number(row.pct, 'f', 1) + QStringLiteral("%"),
-            QString::number(row.qty)});
-        bars.append({row.name, static_cast<double>(row.count),
-            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 項 / {pct}%"),
-                {{u"count", QString::number(row.count)}, {u"pct", QString::number(std::round(row.pct), 'f', 0)}})});
-    }
-    _fill(QStringLiteral("category"), rows, bars);
-}
-
-void AnalyticsView::_fill_purchase_cost(const QList<MonthlyPurchaseCost> &months)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    for (const MonthlyPurchaseCost &month : months) {
-        rows.append({month.month, QString::number(month.purchase_count), format_amount(month.cost_total)});
-        bars.append({month.month, month.cost_total, format_amount(month.cost_total)});
-    }
-    _fill(QStringLiteral("purchase_cost"), rows, bars);
-}
-
-void AnalyticsView::_fill_suppliers(const QList<SupplierSummary> &suppliers, const QMap<qint64, QString> &names)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    for (const SupplierSummary &summary : suppliers) {
-        const QString name = summary.supplier_id && names.contains(*summary.supplier_id)
-            ? names.value(*summary.supplier_id)
-            : Tr::tr("（未指定）");
-        rows.append({name, QString::number(summary.purchase_count), format_amount(summary.cost_total),
-            QString::number(summary.item_count)});
-        bars.append({name, summary.cost_total, format_amount(summary.cost_total)});
-    }
-    _fill(QStringLiteral("suppliers"), rows, bars);
-}
-
-void AnalyticsView::_fill_work_orders(const QMap<WorkOrderStatus, qint64> &counts, double average_cost)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    qint64 total = 0;
-    for (const WorkOrderStatus status : {WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING, WorkOrderStatus::CLOSED}) {
-        const qint64 count = counts.value(status, 0);
-        total += count;
-        rows.append({work_order_status_label(status), QString::number(count)});
-        bars.append({work_order_status_label(status), static_cast<double>(count),
-            named(QT_TRANSLATE_NOOP("AnalyticsView", "{count} 張"), {{u"count", QString::number(count)}})});
-    }
-    _fill(QStringLiteral("work_orders"), rows, bars);
-    _work_order_summary->setText(
-        named(QT_TRANSLATE_NOOP(
-                  "AnalyticsView", "工單總數 {total} 張，結案 {closed} 張；平均每張工單料件成本約 $ {avg_cost}"),
-            {{u"total", QString::number(total)}, {u"closed", QString::number(counts.value(WorkOrderStatus::CLOSED, 0))},
-                {u"avg_cost", plain_number(average_cost)}}));
-}
-
-void AnalyticsView::_fill_margin(const GrossMargin &margin)
-{
-    _margin[0]->setText(format_amount(margin.revenue));
-    _margin[1]->setText(format_amount(margin.cost));
-    _margin[2]->setText(format_amount(margin.margin));
-    _margin[3]->setText(margin.revenue > 0
-            ? QString::number(margin.margin / margin.revenue * 100.0, 'f', 1) + QStringLiteral("%")
-            : PLACEHOLDER_DASH);
-}
-
-void AnalyticsView::_fill_profit(const QList<analytics::ProfitRow> &periods)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    for (const analytics::ProfitRow &row : periods) {
-        rows.append({row.period, format_amount(row.revenue), format_amount(row.cost), format_amount(row.profit)});
-        if (bars.size() < PROFIT_CHART_LIMIT)
-            bars.append({row.period, row.revenue, format_amount(row.profit)});
-    }
-    _fill(QStringLiteral("profit"), rows, bars);
-}
-
-void AnalyticsView::_fill_restock(const QList<StockLevel> &low)
-{
-    _low_stock = low;
-    const QList<analytics::LowStockRow> list = analytics::low_stock_rows(low);
-    QList<QStringList> rows;
-    for (const analytics::LowStockRow &row : list) {
-        rows.append({row.name, row.sku, text_or_dash(row.location), QString::number(row.qty),
-            QString::number(row.reorder_point), QString::number(row.gap)});
-    }
-    QList<analytics::LowStockRow> by_gap = list;
-    std::stable_sort(by_gap.begin(), by_gap.end(),
-        [](const analytics::LowStockRow &a, const analytics::LowStockRow &b) { return a.gap > b.gap; });
-    QList<Bar> bars;
-    for (const analytics::LowStockRow &row : by_gap.mid(0, LOW_CHART_LIMIT))
-        bars.append({row.name, static_cast<double>(row.gap),
-            named(QT_TRANSLATE_NOOP("AnalyticsView", "缺 {gap}"), {{u"gap", QString::number(row.gap)}})});
-    _fill(QStringLiteral("restock"), rows, bars);
-}
-
-void AnalyticsView::_fill_stale(const QList<analytics::StaleRow> &list)
-{
-    QList<QStringList> rows;
-    for (const analytics::StaleRow &row : list) {
-        rows.append({row.name, row.sku, QString::number(row.qty), row.last_dt.date().toString(Qt::ISODate),
-            days_text(static_cast<int>(row.days_idle)), format_amount(row.value)});
-    }
-    QList<analytics::StaleRow> by_value = list;
-    std::stable_sort(by_value.begin(), by_value.end(),
-        [](const analytics::StaleRow &a, const analytics::StaleRow &b) { return a.value > b.value; });
-    QList<Bar> bars;
-    for (const analytics::StaleRow &row : by_value.mid(0, STALE_CHART_LIMIT))
-        bars.append({row.name, row.value, format_amount(row.value)});
-    _fill(QStringLiteral("stale"), rows, bars);
-}
-
-void AnalyticsView::_fill_turnover(const QList<analytics::TurnoverRow> &list)
-{
-    QList<QStringList> rows;
-    QList<Bar> bars;
-    for (const analytics::TurnoverRow &row : list) {
-        const QString rate = QString::number(row.rate, 'f', 2);
-        rows.append({row.name, row.sku, QString::number(row.ending), QString::number(row.period_sales), rate});
-        if (bars.size() < TURNOVER_CHART_LIMIT)
-            bars.append({row.name, row.rate, rate});
-    }
-    _fill(QStringLiteral("turnover"), rows, bars);
 }
 
 void AnalyticsView::_make_pdf()

@@ -16,13 +16,15 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace tolvane {
 
 class LazyRefresh;
 class Repositories;
 class SegmentedControl;
+struct AnalyticsCards;
+struct CardTable;
 
 inline constexpr char TURNOVER_DAYS_KEY[] = "analytics/turnover_days";
 inline constexpr int DEFAULT_TURNOVER_DAYS = 90;
@@ -58,7 +60,7 @@ public:
     // Cards by key: "category", "restock", "stale", "turnover", "purchase_cost",
     // "suppliers", "profit", "work_orders".
     BarChart *chart(const QString &key) const { return _charts.value(key); }
-    QTableWidget *table(const QString &key) const { return _tables.value(key); }
+    QTableView *table(const QString &key) const { return _tables.value(key); }
     // The overview and margin numbers, in tile order.
     const QList<QLabel *> &overview_numbers() const { return _overview; }
     const QList<QLabel *> &margin_numbers() const { return _margin; }
@@ -77,23 +79,13 @@ protected:
 private:
     QWidget *_chart_card(const QString &key, const QString &title, const QString &help, const QStringList &headers,
         const QList<QWidget *> &controls, QWidget *above = nullptr);
-    void _fill(const QString &key, const QList<QStringList> &rows, const QList<Bar> &bars);
+    void _fill(const QString &key, const CardTable &card);
     void _store_days();
     AnalyticsInputs _inputs() const;
-    void _show_figures(const AnalyticsFigures &figures, const AnalyticsInputs &inputs);
+    void _show_cards(const AnalyticsCards &cards, const AnalyticsInputs &inputs);
     void _load_stale();
     void _load_turnover();
     void _load_profit();
-    void _fill_overview(const analytics::OverviewStats &stats);
-    void _fill_categories(const QList<analytics::CategoryRow> &categories);
-    void _fill_purchase_cost(const QList<MonthlyPurchaseCost> &months);
-    void _fill_suppliers(const QList<SupplierSummary> &suppliers, const QMap<qint64, QString> &names);
-    void _fill_work_orders(const QMap<WorkOrderStatus, qint64> &counts, double average_cost);
-    void _fill_margin(const GrossMargin &margin);
-    void _fill_profit(const QList<analytics::ProfitRow> &periods);
-    void _fill_restock(const QList<StockLevel> &low);
-    void _fill_stale(const QList<analytics::StaleRow> &list);
-    void _fill_turnover(const QList<analytics::TurnoverRow> &list);
     QMap<qint64, Item> _active_items();
     void _make_pdf();
 
@@ -110,7 +102,7 @@ private:
     int _turnover_days;
     QList<StockLevel> _low_stock;
     QMap<QString, BarChart *> _charts;
-    QMap<QString, QTableWidget *> _tables;
+    QMap<QString, QTableView *> _tables;
     QList<QLabel *> _overview;
     QList<QLabel *> _margin;
     QList<QLabel *> _bands;

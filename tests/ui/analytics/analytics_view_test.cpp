@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <atomic>
@@ -43,11 +43,11 @@ protected:
         return texts;
     }
 
-    static QStringList column(QTableWidget *table, int col)
+    static QStringList column(QTableView *table, int col)
     {
         QStringList out;
-        for (int row = 0; row < table->rowCount(); ++row)
-            out << table->item(row, col)->text();
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            out << table->model()->index(row, col).data().toString();
         return out;
     }
 
@@ -116,7 +116,7 @@ TEST_F(AnalyticsViewTest, RestockTableChartAndTheSuggestionSheet)
     AnalyticsView view(repos());
     view.reload();
     ASSERT_TRUE(wait_for_async());
-    EXPECT_EQ(view.table(QStringLiteral("restock"))->rowCount(), 20);
+    EXPECT_EQ(view.table(QStringLiteral("restock"))->model()->rowCount(), 20);
     const QList<Bar> &bars = view.chart(QStringLiteral("restock"))->bars();
     ASSERT_EQ(bars.size(), 15);
     EXPECT_EQ(bars.front().text, QStringLiteral("缺 29"));
@@ -179,9 +179,9 @@ TEST_F(AnalyticsViewTest, ProfitByMonthOrYearAndTheMarginRate)
     AnalyticsView view(repos());
     view.reload();
     ASSERT_TRUE(wait_for_async());
-    EXPECT_EQ(view.table(QStringLiteral("profit"))->rowCount(), 20);
+    EXPECT_EQ(view.table(QStringLiteral("profit"))->model()->rowCount(), 20);
     EXPECT_EQ(view.chart(QStringLiteral("profit"))->bars().size(), 12);
-    EXPECT_EQ(view.table(QStringLiteral("profit"))->item(0, 0)->text(), QStringLiteral("2025-08"));
+    EXPECT_EQ(column(view.table(QStringLiteral("profit")), 0).value(0), QStringLiteral("2025-08"));
     EXPECT_EQ(view.margin_numbers()[0]->text(), QStringLiteral("$ 0"));
     EXPECT_EQ(view.margin_numbers()[1]->text(), QStringLiteral("$ 200"));
     EXPECT_EQ(view.margin_numbers()[3]->text(), QStringLiteral("—"));  // no revenue
@@ -203,11 +203,12 @@ TEST_F(AnalyticsViewTest, NeverSoldItemIsStaleFromItsCreation)
     view.set_clock([] { return QDateTime(QDate(2026, 4, 20), QTime(12, 0)); });
     view.reload();
     ASSERT_TRUE(wait_for_async());
-    QTableWidget *stale = view.table(QStringLiteral("stale"));
+    QAbstractItemModel *stale = view.table(QStringLiteral("stale"))->model();
     ASSERT_EQ(stale->rowCount(), 1);
-    EXPECT_EQ(stale->item(0, 3)->text(), QStringLiteral("2026-01-10"));
-    EXPECT_EQ(stale->item(0, 4)->text(), QStringLiteral("100 天"));
-    EXPECT_EQ(stale->item(0, 5)->text(), QStringLiteral("$ 15"));
+    EXPECT_EQ(stale->index(0, 3).data().toString(), QStringLiteral("2026-01-10"));
+    EXPECT_EQ(stale->index(0, 4).data().toString(), QStringLiteral("100 天"));
+    EXPECT_EQ(stale->index(0, 5).data().toString(), QStringLiteral("$ 15"));
+    EXPECT_EQ(stale->index(0, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
 }
 
 TEST_F(AnalyticsViewTest, LoadsOnceOnTheFirstShowAndAgainOnlyAfterAChange)
@@ -283,7 +284,7 @@ TEST_F(AnalyticsViewTest, APresetClickedDuringALoadKeepsItsOwnCard)
     AnalyticsView view(repos());
     view.reload();
     ASSERT_TRUE(wait_for_async());
-    ASSERT_EQ(view.table(QStringLiteral("stale"))->rowCount(), 1);  // 90 days: stale
+    ASSERT_EQ(view.table(QStringLiteral("stale"))->model()->rowCount(), 1);  // 90 days: stale
 
     std::binary_semaphore may_finish {0};
     view.set_figures_read([&](Repositories &reader, const AnalyticsInputs &inputs) {
@@ -293,10 +294,10 @@ TEST_F(AnalyticsViewTest, APresetClickedDuringALoadKeepsItsOwnCard)
     });
     view.reload();
     view.stale_presets()->segments()[3]->click();  // 180 days: not stale
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.table(QStringLiteral("stale"))->rowCount() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.table(QStringLiteral("stale"))->model()->rowCount() == 0; }));
     may_finish.release();
     ASSERT_TRUE(wait_for_async());
-    EXPECT_EQ(view.table(QStringLiteral("stale"))->rowCount(), 0);
+    EXPECT_EQ(view.table(QStringLiteral("stale"))->model()->rowCount(), 0);
     EXPECT_EQ(view.overview_numbers()[1]->text(), QStringLiteral("3"));
 }
 
