@@ -355,20 +355,20 @@ QMap<QString, qint64> TransactionRepository::daily_txn_counts(const QString &sta
 QMap<qint64, QString> TransactionRepository::last_outbound_dates() const
 {
     // Per item the latest sale and the latest scrap, each one seek into
-    // idx_txn_type_item; every ledger row's item is in items.
+    // idx_txn_type_item; every ledger row's item is in items. Items without
+    // either are skipped below: a WHERE on the subquery would run it twice.
     static constexpr char sql[]
-        = "SELECT id, last_at FROM ("
-          "  SELECT i.id, (SELECT MAX(txn_at) FROM ("
-          "      SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id"
-          "      UNION ALL"
-          "      SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS "
-          "last_at"
-          "  FROM items AS i)"
-          " WHERE last_at IS NOT NULL";
+        = "SELECT i.id, (SELECT MAX(txn_at) FROM ("
+          "    SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id"
+          "    UNION ALL"
+          "    SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id))"
+          " FROM items AS i";
     SQLite::Statement stmt(_db, sql);
     QMap<qint64, QString> dates;
-    while (stmt.executeStep())
-        dates.insert(stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)));
+    while (stmt.executeStep()) {
+        if (!stmt.getColumn(1).isNull())
+            dates.insert(stmt.getColumn(0).getInt64(), column_text(stmt.getColumn(1)));
+    }
     return dates;
 }
 
