@@ -476,7 +476,8 @@ int main(int argc, char **argv)
         e.shop = bench::ensure_shop(QCoreApplication::applicationDirPath(), QStringLiteral(TOLVANE_BENCH_SCHEMA));
         if (e.shop.path.isEmpty())
             throw std::runtime_error("the benchmark shop could not be read back");
-        e.db = get_connection(e.shop.path);
+        // Both sides read as a worker does: on a read-only connection of their own.
+        e.db = get_read_connection(e.shop.path);
         e.repos = std::make_unique<Repositories>(*e.db);
         e.now = QDateTime(QDate::fromString(e.shop.last_day, Qt::ISODate), QTime(18, 0));
         env = &e;
