@@ -113,23 +113,26 @@ DashboardFigures ours_dashboard()
 }
 
 // Every per-item figure in one pass over the active items: stock, average
-// cost and last outbound time each from their own index range.
+// cost and last outbound time each from their own index range (materialized,
+// so the outer sums do not run the subqueries again).
 constexpr char RAW_DASHBOARD_ITEMS[] = R"sql(
+WITH per_item AS MATERIALIZED (
+  SELECT i.reorder_point AS rp, i.created_at AS created,
+         (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
+         (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
+          WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
+         (SELECT MAX(txn_at) FROM (
+              SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
+              UNION ALL
+              SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
+  FROM items AS i WHERE i.is_active = 1)
 SELECT COUNT(*) FILTER (WHERE (rp > 0 AND q <= rp) OR q <= 0),
        COUNT(*) FILTER (WHERE q <= 0),
        COUNT(*) FILTER (WHERE rp > 0 AND q <= rp),
        TOTAL(q * COALESCE(c, 0)),
        COUNT(*) FILTER (WHERE q > 0 AND COALESCE(o, created) < ?1),
        TOTAL(CASE WHEN q > 0 AND COALESCE(o, created) < ?1 THEN q * COALESCE(c, 0) END)
-FROM (SELECT i.reorder_point AS rp, i.created_at AS created,
-             (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
-             (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
-              WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
-             (SELECT MAX(txn_at) FROM (
-                  SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
-                  UNION ALL
-                  SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
-      FROM items AS i WHERE i.is_active = 1))sql";
+FROM per_item)sql";
 
 DashboardFigures raw_dashboard()
 {
@@ -250,36 +253,36 @@ AnalyticsFigures ours_analytics()
 // The per-item figures of the board's stock cards, one row per active item
 // in the stock list's order.
 constexpr char RAW_ANALYTICS_ITEMS[] = R"sql(
-SELECT id, sku, name, category_id, rp, q, c, COALESCE(o, created) AS last_at
-FROM (SELECT i.id, i.sku, i.name, i.category_id, i.reorder_point AS rp, i.created_at AS created,
-             (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
-             (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
-              WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
-             (SELECT MAX(txn_at) FROM (
-                  SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
-                  UNION ALL
-                  SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
-      FROM items AS i WHERE i.is_active = 1)
+WITH per_item AS MATERIALIZED (
+  SELECT i.id, i.sku, i.name, i.category_id, i.reorder_point AS rp, i.created_at AS created,
+         (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
+         (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
+          WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
+         (SELECT MAX(txn_at) FROM (
+              SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
+              UNION ALL
+              SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
+  FROM items AS i WHERE i.is_active = 1)
+SELECT id, sku, name, category_id, rp, q, c, COALESCE(o, created) AS last_at FROM per_item
 ORDER BY name, id)sql";
 
 // Turnover per active item with ledger rows, rated in SQL, highest first:
 // the stock from idx_txn_item_stock, the period from idx_txn_item_at.
 constexpr char RAW_TURNOVER[] = R"sql(
-SELECT sku, sales * 1.0 / divisor AS rate FROM (
+WITH per_item AS MATERIALIZED (
+  SELECT i.id, i.sku,
+         (SELECT SUM(quantity) FROM inventory_transactions WHERE item_id = i.id) AS ending,
+         (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id AND txn_at >= ?1) AS net,
+         (SELECT COALESCE(SUM(-quantity), 0) FROM inventory_transactions
+          WHERE item_id = i.id AND txn_at >= ?1 AND txn_type = 'sale') AS sales
+  FROM items AS i WHERE i.is_active = 1),
+rated AS MATERIALIZED (
   SELECT id, sku, sales,
-         CASE WHEN (opening + ending) / 2.0 > 0 THEN (opening + ending) / 2.0
-              WHEN MAX(opening, ending) > 0 THEN MAX(opening, ending)
+         CASE WHEN (MAX(0, ending - net) + ending) / 2.0 > 0 THEN (MAX(0, ending - net) + ending) / 2.0
+              WHEN MAX(MAX(0, ending - net), ending) > 0 THEN MAX(MAX(0, ending - net), ending)
               WHEN sales > 0 THEN sales / 2.0 ELSE 0 END AS divisor
-  FROM (SELECT id, sku, ending, MAX(0, ending - net) AS opening, sales FROM (
-          SELECT i.id, i.sku,
-                 (SELECT SUM(quantity) FROM inventory_transactions WHERE item_id = i.id) AS ending,
-                 (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions
-                  WHERE item_id = i.id AND txn_at >= ?1) AS net,
-                 (SELECT COALESCE(SUM(-quantity), 0) FROM inventory_transactions
-                  WHERE item_id = i.id AND txn_at >= ?1 AND txn_type = 'sale') AS sales
-          FROM items AS i WHERE i.is_active = 1)
-        WHERE ending IS NOT NULL))
-WHERE divisor > 0 ORDER BY rate DESC, id)sql";
+  FROM per_item WHERE ending IS NOT NULL)
+SELECT sku, sales * 1.0 / divisor AS rate FROM rated WHERE divisor > 0 ORDER BY rate DESC, id)sql";
 
 struct RawAnalytics {
     analytics::OverviewStats overview;

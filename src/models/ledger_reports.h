@@ -112,6 +112,17 @@ struct GrossMargin {
     bool operator==(const GrossMargin &) const = default;
 };
 
+// What the dashboard needs of one active item, read in one pass.
+struct ItemStockFigures {
+    qint64 item_id = 0;
+    int reorder_point = 0;
+    qint64 stock_qty = 0;
+    QString created_at {};
+    std::optional<double> average_cost {};  // purchase-weighted, as average_unit_costs
+    std::optional<QString> last_outbound {};  // as last_outbound_dates
+    bool operator==(const ItemStockFigures &) const = default;
+};
+
 struct SaleLine {
     QString txn_at {};
     qint64 quantity = 0;  // sold, positive

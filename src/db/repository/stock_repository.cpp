@@ -63,6 +63,28 @@ QList<StockLevel> StockRepository::list_low_stock() const
     return stock_levels(stmt);
 }
 
+QList<ItemStockFigures> StockRepository::list_item_figures() const
+{
+    static constexpr char sql[]
+        = "SELECT i.id, i.reorder_point, i.created_at,"
+          "  (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id),"
+          "  (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
+          "   WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL),"
+          "  (SELECT MAX(txn_at) FROM ("
+          "     SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id"
+          "     UNION ALL"
+          "     SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id))"
+          " FROM items AS i WHERE i.is_active = 1 ORDER BY i.id";
+    SQLite::Statement stmt(_db, sql);
+    QList<ItemStockFigures> rows;
+    while (stmt.executeStep()) {
+        rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt(), stmt.getColumn(3).getInt64(),
+            column_text(stmt.getColumn(2)), column_optional_real(stmt.getColumn(4)),
+            column_optional_text(stmt.getColumn(5))});
+    }
+    return rows;
+}
+
 QList<StockLevel> StockRepository::low_stock_of(const QList<StockLevel> &stocks)
 {
     QList<StockLevel> low;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ledger_reports.h"
 #include "models/records.h"
 
 #include <QList>
@@ -41,6 +42,10 @@ public:
     qint64 quantity_of(qint64 item_id) const;
     QList<StockLevel> list_all() const;  // by name
     QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
+    // Per active item, by id: its stock, average cost and last outbound time,
+    // each from its own index range in one pass over the items (list_all,
+    // average_unit_costs and last_outbound_dates would read the ledger three times).
+    QList<ItemStockFigures> list_item_figures() const;
     // list_low_stock taken from rows list_all read, without a second pass over the ledger.
     static QList<StockLevel> low_stock_of(const QList<StockLevel> &stocks);
     qint64 quantity_at(qint64 item_id, qint64 warehouse_id) const;

@@ -3,8 +3,6 @@
 #include "db/repository/repositories.h"
 #include "services/analytics.h"
 
-#include <QSet>
-
 namespace tolvane {
 
 RecentRows read_recent_rows(Repositories &repositories, int limit)
@@ -29,34 +27,38 @@ DashboardFigures read_dashboard_figures(
     const QDate today = now.date();
     figures.today_count = txn.count_on_date(today.toString(Qt::ISODate));
 
-    const QList<StockLevel> stocks = repositories.stock.list_all();
-    const QList<StockLevel> low = StockRepository::low_stock_of(stocks);
-    QSet<qint64> low_ids;
-    for (const StockLevel &row : low)
-        low_ids.insert(row.item_id);
-    qint64 out_not_low = 0;
-    for (const StockLevel &row : stocks) {
-        if (row.stock_qty <= 0) {
+    // Stale items by the analytics rule, from the one per-item read.
+    QList<StockLevel> stocks;
+    QMap<qint64, QString> created;
+    QMap<qint64, QString> last_outbound;
+    QMap<qint64, double> costs;
+    for (const ItemStockFigures &item : repositories.stock.list_item_figures()) {
+        StockLevel stock;
+        stock.item_id = item.item_id;
+        stock.reorder_point = item.reorder_point;
+        stock.stock_qty = item.stock_qty;
+        stocks.append(stock);
+        created.insert(item.item_id, item.created_at);
+        if (item.last_outbound)
+            last_outbound.insert(item.item_id, *item.last_outbound);
+        if (item.average_cost)
+            costs.insert(item.item_id, *item.average_cost);
+        if (stock.stock_qty <= 0)
             ++figures.out_of_stock;
-            if (!low_ids.contains(row.item_id))
-                ++out_not_low;
-        }
+        if (stock.is_low())
+            figures.restock_listed = true;
+        if (stock.stock_qty <= 0 || stock.is_low())
+            ++figures.restock_count;
+        figures.stock_value += static_cast<double>(item.stock_qty) * item.average_cost.value_or(0.0);
     }
-    figures.restock_listed = !low.isEmpty();
-    figures.restock_count = low.size() + out_not_low;
-
     const QMap<WorkOrderStatus, qint64> statuses = repositories.work_order.status_counts();
     figures.open_orders = statuses.value(WorkOrderStatus::OPEN);
     figures.repairing_orders = statuses.value(WorkOrderStatus::REPAIRING);
-
-    const QMap<qint64, double> costs = txn.average_unit_costs();
-    for (const StockLevel &row : stocks)
-        figures.stock_value += static_cast<double>(row.stock_qty) * costs.value(row.item_id, 0.0);
-    const QList<analytics::StaleRow> stale = analytics::stale_rows(
-        stocks, repositories.item.created_times(), txn.last_outbound_dates(), costs, stale_days, now);
-    figures.stale_count = stale.size();
-    for (const analytics::StaleRow &row : stale)
+    for (const analytics::StaleRow &row :
+        analytics::stale_rows(stocks, created, last_outbound, costs, stale_days, now)) {
+        ++figures.stale_count;
         figures.stale_value += row.value;
+    }
 
     // Only this month and the trend's days are shown: only their sales are summed.
     const QString month = now.date().toString(QStringLiteral("yyyy-MM"));

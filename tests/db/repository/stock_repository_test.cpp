@@ -1,3 +1,4 @@
+#include "db/repository/item_repository.h"
 #include "db/repository/ledger_fixture.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,38 @@ TEST_F(StockRepositoryTest, PerWarehouseListMatchesTheWarehouseViewRowForRow)
     EXPECT_EQ(stock().list_by_warehouse(back), from_view);
     EXPECT_EQ(stock().list_by_warehouse(back),
         (QList<WarehouseStockRow> {{twin_b, "T2", "同名", 4}, {twin_a, "T1", "同名", 4}, {moved, "M1", "調走", 0}}));
+}
+
+TEST_F(StockRepositoryTest, ItemFiguresInOnePassMatchTheSeparateReads)
+{
+    const qint64 sold = add_item("S1", "賣出", 4);
+    const qint64 scrapped = add_item("S2", "報廢");
+    const qint64 costless = add_item("S3", "無成本");
+    const qint64 untouched = add_item("S4", "未動", 2);
+    const qint64 retired = add_item("S5", "停用", 0, false);
+    txn().record_purchase(sold, 10, {.unit_cost = 4.0});
+    txn().record_purchase(sold, 10, {.unit_cost = 6.0});
+    set_txn_at(*txn().record_sale(sold, 3).id, "2024-05-01 10:00:00");
+    set_txn_at(*txn().record_scrap(sold, 1).id, "2024-04-01 10:00:00");
+    txn().record_purchase(scrapped, 2, {.unit_cost = 1.0});
+    set_txn_at(*txn().record_scrap(scrapped, 1).id, "2024-06-01 10:00:00");
+    txn().record_purchase(costless, 5);
+    txn().record_purchase(retired, 1, {.unit_cost = 9.0});
+
+    const QMap<qint64, double> costs = txn().average_unit_costs();
+    const QMap<qint64, QString> outbound = txn().last_outbound_dates();
+    const QMap<qint64, QString> created = ItemRepository(db()).created_times();
+    QList<ItemStockFigures> expected;
+    for (const StockLevel &row : stock().list_all()) {
+        expected.append({row.item_id, row.reorder_point, row.stock_qty, created.value(row.item_id),
+            costs.contains(row.item_id) ? std::optional(costs.value(row.item_id)) : std::nullopt,
+            outbound.contains(row.item_id) ? std::optional(outbound.value(row.item_id)) : std::nullopt});
+    }
+    std::sort(expected.begin(), expected.end(),
+        [](const ItemStockFigures &a, const ItemStockFigures &b) { return a.item_id < b.item_id; });
+    EXPECT_EQ(stock().list_item_figures(), expected);
+    ASSERT_EQ(expected.size(), 4);  // the retired item is left out
+    EXPECT_EQ(expected[0].last_outbound, QStringLiteral("2024-05-01 10:00:00"));
+    EXPECT_EQ(expected[2].average_cost, std::nullopt);
+    EXPECT_EQ(expected[3].item_id, untouched);
 }
