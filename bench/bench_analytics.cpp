@@ -114,10 +114,10 @@ DashboardFigures ours_dashboard()
 
 // Every per-item figure in one pass over the active items: stock, average
 // cost and last outbound time each from their own index range (materialized,
-// so the outer sums do not run the subqueries again).
-constexpr char RAW_DASHBOARD_ITEMS[] = R"sql(
+// so the queries over it do not run the subqueries again).
+const std::string PER_ITEM = R"sql(
 WITH per_item AS MATERIALIZED (
-  SELECT i.reorder_point AS rp, i.created_at AS created,
+  SELECT i.id, i.sku, i.name, i.category_id, i.reorder_point AS rp, i.created_at AS created,
          (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
          (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
           WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
@@ -125,7 +125,9 @@ WITH per_item AS MATERIALIZED (
               SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
               UNION ALL
               SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
-  FROM items AS i WHERE i.is_active = 1)
+  FROM items AS i WHERE i.is_active = 1))sql";
+
+const std::string RAW_DASHBOARD_ITEMS = PER_ITEM + R"sql(
 SELECT COUNT(*) FILTER (WHERE (rp > 0 AND q <= rp) OR q <= 0),
        COUNT(*) FILTER (WHERE q <= 0),
        COUNT(*) FILTER (WHERE rp > 0 AND q <= rp),
@@ -146,7 +148,7 @@ DashboardFigures raw_dashboard()
         f.today_count = r.i64(0);
     }
     {
-        RawStatement r(db, RAW_DASHBOARD_ITEMS);
+        RawStatement r(db, RAW_DASHBOARD_ITEMS.c_str());
         r.bind(1, stale_cutoff());
         r.step();
         f.restock_count = r.i64(0);
@@ -252,17 +254,7 @@ AnalyticsFigures ours_analytics()
 
 // The per-item figures of the board's stock cards, one row per active item
 // in the stock list's order.
-constexpr char RAW_ANALYTICS_ITEMS[] = R"sql(
-WITH per_item AS MATERIALIZED (
-  SELECT i.id, i.sku, i.name, i.category_id, i.reorder_point AS rp, i.created_at AS created,
-         (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id) AS q,
-         (SELECT SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions
-          WHERE txn_type = 'purchase' AND item_id = i.id AND unit_cost IS NOT NULL) AS c,
-         (SELECT MAX(txn_at) FROM (
-              SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id
-              UNION ALL
-              SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id)) AS o
-  FROM items AS i WHERE i.is_active = 1)
+const std::string RAW_ANALYTICS_ITEMS = PER_ITEM + R"sql(
 SELECT id, sku, name, category_id, rp, q, c, COALESCE(o, created) AS last_at FROM per_item
 ORDER BY name, id)sql";
 
@@ -303,7 +295,7 @@ RawAnalytics raw_analytics()
     RawAnalytics f;
     sqlite3 *db = env->raw();
     {
-        RawStatement r(db, RAW_ANALYTICS_ITEMS);
+        RawStatement r(db, RAW_ANALYTICS_ITEMS.c_str());
         const QString cutoff = stale_cutoff();
         struct Low {
             qint64 q, id;

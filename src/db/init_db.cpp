@@ -104,6 +104,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
         txn.commit();
     }
     fold_legacy_partners(*db, script);
+    create_report_indexes(*db);
     db->exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
     qCInfo(lcInitDb).noquote() << QStringLiteral("資料庫結構就緒（schema v%1）：%2")
                                       .arg(SCHEMA_VERSION)

@@ -289,6 +289,10 @@ void run_column_upgrades(SQLite::Database &db, const QByteArray &schema_script)
     }
     db.exec(SQL_INDEX_ATTACHMENTS_TXN);
     db.exec(SQL_INDEX_ATTACHMENTS_ITEM);
+}
+
+void create_report_indexes(SQLite::Database &db)
+{
     db.exec(SQL_INDEX_TXN_TYPE_ITEM);
     db.exec(SQL_INDEX_TXN_TYPE_AT);
 }

@@ -38,4 +38,8 @@ void run_column_upgrades(SQLite::Database &db, const QByteArray &schema_script);
 // (Implemented in partner_fold.cpp.)
 void fold_legacy_partners(SQLite::Database &db, const QByteArray &schema_script);
 
+// Last of all: the covering indexes of the whole-ledger reports, which are
+// not in the base script, so a table rebuild of the steps above drops them.
+void create_report_indexes(SQLite::Database &db);
+
 }  // namespace tolvane
