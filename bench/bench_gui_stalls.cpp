@@ -138,6 +138,7 @@ int main(int argc, char **argv)
         const std::unique_ptr<SQLite::Database> connection = get_connection(shop.path);
         Repositories repositories(*connection);
         QSettings settings;
+        settings.setValue(HAS_LAUNCHED_KEY, true);  // a later start: the window opens on the dashboard
         ThemeManager theme(&application, &settings);
         GapMonitor gaps;
         std::vector<Step> steps;
