@@ -900,6 +900,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 %5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
         <translation>⚠ The barcode will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so the narrowest bar is only %4 mm, below the scannable minimum of %5 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
     </message>
+    <message>
+        <source>⚠ QR 碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，每格僅 %4mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。</source>
+        <translation>⚠ The QR code will be too small on this label stock (%1 mm wide): SKU &quot;%2&quot; has %3 characters, so each module is only %4 mm, and the printed code may not scan. Use wider label stock or a shorter SKU.</translation>
+    </message>
 </context>
 <context>
     <name>BatchStaging</name>

@@ -198,6 +198,7 @@ LabelPrintView::LabelPrintView(Repositories &repositories, QWidget *parent)
 
     // 3. Status.
     _status = new QLabel;
+    _status->setObjectName(QStringLiteral("statusLabel"));
     _status->setWordWrap(true);
     _status->setTextFormat(Qt::PlainText);
     column->addWidget(_status);
@@ -384,16 +385,9 @@ void LabelPrintView::_size_check()
 {
     if (!_current)
         return;
-    const LabelTemplate t = load_template();
-    if (t.barcode_type != BarcodeType::CODE128) {
-        set_status(_status, QString(), true);
-        return;
-    }
     const LabelSpec spec = selected_spec();
-    double width = spec.label_width_mm();
-    if (t.barcode_placement == BarcodePlacement::LEFT)
-        width *= t.barcode_area_ratio;
-    const std::optional<QString> warning = code128_barcode_warning(_current->sku, width);
+    const std::optional<QString> warning
+        = barcode_size_warning(_current->sku, load_template(), spec.label_width_mm(), spec.label_height_mm());
     set_status(_status, warning.value_or(QString()), !warning);
 }
 

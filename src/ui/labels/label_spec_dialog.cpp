@@ -108,6 +108,7 @@ LabelSpecDialog::LabelSpecDialog(Repositories &repositories, QWidget *parent)
     root->addWidget(_a4_block);
 
     _status = new QLabel;
+    _status->setObjectName(QStringLiteral("statusLabel"));
     _status->setWordWrap(true);
     _status->setTextFormat(Qt::PlainText);
     root->addWidget(_status);

@@ -130,11 +130,23 @@ TEST_F(LabelPrintViewTest, SizeCheckUsesTheBarcodeShareOfTheWidth)
     save_template(left);
     scan(view, QStringLiteral("ABCDEFGHI"));  // 20 mm: 0.13 mm
     EXPECT_TRUE(view.status_label()->text().startsWith(QStringLiteral("⚠ 條碼在此標籤紙（寬 20mm）")));
+    // Shown as an error through the stylesheet's status colours.
+    EXPECT_EQ(view.status_label()->objectName(), QStringLiteral("statusLabel"));
+    EXPECT_EQ(view.status_label()->property("role").toString(), QStringLiteral("danger"));
 
     left.barcode_type = BarcodeType::QR;
     save_template(left);
     scan(view, QStringLiteral("ABCDEFGHI"));
     EXPECT_TRUE(view.status_label()->text().isEmpty());
+
+    // A QR symbol of version 2 on the 30 x 20 mm roll's 64-pixel square.
+    add(QStringLiteral("ABCD-1234-XY-5678-PQRS-9"));
+    LabelTemplate qr = DEFAULT_LABEL_TEMPLATE;
+    qr.barcode_type = BarcodeType::QR;
+    save_template(qr);
+    choose_spec(view, QStringLiteral("熱感標籤捲 30×20mm"));
+    scan(view, QStringLiteral("ABCD-1234-XY-5678-PQRS-9"));
+    EXPECT_TRUE(view.status_label()->text().startsWith(QStringLiteral("⚠ QR 碼在此標籤紙（寬 30mm）")));
 }
 
 TEST_F(LabelPrintViewTest, UnencodableSkuKeepsTheScreenUsable)
