@@ -45,8 +45,9 @@ QString dash_if_empty(const std::optional<QString> &text)
 }  // namespace
 
 StockTableModel::StockTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : ListModel(column_keys(), column_labels(), parent)
 {
+    set_value_columns({STOCK, REORDER});
 }
 
 QStringList StockTableModel::column_keys()
@@ -86,67 +87,30 @@ void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> ca
             QString::number(row.stock_qty), QString::number(row.reorder_point),
             known ? dash_if_empty(item->created_at) : PLACEHOLDER_DASH});
     }
-    beginResetModel();
-    _rows = std::move(rows);
-    _category_names = std::move(category_names);
-    _supplier_names = std::move(supplier_names);
-    _items = std::move(items);
-    _texts = std::move(texts);
-    endResetModel();
+    reset_rows(std::move(texts), [&] {
+        _rows = std::move(rows);
+        _category_names = std::move(category_names);
+        _supplier_names = std::move(supplier_names);
+        _items = std::move(items);
+    });
 }
 
-int StockTableModel::rowCount(const QModelIndex &parent) const
+QVariant StockTableModel::sort_value(int row, int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+    const StockLevel &level = _rows.at(row);
+    return column == STOCK ? level.stock_qty : level.reorder_point;
 }
 
-int StockTableModel::columnCount(const QModelIndex &parent) const
+QVariant StockTableModel::row_tint(int row) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
-}
-
-QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
-        return {};
-    if (role == Qt::DisplayRole)
-        return column_labels().at(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (_rows.at(row).is_low())
+        return QBrush(QColor(229, 57, 53, 38));
     return {};
 }
 
-QVariant StockTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= COLUMN_COUNT)
-        return {};
-    const StockLevel &row = _rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return _texts[static_cast<size_t>(index.row())].at(index.column());
-    case Qt::EditRole:
-        if (index.column() == STOCK)
-            return row.stock_qty;
-        if (index.column() == REORDER)
-            return row.reorder_point;
-        return _texts[static_cast<size_t>(index.row())].at(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case Qt::BackgroundRole:
-        if (row.is_low())
-            return QBrush(QColor(229, 57, 53, 38));
-        return {};
-    default:
-        return {};
-    }
-}
-
 StockFilterProxy::StockFilterProxy(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ListProxy(parent)
 {
-    setFilterKeyColumn(-1);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    setSortRole(Qt::EditRole);
 }
 
 void StockFilterProxy::set_stock_mode(int mode)
@@ -155,10 +119,8 @@ void StockFilterProxy::set_stock_mode(int mode)
     invalidateFilter();
 }
 
-bool StockFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+bool StockFilterProxy::accepts_row(int source_row) const
 {
-    if (!QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent))
-        return false;
     if (_mode == ALL)
         return true;
     const auto *stock = qobject_cast<const StockTableModel *>(sourceModel());

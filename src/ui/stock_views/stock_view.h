@@ -2,14 +2,12 @@
 
 #include "models/records.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/list_model.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
-#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -23,20 +21,14 @@ class Repositories;
 class SearchBar;
 class TablePager;
 
-// The live stock of the active items; texts are computed once per load, since
-// sorting and filtering read them over and over.
-class StockTableModel : public QAbstractTableModel {
+// The live stock of the active items; low stock tints its row.
+class StockTableModel : public ListModel {
     Q_OBJECT
 
 public:
     enum Column { NAME, SKU, SPEC, CATEGORY, SUPPLIER, LOCATION, STOCK, REORDER, CREATED, COLUMN_COUNT };
 
     explicit StockTableModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     // Rows and lookups replaced as one reset.
     void set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names, QHash<qint64, QString> supplier_names,
@@ -46,16 +38,19 @@ public:
     static QStringList column_keys();
     static QStringList column_labels();
 
+protected:
+    QVariant sort_value(int row, int column) const override;
+    QVariant row_tint(int row) const override;
+
 private:
     QList<StockLevel> _rows;
     QHash<qint64, QString> _category_names;
     QHash<qint64, QString> _supplier_names;
     QHash<qint64, Item> _items;
-    std::vector<QStringList> _texts;
 };
 
 // Text over every column's shown text first, then the stock mode.
-class StockFilterProxy : public QSortFilterProxyModel {
+class StockFilterProxy : public ListProxy {
     Q_OBJECT
 
 public:
@@ -66,7 +61,7 @@ public:
     int stock_mode() const { return _mode; }
 
 protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool accepts_row(int source_row) const override;
 
 private:
     int _mode = ALL;
