@@ -64,8 +64,6 @@ QString status_tone(WorkOrderStatus status)
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
     : ListModel(column_keys(), column_labels(), parent)
     , _clock([] { return QDate::currentDate(); })
-    , _status_labels {work_order_status_label(WorkOrderStatus::OPEN),
-          work_order_status_label(WorkOrderStatus::REPAIRING), work_order_status_label(WorkOrderStatus::CLOSED)}
     , _warranty_labels {warranty_status_label(QString::fromLatin1(STATUS_ACTIVE)),
           warranty_status_label(QString::fromLatin1(STATUS_SOON)),
           warranty_status_label(QString::fromLatin1(STATUS_EXPIRED))}
@@ -139,12 +137,16 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
     return {};
 }
 
-void WorkOrderTableModel::set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
+WorkOrderTableModel::Rows WorkOrderTableModel::build(
+    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
 {
-    std::vector<Row> rows;
-    std::vector<QStringList> texts;
-    rows.reserve(static_cast<size_t>(orders.size()));
-    texts.reserve(static_cast<size_t>(orders.size()));
+    // Looked up once per load, not once per row.
+    QHash<WorkOrderStatus, QString> status_labels;
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
+        status_labels.insert(status, work_order_status_label(status));
+    Rows rows;
+    rows.orders.reserve(static_cast<size_t>(orders.size()));
+    rows.texts.reserve(static_cast<size_t>(orders.size()));
     for (const WorkOrder &order : orders) {
         QString customer = PLACEHOLDER_DASH;
         if (order.customer_id) {
@@ -152,13 +154,18 @@ void WorkOrderTableModel::set_rows(const QList<WorkOrder> &orders, const QHash<q
                 customer = *found;
         }
         // The warranty column's text follows the day: text() builds it.
-        texts.push_back({order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
-            _status_labels.value(static_cast<int>(order.status), PLACEHOLDER_DASH), QString(),
-            text_or_dash(order.created_at), text_or_dash(order.updated_at)});
-        rows.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
+        rows.texts.push_back({order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
+            status_labels.value(order.status, PLACEHOLDER_DASH), QString(), text_or_dash(order.created_at),
+            text_or_dash(order.updated_at)});
+        rows.orders.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
-    reset_rows(std::move(texts), [&] {
-        _rows = std::move(rows);
+    return rows;
+}
+
+void WorkOrderTableModel::set_rows(Rows rows)
+{
+    reset_rows(std::move(rows.texts), [&] {
+        _rows = std::move(rows.orders);
         _warranty_texts.clear();
         _texts_day = QDate();
     });
@@ -285,22 +292,28 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     connect(_export_button, &QPushButton::clicked, this,
         [this] { export_table_to_csv(this, _proxy, Tr::tr("維修工單.csv")); });
 
-    // The list reloads on every show as well as after every data change.
-    _refresh = new LazyRefresh(
-        this, [this] { reload(); }, LazyRefresh::ShowReload::Always);
+    // The list reloads after every data change, and on a show once the day changed.
+    _refresh = new LazyRefresh(this, [this] { reload(); });
     reload();
 }
 
 void WorkOrderView::reload()
 {
-    guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"), [this] {
-        QHash<qint64, QString> names;
-        for (const Partner &partner : _repositories.partner.list_all(QString(ROLE_CUSTOMER), true)) {
-            if (partner.id)
-                names.insert(*partner.id, partner.name);
-        }
-        _model->set_rows(_repositories.work_order.list_all(), names);
-    });
+    _load.start(
+        this, _repositories,
+        [](Repositories &reader) {
+            QHash<qint64, QString> names;
+            for (const Partner &partner : reader.partner.list_all(QString(ROLE_CUSTOMER), true)) {
+                if (partner.id)
+                    names.insert(*partner.id, partner.name);
+            }
+            return WorkOrderTableModel::build(reader.work_order.list_all(), names);
+        },
+        [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
+        [](const std::exception_ptr &failure) {
+            guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),
+                [&] { std::rethrow_exception(failure); });
+        });
 }
 
 void WorkOrderView::refresh_data()

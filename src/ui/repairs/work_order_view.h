@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 #include "ui/widgets/list_model.h"
 
@@ -38,10 +39,22 @@ public:
     enum Column { ORDER_NO, CUSTOMER, DEVICE, FAULT, STATUS, WARRANTY, CREATED, UPDATED, COLUMN_COUNT };
     using Clock = std::function<QDate()>;
 
+    struct Row {
+        WorkOrder order;
+        std::optional<QDate> expiry;  // parsed once at load
+    };
+    // The orders with their shown texts; built anywhere, off the GUI thread too.
+    struct Rows {
+        std::vector<Row> orders;
+        std::vector<QStringList> texts;
+    };
+
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Replaces orders and customer names in one reset; orders as listed (newest first).
-    void set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Orders as listed (newest first) with their customers' names.
+    static Rows build(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Replaces the rows in one reset.
+    void set_rows(Rows rows);
     const WorkOrder &order_at(int row) const;
     QString text(int row, int column) const override;
     // "active", "soon" or "expired" today; absent without a warranty.
@@ -58,17 +71,11 @@ protected:
     QVariant cell_data(int row, int column, int role) const override;
 
 private:
-    struct Row {
-        WorkOrder order;
-        std::optional<QDate> expiry;  // parsed once at load
-    };
-
     QDate today() const { return _clock(); }
     const QString &warranty_text(int row, const QDate &today) const;
 
     std::vector<Row> _rows;
     Clock _clock;
-    QStringList _status_labels;  // in WORK_ORDER_STATUSES order
     QStringList _warranty_labels;  // active, soon, expired
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;
@@ -136,6 +143,7 @@ private:
     QLabel *_empty_hint = nullptr;
     TablePager *_pager = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
 };
 
 }  // namespace tolvane

@@ -63,12 +63,12 @@ QStringList StockTableModel::column_labels()
         Tr::tr("目前庫存"), Tr::tr("安全庫存量"), Tr::tr("建立時間")};
 }
 
-void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names,
-    QHash<qint64, QString> supplier_names, QHash<qint64, Item> items)
+StockTableModel::Rows StockTableModel::build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
+    const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items)
 {
     std::vector<QStringList> texts;
-    texts.reserve(static_cast<size_t>(rows.size()));
-    for (const StockLevel &row : std::as_const(rows)) {
+    texts.reserve(static_cast<size_t>(levels.size()));
+    for (const StockLevel &row : std::as_const(levels)) {
         const auto item = items.constFind(row.item_id);
         const bool known = item != items.constEnd();
         QString category = PLACEHOLDER_DASH;
@@ -87,12 +87,12 @@ void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> ca
             QString::number(row.stock_qty), QString::number(row.reorder_point),
             known ? dash_if_empty(item->created_at) : PLACEHOLDER_DASH});
     }
-    reset_rows(std::move(texts), [&] {
-        _rows = std::move(rows);
-        _category_names = std::move(category_names);
-        _supplier_names = std::move(supplier_names);
-        _items = std::move(items);
-    });
+    return {std::move(levels), std::move(texts)};
+}
+
+void StockTableModel::set_rows(Rows rows)
+{
+    reset_rows(std::move(rows.texts), [&] { _rows = std::move(rows.levels); });
 }
 
 QVariant StockTableModel::sort_value(int row, int column) const
@@ -130,6 +130,53 @@ bool StockFilterProxy::accepts_row(int source_row) const
     return _mode == LOW ? row.is_low() : row.stock_qty <= 0;
 }
 
+namespace {
+
+// Every read of the list and its texts, on a worker.
+StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id)
+{
+    QHash<qint64, QString> categories;
+    for (const Category &category : repositories.category.list_all())
+        categories.insert(category.id.value_or(0), category.name);
+    QHash<qint64, QString> suppliers;
+    for (const Partner &partner : repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
+        suppliers.insert(partner.id.value_or(0), partner.name);
+    QHash<qint64, Item> items;
+    QList<Item> active_items = repositories.item.list_all();
+    items.reserve(active_items.size());
+    for (Item &item : active_items) {
+        const qint64 id = item.id.value_or(0);
+        items.insert(id, std::move(item));
+    }
+
+    QList<StockLevel> rows;
+    if (warehouse_id == ALL_WAREHOUSES) {
+        rows = repositories.stock.list_all();
+    } else {
+        const QList<WarehouseStockRow> stocked = repositories.stock.list_by_warehouse(warehouse_id);
+        rows.reserve(stocked.size());
+        for (const WarehouseStockRow &entry : stocked) {
+            StockLevel level;
+            level.item_id = entry.item_id;
+            level.sku = entry.sku;
+            level.name = entry.name;
+            level.stock_qty = entry.quantity;
+            const auto item = items.constFind(entry.item_id);
+            if (item != items.constEnd()) {
+                level.spec = item->spec;
+                level.unit = item->unit;
+                level.location = item->location;
+                level.category_id = item->category_id;
+                level.reorder_point = item->reorder_point;
+            }
+            rows.append(std::move(level));
+        }
+    }
+    return StockTableModel::build(std::move(rows), categories, suppliers, items);
+}
+
+}  // namespace
+
 StockView::StockView(Repositories &repositories, QWidget *parent)
     : QWidget(parent)
     , _repositories(repositories)
@@ -140,7 +187,7 @@ StockView::StockView(Repositories &repositories, QWidget *parent)
             _refill_warehouses();
             _reload();
         },
-        LazyRefresh::ShowReload::Always);
+        LazyRefresh::ShowReload::WhenStale);
 
     _model = new StockTableModel(this);
     _proxy = new StockFilterProxy(this);
@@ -230,46 +277,11 @@ void StockView::_refill_warehouses()
 
 void StockView::_reload()
 {
-    QHash<qint64, QString> categories;
-    for (const Category &category : _repositories.category.list_all())
-        categories.insert(category.id.value_or(0), category.name);
-    QHash<qint64, QString> suppliers;
-    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
-        suppliers.insert(partner.id.value_or(0), partner.name);
-    QHash<qint64, Item> items;
-    QList<Item> active_items = _repositories.item.list_all();
-    items.reserve(active_items.size());
-    for (Item &item : active_items) {
-        const qint64 id = item.id.value_or(0);
-        items.insert(id, std::move(item));
-    }
-
     const QVariant choice = _warehouse_combo->currentData();
     const qint64 warehouse_id = choice.isValid() ? choice.toLongLong() : ALL_WAREHOUSES;
-    QList<StockLevel> rows;
-    if (warehouse_id == ALL_WAREHOUSES) {
-        rows = _repositories.stock.list_all();
-    } else {
-        const QList<WarehouseStockRow> stocked = _repositories.stock.list_by_warehouse(warehouse_id);
-        rows.reserve(stocked.size());
-        for (const WarehouseStockRow &entry : stocked) {
-            StockLevel level;
-            level.item_id = entry.item_id;
-            level.sku = entry.sku;
-            level.name = entry.name;
-            level.stock_qty = entry.quantity;
-            const auto item = items.constFind(entry.item_id);
-            if (item != items.constEnd()) {
-                level.spec = item->spec;
-                level.unit = item->unit;
-                level.location = item->location;
-                level.category_id = item->category_id;
-                level.reorder_point = item->reorder_point;
-            }
-            rows.append(std::move(level));
-        }
-    }
-    _model->set_rows(std::move(rows), std::move(categories), std::move(suppliers), std::move(items));
+    _load.start(
+        this, _repositories, [warehouse_id](Repositories &reader) { return read_stock(reader, warehouse_id); },
+        [this](StockTableModel::Rows rows) { _model->set_rows(std::move(rows)); });
 }
 
 void StockView::request_stocktake(int proxy_row)

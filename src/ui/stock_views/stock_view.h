@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 #include "ui/widgets/list_model.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -28,11 +30,18 @@ class StockTableModel : public ListModel {
 public:
     enum Column { NAME, SKU, SPEC, CATEGORY, SUPPLIER, LOCATION, STOCK, REORDER, CREATED, COLUMN_COUNT };
 
+    // The rows with their shown texts; built anywhere, off the GUI thread too.
+    struct Rows {
+        QList<StockLevel> levels;
+        std::vector<QStringList> texts;
+    };
+
     explicit StockTableModel(QObject *parent = nullptr);
 
-    // Rows and lookups replaced as one reset.
-    void set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names, QHash<qint64, QString> supplier_names,
-        QHash<qint64, Item> items);
+    static Rows build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
+        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items);
+    // Replaces the rows as one reset.
+    void set_rows(Rows rows);
     const StockLevel &stock_at(int row) const { return _rows.at(row); }
 
     static QStringList column_keys();
@@ -44,9 +53,6 @@ protected:
 
 private:
     QList<StockLevel> _rows;
-    QHash<qint64, QString> _category_names;
-    QHash<qint64, QString> _supplier_names;
-    QHash<qint64, Item> _items;
 };
 
 // Text over every column's shown text first, then the stock mode.
@@ -108,6 +114,7 @@ private:
     TablePager *_pager = nullptr;
     QPushButton *_export_button = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
 };
 
 }  // namespace tolvane
