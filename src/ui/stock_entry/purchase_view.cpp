@@ -156,7 +156,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
     connect(broom, &QPushButton::clicked, this, [this] { _guard([this] { _clear_form(); }); });
 
     _populate_combos();
-    _refresh_name_completer(_repos.item.list_all(false));
+    _reload_name_completer();
     _apply_remembered_defaults();
     _fill_auto_sku();
     _check_sku();
@@ -199,10 +199,8 @@ void PurchaseView::_reload()
 {
     _populate_combos();
     populate_warehouse_combo(_warehouse, _repos);
-    // One read of the items for both completers.
-    const QList<Item> items = _repos.item.list_all(false);
-    _refresh_name_completer(items);
-    _picker->reload(items);
+    _reload_name_completer();
+    _picker->reload();
     // A staged row being edited keeps what it shows, or "update" would store
     // the fresh proposal and the remembered defaults in it.
     if (_batch->editing_index())
@@ -234,6 +232,13 @@ void PurchaseView::_populate_combos()
     refill_values(_unit, _repos.field_option.list_values(FIELD_UNIT));
     refill_values(_location, _repos.field_option.list_values(FIELD_LOCATION));
     refill_values(_operator, _repos.field_option.list_values(FIELD_OPERATOR));
+}
+
+void PurchaseView::_reload_name_completer()
+{
+    _name_load.start(
+        this, _repos, [](Repositories &reader) { return reader.item.list_all(false); },
+        [this](const QList<Item> &items) { _refresh_name_completer(items); });
 }
 
 void PurchaseView::_refresh_name_completer(const QList<Item> &items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 #include "ui/stock_entry/purchase/entry.h"
 #include "ui/stock_entry/purchase/form_builders.h"
@@ -72,6 +73,8 @@ private:
     void _guard(const std::function<void()> &body);
     void _reload();
     void _populate_combos();
+    // Reads the active items on a worker, then refreshes the name completer.
+    void _reload_name_completer();
     void _refresh_name_completer(const QList<Item> &items);
     void _apply_remembered_defaults();
     void _fill_auto_sku();
@@ -107,6 +110,7 @@ private:
     bool _track_serial = false;
     BatchStaging<PurchaseEntry> *_batch = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _name_load;
     PhotoSources _photo_sources;
 
     // Item card.

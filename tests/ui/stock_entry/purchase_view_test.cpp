@@ -1,7 +1,10 @@
 #include "ui/stock_entry/purchase_view.h"
 
+#include "ui/kit/async.h"
+
 #include "services/attachments.h"
 #include "stores/sku_policy_store.h"
+#include "ui/kit/async.h"
 #include "ui/kit/data_bus.h"
 #include "ui/photos/photo_upload.h"
 #include "ui/screen_fixture.h"
@@ -341,6 +344,7 @@ TEST_F(PurchaseViewTest, TheNameCompleterMatchesNamesOnlyAndPickingEntersRestock
     battery.spec = QStringLiteral("螢幕用");
     repos().item.add(battery);
     open();
+    ASSERT_TRUE(wait_for_async()) << "the names load on a worker";
     QCompleter *completer = child<QLineEdit>("nameEdit")->completer();
     ASSERT_NE(completer, nullptr);
     completer->setCompletionPrefix(QStringLiteral("電池"));

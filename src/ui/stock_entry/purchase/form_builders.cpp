@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -208,6 +210,9 @@ void build_name_completer(PurchaseView &view)
     view._name_completer->setCaseSensitivity(Qt::CaseInsensitive);
     view._name_completer->setModelSorting(QCompleter::UnsortedModel);
     view._name_completer->setMaxVisibleItems(MAX_COMPLETER_ITEMS);
+    // Rows of one line each: neither a restyle nor the list measures every item's text.
+    if (auto *list = qobject_cast<QListView *>(view._name_completer->popup()))
+        list->setUniformItemSizes(true);
     view._name->setCompleter(view._name_completer);
     QObject::connect(view._name_completer, qOverload<const QModelIndex &>(&QCompleter::activated), &view,
         [&view](const QModelIndex &index) {
