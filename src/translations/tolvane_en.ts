@@ -1479,16 +1479,16 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
     <message>
-        <source>無法刪除照片 %1</source>
-        <translation>Cannot delete the photo %1</translation>
-    </message>
-    <message>
         <source>無法建立資料夾 %1</source>
         <translation>Cannot create the folder %1</translation>
     </message>
     <message>
         <source>完整備份不能存成使用中的資料庫檔案</source>
         <translation>The full backup cannot be saved over the database in use</translation>
+    </message>
+    <message>
+        <source>無法搬移資料夾 %1：%2</source>
+        <translation>Cannot move the folder %1: %2</translation>
     </message>
 </context>
 <context>
