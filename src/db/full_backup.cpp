@@ -193,6 +193,16 @@ void report_progress(zip_t *, double fraction, void *state)
     }
 }
 
+int ask_cancelled(zip_t *, void *state)
+{
+    const auto *cancelled = static_cast<const std::function<bool()> *>(state);
+    try {
+        return (*cancelled)() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 // Tells progress how many of the members' bytes are through.
 class ProgressMeter {
 public:
@@ -682,7 +692,7 @@ QString full_backup_file_name(const QDate &date)
 }
 
 QString create_full_backup(const QString &zip_path, const QString &db_path, const QString &attachments_dir,
-    const FullBackupSettings &settings, const FullBackupProgress &progress)
+    const FullBackupSettings &settings, const FullBackupProgress &progress, const std::function<bool()> &cancelled)
 {
     // Writing the archive over the live file or its journal would destroy
     // the data it is meant to save.
@@ -697,6 +707,11 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
     QTemporaryDir work {export_work_template()};
     valid_temporary(work);
     const QString snapshot = backup_database(db_path, work.filePath(QString::fromLatin1(DB_MEMBER)));
+    const auto stop_if_cancelled = [&] {
+        if (cancelled && cancelled())
+            throw RuntimeError(Tr::tr("已取消匯出完整備份"));
+    };
+    stop_if_cancelled();
 
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto &[key, value] : settings)
@@ -725,8 +740,13 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
     if (progress)
         zip_register_progress_callback_with_state(
             archive.get(), 0.001, report_progress, nullptr, const_cast<FullBackupProgress *>(&progress));
-    if (!archive.close())
+    if (cancelled)
+        zip_register_cancel_callback_with_state(archive.get(), ask_cancelled, nullptr,
+            const_cast<std::function<bool()> *>(&cancelled));
+    if (!archive.close()) {
+        stop_if_cancelled();
         throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+    }
     return zip_path;
 }
 

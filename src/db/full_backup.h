@@ -36,8 +36,11 @@ QString full_backup_file_name(const QDate &date);
 // from backup_database; a missing attachments folder adds no photos. Raises
 // ValidationError when zip_path is the live database or one of its
 // companions, and the error of a failed snapshot, photo read or zip write.
+// Once `cancelled` answers true the export stops, leaves nothing behind and
+// raises RuntimeError.
 QString create_full_backup(const QString &zip_path, const QString &db_path, const QString &attachments_dir,
-    const FullBackupSettings &settings, const FullBackupProgress &progress = {});
+    const FullBackupSettings &settings, const FullBackupProgress &progress = {},
+    const std::function<bool()> &cancelled = {});
 
 // Whether the file is an archive this program can restore: a readable zip
 // with an "inventory.db" member that passes the same check as a database

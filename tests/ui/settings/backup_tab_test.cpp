@@ -7,6 +7,7 @@
 #include "stores/label_template_store.h"
 #include "stores/shop_profile_store.h"
 #include "support/db_fixture.h"
+#include "ui/kit/async.h"
 #include "ui/settings/backup_scheduler.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString first = dir(QStringLiteral("out")) + QStringLiteral("/a.db");
     answer(first);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(is_valid_database(first));
     EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
 
@@ -104,6 +106,7 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString second = path(QStringLiteral("out/b.db"));
     answer(second);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(QFile::exists(external + QStringLiteral("/b.db")));
     EXPECT_TRUE(status(tab).isEmpty());
 
@@ -111,11 +114,13 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString third = external + QStringLiteral("/c.db");
     answer(third);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab),
         QStringLiteral("已備份到：%1（但複製到外部位置失敗，請檢查外部資料夾）").arg(QDir::toNativeSeparators(third)));
 
     answer(QString());
     tab.backup_now();  // cancelled: nothing changes
+    ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(status(tab).isEmpty());
 }
 
@@ -132,6 +137,7 @@ TEST_F(BackupTabTest, RestoreRefusesAnInvalidFileBeforeAsking)
     BoxAnswerer boxes(true);
     answer(bogus);
     tab.restore_backup();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab), QStringLiteral("還原失敗：選取的檔案不是有效的資料庫備份。")) << status(tab).toStdString();
     EXPECT_EQ(boxes.shown(), 0);
     EXPECT_EQ(reset.count(), 0);
@@ -149,6 +155,7 @@ TEST_F(BackupTabTest, RestoreReplacesTheDataAndAnnouncesIt)
     {
         BoxAnswerer no(false);
         tab.restore_backup();
+        ASSERT_TRUE(wait_for_async());
         EXPECT_EQ(no.shown(), 1);
     }
     EXPECT_EQ(reset.count(), 0);
@@ -156,6 +163,7 @@ TEST_F(BackupTabTest, RestoreReplacesTheDataAndAnnouncesIt)
     {
         BoxAnswerer yes(true);
         tab.restore_backup();
+        ASSERT_TRUE(wait_for_async());
     }
     EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(repos().category.list_all().isEmpty());
@@ -249,6 +257,7 @@ TEST_F(BackupTabTest, FullRestoreAppliesTheArchivedPreferencesAndNamesTheDamaged
         {
             BoxAnswerer yes(true);
             tab.restore_full();
+            ASSERT_TRUE(wait_for_async());
             EXPECT_EQ(yes.shown(), 1);
         }
         EXPECT_EQ(reset.count(), 1);
@@ -264,12 +273,14 @@ TEST_F(BackupTabTest, FullBackupCarriesTheCurrentPreferences)
     const QString zip = path(QStringLiteral("export/full.zip"));
     answer(zip);
     tab.export_full_backup();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
     ASSERT_TRUE(is_valid_full_backup(zip));
 
     save_shop_profile(ShopProfile {}, _settings);
     BoxAnswerer yes(true);
     tab.restore_full();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(load_shop_profile(_settings).shop_name, QStringLiteral("阿明"));
 
     const QString bogus = path(QStringLiteral("export/not.zip"));
@@ -279,6 +290,7 @@ TEST_F(BackupTabTest, FullBackupCarriesTheCurrentPreferences)
     file.close();
     answer(bogus);
     tab.restore_full();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab), QStringLiteral("還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。"));
 }
 
