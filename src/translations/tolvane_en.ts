@@ -882,6 +882,30 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>已清除外部備份位置，往後僅備份到本機。</source>
         <translation>External backup location cleared; backups go to this computer only from now on.</translation>
     </message>
+    <message>
+        <source>正在備份資料庫…</source>
+        <translation>Backing up the database...</translation>
+    </message>
+    <message>
+        <source>正在檢查備份…</source>
+        <translation>Checking the backup...</translation>
+    </message>
+    <message>
+        <source>正在還原資料庫…</source>
+        <translation>Restoring the database...</translation>
+    </message>
+    <message>
+        <source>正在匯出完整備份…</source>
+        <translation>Exporting the full backup...</translation>
+    </message>
+    <message>
+        <source>正在檢查完整備份…</source>
+        <translation>Checking the full backup...</translation>
+    </message>
+    <message>
+        <source>正在還原完整備份…</source>
+        <translation>Restoring the full backup...</translation>
+    </message>
 </context>
 <context>
     <name>BarChart</name>
@@ -1489,6 +1513,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <message>
         <source>無法搬移資料夾 %1：%2</source>
         <translation>Cannot move the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>已取消匯出完整備份</source>
+        <translation>The full backup export was cancelled</translation>
     </message>
 </context>
 <context>
@@ -4801,6 +4829,17 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>已匯出 %1 筆到「%2」</source>
         <translation>Exported %1 rows to &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -27,8 +27,9 @@ TaskDialog::TaskDialog(QWidget *parent, const QString &label, bool cancellable)
     setMinimumWidth(360);
     set_cancellable(cancellable);
     _progress = TaskProgress::create(this, [this](qint64 done, qint64 total) { _show(done, total); });
-    // The dialog stays up (and modal) until the task has stopped.
-    disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+    // The dialog stays up (and modal) until the task has stopped. Qt makes
+    // this connection by name, so only a disconnect by name undoes it.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     connect(this, &QProgressDialog::canceled, this, [this] {
         _progress->cancel();
         setLabelText(Tr::tr("正在取消…"));
