@@ -42,9 +42,10 @@ constexpr QLatin1StringView RESTORE_WORK_PREFIX {"tolvane-restore-"};
 constexpr QLatin1StringView EXPORT_WORK_PREFIX {"tolvane-export-"};
 // Length of the XXXXXX a QTemporaryDir template ends in.
 constexpr qsizetype WORK_SUFFIX_LENGTH = 6;
-// The integrity check runs about this many virtual machine steps per page;
+// The integrity check runs about this many virtual machine steps per page
+// (962 on the benchmark shop);
 // the progress shown is an estimate from the page count.
-constexpr qint64 CHECK_STEPS_PER_PAGE = 2000;
+constexpr qint64 CHECK_STEPS_PER_PAGE = 1000;
 constexpr int CHECK_PROGRESS_EVERY = 10000;
 
 // Emptied in this order, so each table goes before the rows it refers to.

@@ -18,7 +18,12 @@ constexpr int STEPS = 1000;
 
 TaskDialog::TaskDialog(QWidget *parent, const QString &label, bool cancellable)
     : QProgressDialog(label, QString(), 0, 0, parent)
+    , _bar(new QProgressBar(this))
 {
+    // Fed directly: QProgressDialog::setValue spins the event loop of a modal
+    // dialog, where the task's delivery could delete the dialog under it.
+    _bar->setRange(0, 0);
+    setBar(_bar);
     setObjectName(QStringLiteral("taskDialog"));
     setWindowModality(Qt::ApplicationModal);
     setAutoClose(false);
@@ -64,9 +69,9 @@ void TaskDialog::_show(qint64 done, qint64 total)
 {
     if (total <= 0)
         return;
-    if (maximum() != STEPS)
-        setRange(0, STEPS);
-    setValue(int(std::clamp<qint64>(done * STEPS / total, 0, STEPS)));
+    if (_bar->maximum() != STEPS)
+        _bar->setRange(0, STEPS);
+    _bar->setValue(int(std::clamp<qint64>(done * STEPS / total, 0, STEPS)));
 }
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "ui/kit/async.h"
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <memory>
 #include <utility>
@@ -36,6 +37,7 @@ private:
     void _show(qint64 done, qint64 total);
 
     std::shared_ptr<TaskProgress> _progress;
+    QProgressBar *_bar;
     bool _cancellable = false;
 };
 
