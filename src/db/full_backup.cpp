@@ -741,8 +741,8 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
         zip_register_progress_callback_with_state(
             archive.get(), 0.001, report_progress, nullptr, const_cast<FullBackupProgress *>(&progress));
     if (cancelled)
-        zip_register_cancel_callback_with_state(archive.get(), ask_cancelled, nullptr,
-            const_cast<std::function<bool()> *>(&cancelled));
+        zip_register_cancel_callback_with_state(
+            archive.get(), ask_cancelled, nullptr, const_cast<std::function<bool()> *>(&cancelled));
     if (!archive.close()) {
         stop_if_cancelled();
         throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
