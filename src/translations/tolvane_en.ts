@@ -882,6 +882,30 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>已清除外部備份位置，往後僅備份到本機。</source>
         <translation>External backup location cleared; backups go to this computer only from now on.</translation>
     </message>
+    <message>
+        <source>正在備份資料庫…</source>
+        <translation>Backing up the database...</translation>
+    </message>
+    <message>
+        <source>正在檢查備份…</source>
+        <translation>Checking the backup...</translation>
+    </message>
+    <message>
+        <source>正在還原資料庫…</source>
+        <translation>Restoring the database...</translation>
+    </message>
+    <message>
+        <source>正在匯出完整備份…</source>
+        <translation>Exporting the full backup...</translation>
+    </message>
+    <message>
+        <source>正在檢查完整備份…</source>
+        <translation>Checking the full backup...</translation>
+    </message>
+    <message>
+        <source>正在還原完整備份…</source>
+        <translation>Restoring the full backup...</translation>
+    </message>
 </context>
 <context>
     <name>BarChart</name>
@@ -1483,16 +1507,20 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
     <message>
-        <source>無法刪除照片 %1</source>
-        <translation>Cannot delete the photo %1</translation>
-    </message>
-    <message>
         <source>無法建立資料夾 %1</source>
         <translation>Cannot create the folder %1</translation>
     </message>
     <message>
         <source>完整備份不能存成使用中的資料庫檔案</source>
         <translation>The full backup cannot be saved over the database in use</translation>
+    </message>
+    <message>
+        <source>無法搬移資料夾 %1：%2</source>
+        <translation>Cannot move the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>已取消匯出完整備份</source>
+        <translation>The full backup export was cancelled</translation>
     </message>
 </context>
 <context>
@@ -4805,6 +4833,17 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>已匯出 %1 筆到「%2」</source>
         <translation>Exported %1 rows to &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "services/barcode/symbols.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/guard.h"
+#include "ui/kit/restore_gate.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/buttons.h"
@@ -237,19 +238,19 @@ PageText page_text()
 struct PhotoUploadHandOff {
     static void deliver(const QPointer<PhotoUploadDialog> &dialog, const QString &kind, qint64 id, const QString &path)
     {
+        const auto record = [dialog, kind, id, path] {
+            if (dialog) {
+                dialog->_record(kind, id, path);
+                return;
+            }
+            if (kind == KIND_PENDING)
+                return;
+            qCWarning(lcPhotoUpload).noquote() << "上傳視窗已關閉，刪除未入帳的照片：" + path;
+            guard_log(lcPhotoUpload(), QStringLiteral("刪除未入帳的照片失敗"), [&] { delete_attachment_file(path); });
+        };
+        // A row written while a restore replaces the database would be lost.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [dialog, kind, id, path] {
-                if (dialog) {
-                    dialog->_record(kind, id, path);
-                    return;
-                }
-                if (kind == KIND_PENDING)
-                    return;
-                qCWarning(lcPhotoUpload).noquote() << "上傳視窗已關閉，刪除未入帳的照片：" + path;
-                guard_log(
-                    lcPhotoUpload(), QStringLiteral("刪除未入帳的照片失敗"), [&] { delete_attachment_file(path); });
-            },
+            QCoreApplication::instance(), [record] { after_restore(QCoreApplication::instance(), record); },
             Qt::QueuedConnection);
     }
 };

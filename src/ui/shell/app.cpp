@@ -2,7 +2,9 @@
 
 #include "config.h"
 #include "data_location.h"
+#include "db/backup.h"
 #include "db/connection.h"
+#include "db/full_backup.h"
 #include "db/init_db.h"
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
@@ -103,6 +105,10 @@ int run_app(int argc, char **argv)
         // Declared in this order so they go in reverse: windows, then the
         // repositories, then the connection.
         const std::unique_ptr<SQLite::Database> connection = get_connection(config::db_path());
+        // A full restore cut short leaves the photo folder to match the database.
+        guard_log(lcApp(), QStringLiteral("無法完成中斷的完整還原"),
+            [&] { finish_interrupted_full_restore(*connection, config::attachments_dir()); });
+        remove_stale_restore_copies();
         Repositories repositories(*connection);
         // Beside the first window rather than before it: on a large shop the
         // copy takes seconds. Destroyed after the windows, so quitting waits for it.

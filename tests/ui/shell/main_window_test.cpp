@@ -310,7 +310,9 @@ TEST_F(MainWindowTest, CloseSavesTheGeometryRunsABackupAndClosesTheDetachedWindo
 
     window->close();
     EXPECT_EQ(settings.value(WINDOW_GEOMETRY_KEY).toByteArray(), window->saveGeometry());
-    EXPECT_EQ(QDir(path("backups")).entryList({"inventory-*.db"}, QDir::Files).size(), 1);
+    // The cycle runs on a worker of its own.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QDir(path("backups")).entryList({"inventory-*.db"}, QDir::Files).size() == 1; }));
     EXPECT_TRUE(window->detached_windows().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());
