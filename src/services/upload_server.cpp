@@ -481,6 +481,7 @@ struct PhotoUploadServer::State {
     std::thread watchdog;
 
     double now() const { return options.clock ? options.clock() : monotonic_seconds(); }
+    double pace_now() const { return options.pace_clock ? options.pace_clock() : monotonic_seconds(); }
 
     std::optional<PairingSession> pairing_copy() const
     {
@@ -733,7 +734,7 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
         if (*upload_data_size > 0) {
             request->body.append(upload_data, qsizetype(*upload_data_size));
             *upload_data_size = 0;
-            const double now = state->now();
+            const double now = state->pace_now();
             with_pace(*state, connection, [&](RequestPace &pace) { pace.received(now, request->body.size()); });
             return MHD_YES;
         }
@@ -774,7 +775,7 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
     request->content_type = content_type ? QByteArray(content_type) : QByteArray();
     request->expected = scan.length;
     request->body.reserve(qsizetype(scan.length));
-    const double now = state->now();
+    const double now = state->pace_now();
     with_pace(*state, connection, [&](RequestPace &pace) { pace.headers_done(now, scan.length); });
     return MHD_YES;
 }
@@ -817,7 +818,7 @@ void on_connection(void *cls, MHD_Connection *connection, void **socket_context,
 {
     auto *server = static_cast<State *>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-        auto *opened = new Connection(server->now());
+        auto *opened = new Connection(server->pace_now());
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         opened->fd = info ? info->connect_fd : MHD_INVALID_SOCKET;
         std::lock_guard lock(server->connections_mutex);
@@ -869,7 +870,7 @@ void watch_connections(State *state)
         state->watchdog_wake.wait_for(lock, std::chrono::milliseconds(WATCHDOG_TICK_MS));
         if (state->watchdog_stop)
             break;
-        const double now = state->now();
+        const double now = state->pace_now();
         for (Connection *c : state->connections) {
             if (c->cut || !c->pace.overdue(now))
                 continue;

@@ -122,7 +122,8 @@ struct UploadServerOptions {
     QString host = QStringLiteral("0.0.0.0");
     quint16 port = 0;
     double ttl_seconds = DEFAULT_TTL_SECONDS;
-    UploadClock clock;  // seconds; a monotonic clock when empty
+    UploadClock clock;  // seconds, for the token's life; a monotonic clock when empty
+    UploadClock pace_clock;  // seconds, for the connection bounds; a monotonic clock when empty
     PageText text = DEFAULT_TEXT;
     int socket_timeout_seconds = SOCKET_TIMEOUT_SECONDS;
     qint64 max_upload_bytes = MAX_UPLOAD_BYTES;

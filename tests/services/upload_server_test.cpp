@@ -56,6 +56,7 @@ protected:
             options.clock = [this] {
                 return _now.load();
             };
+        options.pace_clock = options.clock;
         _server = std::make_unique<PhotoUploadServer>(
             [this](const QString &kind, qint64 id, const QByteArray &bytes) {
                 if (_save_hook)
