@@ -263,6 +263,9 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     _empty_hint->setParent(this);
     root->addWidget(_empty_hint, 1);
     bind_empty_state(_table, _model, _empty_hint, empty_text);
+    // Not "no rows" while the first load is still on its way.
+    _empty_hint->hide();
+    _table->show();
 
     _pager = new TablePager(_table, _proxy, QStringLiteral("work_order"), WorkOrderTableModel::column_keys(),
         WorkOrderTableModel::column_labels(),

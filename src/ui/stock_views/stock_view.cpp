@@ -227,6 +227,9 @@ StockView::StockView(Repositories &repositories, QWidget *parent)
     _empty_hint->setParent(this);
     root->addWidget(_empty_hint, 1);
     bind_empty_state(_table, _model, _empty_hint, empty_text);
+    // Not "no rows" while the first load is still on its way.
+    _empty_hint->hide();
+    _table->show();
 
     _pager = new TablePager(_table, _proxy, QStringLiteral("stock"), StockTableModel::column_keys(),
         StockTableModel::column_labels(), {.default_hidden = {}, .count_unit = Tr::tr("筆料件")}, this);

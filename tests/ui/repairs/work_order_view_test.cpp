@@ -54,6 +54,8 @@ protected:
 TEST_F(WorkOrderViewTest, EmptyListShowsTheHintAndAMissedSearchKeepsTheTable)
 {
     WorkOrderView empty(repos());
+    EXPECT_TRUE(empty.empty_hint()->isHidden()) << "no empty hint before the first load";
+    ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(empty.empty_hint()->isHidden());
     EXPECT_TRUE(empty.table()->isHidden());
     EXPECT_EQ(empty.empty_hint()->text(), QStringLiteral("尚無維修工單 —— 點右上角「新增工單」建立第一筆送修紀錄。"));
