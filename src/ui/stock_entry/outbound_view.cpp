@@ -63,11 +63,6 @@ std::optional<qint64> combo_id(const QComboBox *combo)
     return data.isValid() && !data.isNull() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
 }
 
-QString not_in_stock(const QString &code)
-{
-    return fill_named(Tr::tr("序號「{code}」已不在庫（已售出 / 報廢）"), {{u"code", code}});
-}
-
 }  // namespace
 
 OutboundView::OutboundView(Repositories &repos, QWidget *parent)
@@ -99,7 +94,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_entry(); },
             .commit =
                 [this](const OutboundEntry &entry) {
-                    _commit_entry(_repos, entry, _today().toString(QStringLiteral("yyyy-MM-dd")));
+                    commit_outbound(_repos, entry, _today().toString(QStringLiteral("yyyy-MM-dd")));
                     // Stored already: a failing refill must not keep the entry
                     // staged, or a resubmit would sell it twice.
                     guard_log(lcOutboundView(), QStringLiteral("操作人員與客戶清單重新載入失敗"), [this] {
@@ -235,7 +230,7 @@ void OutboundView::refresh_data()
     _refresh->request();
 }
 
-void OutboundView::_on_submit()
+void OutboundView::stage_and_submit()
 {
     if (_batch->add_current())
         _batch->submit();
@@ -414,7 +409,7 @@ void OutboundView::_on_scan_serial()
     else if (!_current_item || unit->item_id != *_current_item->id)
         set_status(_status, fill_named(Tr::tr("序號「{code}」屬其他料件，無法在此出庫"), {{u"code", code}}), false);
     else
-        set_status(_status, not_in_stock(code), false);
+        set_status(_status, unit_not_in_stock_message(code), false);
     done();
 }
 
@@ -506,53 +501,6 @@ OutboundEntry OutboundView::_collect_entry()
     entry.warehouse_name = _warehouse->currentText();
     entry.serial_ids = serial_ids;
     return entry;
-}
-
-void OutboundView::_commit_entry(Repositories &repos, const OutboundEntry &entry, const QString &sold_at)
-{
-    UnitOfWork unit = repos.unit_of_work();
-    // Against this moment: earlier entries of the same submit count.
-    const qint64 current = repos.stock.quantity_at(entry.item_id, entry.warehouse_id);
-    if (entry.quantity > current) {
-        throw ValidationError(fill_named(
-            Tr::tr("「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。"),
-            {{u"warehouse", entry.warehouse_name}, {u"current", QString::number(current)},
-                {u"quantity", QString::number(entry.quantity)}}));
-    }
-    for (qint64 serial_id : entry.serial_ids) {
-        const std::optional<ItemSerial> picked = repos.serial.get(serial_id);
-        if (!picked)
-            throw ValidationError(not_in_stock(QStringLiteral("#") + QString::number(serial_id)));
-        if (picked->status != QLatin1String(STATUS_IN_STOCK))
-            throw ValidationError(not_in_stock(picked->serial_no));
-    }
-
-    if (!entry.is_sale) {
-        MovementDetails details;
-        details.reason = text_or_null(entry.note);
-        details.operator_ = text_or_null(entry.operator_);
-        details.warehouse_id = entry.warehouse_id;
-        repos.txn.record_scrap(entry.item_id, entry.quantity, details);
-        for (qint64 serial_id : entry.serial_ids)
-            repos.serial.mark_scrapped(serial_id);
-    } else {
-        std::optional<qint64> customer_id;
-        if (!entry.customer_name.isEmpty())
-            customer_id = repos.partner.get_or_create(entry.customer_name, false, true).id;
-        SaleDetails details;
-        details.unit_sell_price = entry.sell_price == 0.0 ? std::nullopt : std::optional<double>(entry.sell_price);
-        details.reference_no = text_or_null(entry.reference_no);
-        details.work_order_id = entry.work_order_id;
-        details.customer_id = customer_id;
-        details.reason = text_or_null(entry.note);
-        details.operator_ = text_or_null(entry.operator_);
-        details.warehouse_id = entry.warehouse_id;
-        const qint64 txn_id = *repos.txn.record_sale(entry.item_id, entry.quantity, details).id;
-        for (qint64 serial_id : entry.serial_ids)
-            repos.serial.mark_sold(serial_id, txn_id, customer_id, sold_at);
-    }
-    repos.field_option.remember(FIELD_OPERATOR, entry.operator_);
-    unit.commit();
 }
 
 void OutboundView::_fill_form_from_entry(const OutboundEntry &entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/entries/outbound_entry.h"
 #include "models/records.h"
 #include "ui/shell/screen.h"
 
@@ -25,26 +26,6 @@ class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
 
-// One staged stock-out: a sale (or parts issued to a repair) or a scrap.
-struct OutboundEntry {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    bool is_sale = true;
-    int quantity = 0;
-    double sell_price = 0.0;  // 0 for scrap
-    std::optional<qint64> work_order_id {};  // sale only
-    QString customer_name {};  // trimmed; sale only
-    QString reference_no {};
-    QString operator_ {};
-    QString note {};
-    qint64 warehouse_id = 0;
-    QString warehouse_name {};
-    QList<qint64> serial_ids {};  // the picked units of a serial-tracked item
-
-    bool operator==(const OutboundEntry &) const = default;
-};
-
 // Lowers stock: sells or scraps a quantity of one item from one warehouse,
 // picking the units of a serial-tracked item. Stock is hinted at while
 // typing and checked, blocking, when each entry is committed.
@@ -58,15 +39,11 @@ public:
 
     void refresh_data() override;
     // Stages the form and, when that worked, submits the whole list.
-    void _on_submit();
+    void stage_and_submit();
     // The sale date of sold units; the system date unless replaced.
     void set_clock(Clock clock) { _today = std::move(clock); }
 
     BatchStaging<OutboundEntry> &staging() const { return *_batch; }
-
-    // Writes one entry in one unit of work, both re-checks before the first
-    // write; throws with the user-facing reason. sold_at is "yyyy-MM-dd".
-    static void _commit_entry(Repositories &repos, const OutboundEntry &entry, const QString &sold_at);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ui/stock_entry/purchase_view.h"
 
+#include "db/entries/purchase_serials.h"
 #include "db/repository/repositories.h"
 #include "models/errors.h"
 #include "services/money.h"
@@ -15,8 +16,6 @@
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/entry_support.h"
 #include "ui/stock_entry/item_picker.h"
-#include "ui/stock_entry/purchase/commit.h"
-#include "ui/stock_entry/purchase/serials.h"
 #include "ui/stock_entry/purchase/sku_numbering.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
@@ -99,7 +98,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_form_as_entry(); },
             // The lists and completers reload once after the submit (its data
             // change), never here: the entry is stored once this returns.
-            .commit = [this](const PurchaseEntry &entry) { _commit_entry(_repos, entry); },
+            .commit = [this](const PurchaseEntry &entry) { commit_purchase(_repos, entry); },
             .cells =
                 [](const PurchaseEntry &entry) {
                     return QStringList {entry.sku, entry.name, QString::number(entry.quantity),
@@ -169,19 +168,10 @@ void PurchaseView::refresh_data()
     _refresh->request();
 }
 
-void PurchaseView::_on_submit()
+void PurchaseView::stage_and_submit()
 {
     if (_batch->add_current())
         _batch->submit();
-}
-
-void PurchaseView::_commit_entry(Repositories &repos, const PurchaseEntry &entry)
-{
-    // A restock is staged without a name: should its SKU have changed since,
-    // an item without a name must not be created from it.
-    if (entry.name.isEmpty() && !repos.item.get_by_sku(entry.sku))
-        throw ValidationError(fill_named(Tr::tr("找不到 SKU「{sku}」的料件，請重新掃描"), {{u"sku", entry.sku}}));
-    commit_entry(repos, entry);
 }
 
 void PurchaseView::showEvent(QShowEvent *event)

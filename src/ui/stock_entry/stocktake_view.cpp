@@ -28,8 +28,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <limits>
-
 Q_LOGGING_CATEGORY(lcStocktakeView, "ui.views.stocktake")
 
 namespace tolvane {
@@ -72,7 +70,7 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_entry(); },
             .commit =
                 [this](const StocktakeEntry &entry) {
-                    _commit_entry(_repos, entry);
+                    commit_stocktake(_repos, entry);
                     // Stored already: a failing refill must not keep the entry staged.
                     guard_log(
                         lcStocktakeView(), QStringLiteral("操作人員清單重新載入失敗"), [this] { _refill_operators(); });
@@ -166,7 +164,7 @@ void StocktakeView::locate(const QString &text)
     guard(lcStocktakeView(), QStringLiteral("料件查詢失敗"), _status, [this] { _picker->resolve(); });
 }
 
-void StocktakeView::_on_submit()
+void StocktakeView::stage_and_submit()
 {
     if (_staging->add_current())
         _staging->submit();
@@ -257,25 +255,6 @@ StocktakeEntry StocktakeView::_collect_entry() const
     const qint64 warehouse_id = selected_warehouse_id(_warehouse);
     return StocktakeEntry {*_current_item->id, _current_item->sku, _current_item->name, _counted->value(), warehouse_id,
         _warehouse->currentText(), trimmed_text(_operator->currentText()), trimmed_text(_note->text())};
-}
-
-void StocktakeView::_commit_entry(Repositories &repos, const StocktakeEntry &entry)
-{
-    UnitOfWork unit = repos.unit_of_work();
-    // Against the books of this moment: earlier entries of the same submit count.
-    const qint64 book = repos.stock.quantity_at(entry.item_id, entry.warehouse_id);
-    const qint64 delta = qint64(entry.counted) - book;
-    if (delta == 0)
-        return;  // nothing to record, yet the count is done
-    if (delta < std::numeric_limits<int>::min() || delta > std::numeric_limits<int>::max())
-        throw ValidationError(Tr::tr("盤點差額超出可記錄的範圍"));
-    MovementDetails details;
-    details.reason = text_or_null(entry.note);
-    details.operator_ = text_or_null(entry.operator_);
-    details.warehouse_id = entry.warehouse_id;
-    repos.txn.record_adjustment(entry.item_id, int(delta), details);
-    repos.field_option.remember(FIELD_OPERATOR, entry.operator_);
-    unit.commit();
 }
 
 void StocktakeView::_fill_entry(const StocktakeEntry &entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/entries/stocktake_entry.h"
 #include "models/records.h"
 #include "ui/shell/screen.h"
 
@@ -19,22 +20,6 @@ class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
 
-// One staged count: the absolute quantity found on the shelf. The difference
-// to the books is taken at commit, so a movement made meanwhile is not
-// counted twice.
-struct StocktakeEntry {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    int counted = 0;
-    qint64 warehouse_id = 0;
-    QString warehouse_name {};
-    QString operator_ {};  // trimmed
-    QString note {};  // trimmed
-
-    bool operator==(const StocktakeEntry &) const = default;
-};
-
 // Corrects the book stock of one item in one warehouse to what was counted,
 // through one stocktake adjustment per staged count (none when they agree).
 class StocktakeView : public QWidget, public Refreshable, public Locatable {
@@ -46,12 +31,9 @@ public:
     void refresh_data() override;
     void locate(const QString &text) override;
     // Stages the form and, when that worked, submits the whole list.
-    void _on_submit();
+    void stage_and_submit();
 
     BatchStaging<StocktakeEntry> &staging() const { return *_staging; }
-
-    // Writes one staged count; throws with the user-facing reason.
-    static void _commit_entry(Repositories &repos, const StocktakeEntry &entry);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -76,7 +76,7 @@ TransferView::TransferView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_entry(); },
             .commit =
                 [this](const TransferEntry &entry) {
-                    _commit_entry(_repos, entry);
+                    commit_transfer(_repos, entry);
                     // Stored already: a failing refill must not keep the entry
                     // staged, or a resubmit would move the stock twice.
                     guard_log(
@@ -170,7 +170,7 @@ void TransferView::refresh_data()
     _refresh->request();
 }
 
-void TransferView::_on_submit()
+void TransferView::stage_and_submit()
 {
     if (_staging->add_current())
         _staging->submit();
@@ -271,18 +271,6 @@ TransferEntry TransferView::_collect_entry()
     return TransferEntry {*_current_item->id, _current_item->sku, _current_item->name, _quantity->value(), from_id,
         _from->currentText(), to_id, _to->currentText(), trimmed_text(_operator->currentText()),
         trimmed_text(_note->text())};
-}
-
-void TransferView::_commit_entry(Repositories &repos, const TransferEntry &entry)
-{
-    UnitOfWork unit = repos.unit_of_work();
-    TransferDetails details;
-    details.operator_ = text_or_null(entry.operator_);
-    // Null, not "": the ledger then writes its standard transfer reason.
-    details.reason = text_or_null(entry.note);
-    repos.txn.record_transfer(entry.item_id, entry.quantity, entry.from_id, entry.to_id, details);
-    repos.field_option.remember(FIELD_OPERATOR, entry.operator_);
-    unit.commit();
 }
 
 void TransferView::_fill_entry(const TransferEntry &entry)

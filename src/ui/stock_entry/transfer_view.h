@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/entries/transfer_entry.h"
 #include "models/records.h"
 #include "ui/shell/screen.h"
 
@@ -19,22 +20,6 @@ class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
 
-// One staged move of stock between two warehouses.
-struct TransferEntry {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    int quantity = 0;
-    qint64 from_id = 0;
-    QString from_name {};
-    qint64 to_id = 0;
-    QString to_name {};
-    QString operator_ {};  // trimmed
-    QString note {};  // trimmed
-
-    bool operator==(const TransferEntry &) const = default;
-};
-
 // Moves a quantity of one item from a source to a destination warehouse. The
 // form only hints at equal warehouses or short stock; the ledger's transfer
 // refuses them at commit, and the entry stays staged.
@@ -46,12 +31,9 @@ public:
 
     void refresh_data() override;
     // Stages the form and, when that worked, submits the whole list.
-    void _on_submit();
+    void stage_and_submit();
 
     BatchStaging<TransferEntry> &staging() const { return *_staging; }
-
-    // Writes one staged transfer; throws with the user-facing reason.
-    static void _commit_entry(Repositories &repos, const TransferEntry &entry);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -148,7 +148,7 @@ TEST_F(OutboundViewTest, ScrapDisablesAndResetsTheSaleFieldsAndStoresNoneOfThem)
     EXPECT_EQ(child<QDoubleSpinBox>("priceSpin")->value(), 0.0);  // nothing comes back
     kind(false);
 
-    view->_on_submit();
+    view->stage_and_submit();
     const auto rows = repos().txn.list_by_item(battery, 1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().txn_type, TxnType::SCRAP);
@@ -219,7 +219,7 @@ TEST_F(OutboundViewTest, SaleCreatesTheCustomerAndMarksTheUnitsSold)
         scan(QStringLiteral("PH-1"));
         scan_serial(c.serial);
         child<QComboBox>("customerCombo")->setCurrentText(c.customer);
-        view->_on_submit();
+        view->stage_and_submit();
         EXPECT_EQ(view->staging().count(), 0);
         const ItemSerial unit = *repos().serial.get_by_serial(c.serial);
         EXPECT_EQ(unit.status, QStringLiteral("sold"));
@@ -257,7 +257,7 @@ TEST_F(OutboundViewTest, AFailedEntryWritesNothingAtAll)
     scan(QStringLiteral("PH-1"));
     scan_serial(QStringLiteral("IM-2"));
     child<QComboBox>("customerCombo")->setCurrentText(QStringLiteral("新客人"));
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 1);
     EXPECT_EQ(rows("inventory_transactions"), ledger + 1);
     EXPECT_EQ(rows("partners"), partners);

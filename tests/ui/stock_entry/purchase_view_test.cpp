@@ -282,7 +282,7 @@ TEST_F(PurchaseViewTest, ANewSerialItemWithAPhotoIsRecordedOnceAndShownByTheLook
     child<QSpinBox>("quantitySpin")->setValue(2);
     child<QPlainTextEdit>("serialEdit")->setPlainText(QStringLiteral("IM-A\nIM-B"));
     view->findChild<PendingPhotoStrip *>()->add_path(photo);
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 0);
     EXPECT_EQ(outcome(), QStringLiteral("ok: 已送出整批 1 筆進貨。需要條碼標籤請到「標籤列印」。"));
 

@@ -121,19 +121,6 @@ TEST_F(StocktakeViewTest, CommitRecordsTheDifferenceToTheBooksAtSubmit)
     EXPECT_EQ(adjustments(bolt), (QList<int> {7, -1, -1}));
 }
 
-TEST_F(StocktakeViewTest, ADifferenceOutsideIntFailsTheEntryAndWritesNothing)
-{
-    book(screw, -2'000'000'000);
-    book(screw, -2'000'000'000);
-    const qint64 rows = repos().txn.list_by_item(screw).size();
-    const StocktakeEntry entry {screw, QStringLiteral("SCR-1"), QStringLiteral("螺絲"), 10, main_wh,
-        QStringLiteral("總倉"), QStringLiteral("小李"), {}};
-    EXPECT_EQ(validation_message([&] { StocktakeView::_commit_entry(repos(), entry); }),
-        QStringLiteral("盤點差額超出可記錄的範圍"));
-    EXPECT_EQ(repos().txn.list_by_item(screw).size(), rows);
-    EXPECT_EQ(repos().field_option.list_values(FIELD_OPERATOR), QList<QString>());
-}
-
 TEST_F(StocktakeViewTest, ResetKeepsTheWarehouseAndRefreshShowsAFallbackWarehouse)
 {
     book(screw, 4);

@@ -91,7 +91,7 @@ TEST_F(TransferViewTest, ACommittedTransferWritesTwoRowsUnderOneReference)
     scan(QStringLiteral("LCD-1"));
     child<QSpinBox>("quantitySpin")->setValue(2);
     child<QComboBox>("operatorCombo")->setCurrentText(QStringLiteral(" 阿明 "));
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 0);
     EXPECT_EQ(outcome(), QStringLiteral("ok: 已送出整批 1 筆調撥。"));
 
