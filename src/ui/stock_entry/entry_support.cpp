@@ -28,6 +28,15 @@ void refill_operator_combo(QComboBox *combo, Repositories &repos)
     combo->setCurrentText(text);
 }
 
+QLabel *entry_status_label()
+{
+    auto *status = new QLabel;
+    status->setObjectName(QStringLiteral("statusLabel"));
+    status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText);
+    return status;
+}
+
 QPushButton *clear_form_button(const QString &tooltip)
 {
     return make_row_action_button(

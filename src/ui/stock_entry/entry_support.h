@@ -21,6 +21,9 @@ class Repositories;
 // that text back.
 void refill_operator_combo(QComboBox *combo, Repositories &repos);
 
+// The status line of an entry screen, under its action bar: plain text, wrapped.
+QLabel *entry_status_label();
+
 // The small broom at the right of an entry screen's action bar; the tooltip
 // is the screen's own text.
 QPushButton *clear_form_button(const QString &tooltip);

@@ -21,7 +21,7 @@ class QSpinBox;
 
 namespace tolvane {
 
-class ItemPicker;
+class ItemCard;
 class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
@@ -45,12 +45,9 @@ public:
 
     BatchStaging<OutboundEntry> &staging() const { return *_batch; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void _reload();
-    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_item_resolved();
     void _on_warehouse_changed();
     void _read_stock();
     void _check_quantity();
@@ -72,15 +69,10 @@ private:
 
     Repositories &_repos;
     Clock _today;
-    std::optional<Item> _current_item;
     qint64 _available_qty = 0;
     bool _track_serial = false;
     std::optional<qint64> _serial_source_id;
-    QLineEdit *_sku;
-    ItemPicker *_picker;
-    QLabel *_name;
-    QLabel *_spec;
-    QLabel *_stock;
+    ItemCard *_card = nullptr;
     QComboBox *_warehouse;
     QComboBox *_kind;
     QSpinBox *_quantity;

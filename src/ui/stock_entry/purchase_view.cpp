@@ -113,10 +113,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
                     return entry.name.isEmpty() ? entry.sku : entry.name;
                 }});
 
-    _status = new QLabel;
-    _status->setObjectName(QStringLiteral("statusLabel"));
-    _status->setWordWrap(true);
-    _status->setTextFormat(Qt::PlainText);
+    _status = entry_status_label();
 
     Card *item_card = build_item_group(*this);
     Card *purchase_card = build_purchase_group(*this);
@@ -516,20 +513,7 @@ void PurchaseView::_fill_form_from_entry(const PurchaseEntry &entry)
 void PurchaseView::_clear_form_for_next_batch_entry()
 {
     _fill_auto_sku();
-    _name->clear();
-    _spec->clear();
-    {
-        const QSignalBlocker blocker(_category);
-        _category->setCurrentText(QString());
-    }
-    _unit->setCurrentText(_repos.field_option.most_recent(FIELD_UNIT).value_or(QString()));
-    _location->setCurrentText(_repos.field_option.most_recent(FIELD_LOCATION).value_or(QString()));
-    _reorder->setValue(0);
-    _warranty->setValue(0);
-    {
-        const QSignalBlocker blocker(_serial_box);
-        _serial_box->setChecked(false);
-    }
+    _clear_item_editors();
     _quantity->setValue(1);
     _cost->setValue(0);
     _sell_price->setValue(0);

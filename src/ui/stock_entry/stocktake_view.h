@@ -1,12 +1,10 @@
 #pragma once
 
 #include "db/entries/stocktake_entry.h"
-#include "models/records.h"
 #include "ui/shell/screen.h"
 
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -15,7 +13,7 @@ class QSpinBox;
 
 namespace tolvane {
 
-class ItemPicker;
+class ItemCard;
 class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
@@ -35,12 +33,9 @@ public:
 
     BatchStaging<StocktakeEntry> &staging() const { return *_staging; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void _reload();
-    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_item_resolved();
     void _on_warehouse_changed();
     void _read_book_stock();
     void _update_delta();
@@ -50,13 +45,8 @@ private:
     void _refill_operators();
 
     Repositories &_repos;
-    std::optional<Item> _current_item;
     qint64 _system_qty = 0;
-    QLineEdit *_sku;
-    ItemPicker *_picker;
-    QLabel *_name;
-    QLabel *_spec;
-    QLabel *_book;
+    ItemCard *_card = nullptr;
     QComboBox *_warehouse;
     QSpinBox *_counted;
     QLabel *_delta;

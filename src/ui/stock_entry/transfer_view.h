@@ -1,12 +1,9 @@
 #pragma once
 
 #include "db/entries/transfer_entry.h"
-#include "models/records.h"
 #include "ui/shell/screen.h"
 
-#include <QString>
 #include <QWidget>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -15,7 +12,7 @@ class QSpinBox;
 
 namespace tolvane {
 
-class ItemPicker;
+class ItemCard;
 class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
@@ -35,13 +32,10 @@ public:
 
     BatchStaging<TransferEntry> &staging() const { return *_staging; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void _reload();
     void _prefer_distinct_to();
-    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_item_resolved();
     void _on_source_changed();
     void _read_source_stock();
     void _check_inputs();
@@ -51,13 +45,8 @@ private:
     void _refill_operators();
 
     Repositories &_repos;
-    std::optional<Item> _current_item;
     qint64 _available_qty = 0;
-    QLineEdit *_sku;
-    ItemPicker *_picker;
-    QLabel *_name;
-    QLabel *_spec;
-    QLabel *_stock;
+    ItemCard *_card = nullptr;
     QComboBox *_from;
     QComboBox *_to;
     QSpinBox *_quantity;
