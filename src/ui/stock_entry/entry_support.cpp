@@ -9,12 +9,35 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace tolvane {
+
+namespace {
+
+// The widgets Tab stops at under layout, in the order the layout holds them;
+// a widget that takes no focus itself stands for the ones in its own layout.
+void collect_tab_stops(const QLayout *layout, QList<QWidget *> &stops)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (QWidget *widget = item->widget()) {
+            const QWidget *taker = widget->focusProxy() ? widget->focusProxy() : widget;
+            if (taker->focusPolicy() & Qt::TabFocus)
+                stops << widget;
+            else if (widget->layout())
+                collect_tab_stops(widget->layout(), stops);
+        } else if (const QLayout *inner = item->layout()) {
+            collect_tab_stops(inner, stops);
+        }
+    }
+}
+
+}  // namespace
 
 void refill_operator_combo(QComboBox *combo, Repositories &repos)
 {
@@ -65,6 +88,11 @@ void lay_out_entry_page(QWidget *screen, const EntryPage &page)
     page.add_batch(column);
     if (page.stretch_below)
         column->addStretch(1);
+
+    QList<QWidget *> stops;
+    collect_tab_stops(column, stops);
+    for (qsizetype index = 1; index < stops.size(); ++index)
+        QWidget::setTabOrder(stops[index - 1], stops[index]);
 
     auto *root = new QVBoxLayout(screen);
     root->setContentsMargins(PAGE_MARGINS);

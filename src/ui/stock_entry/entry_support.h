@@ -30,7 +30,9 @@ QPushButton *clear_form_button(const QString &tooltip);
 
 // One entry screen's page, top to bottom: its sections, the staging buttons
 // (with `leading` at the far left and the broom at the right) above a line,
-// the status line and the staged batch, all centred in the screen.
+// the status line and the staged batch, all centred in the screen. Tab walks
+// it in that order: the form top to bottom, the staging buttons and the
+// broom, the staged list as one stop, then the submit button.
 struct EntryPage {
     QList<QWidget *> sections;
     QList<QPushButton *> edit_buttons;

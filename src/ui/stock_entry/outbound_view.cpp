@@ -96,6 +96,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const OutboundEntry &entry) { _fill_form_from_entry(entry); },
             .clear = [this] { _reset_inputs(); },
+            .focus = [this] { _card->focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const OutboundEntry &entry) {

@@ -107,6 +107,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const PurchaseEntry &entry) { _fill_form_from_entry(entry); },
             .clear = [this] { _clear_form_for_next_batch_entry(); },
+            .focus = [this] { _focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const PurchaseEntry &entry) {
@@ -175,6 +176,14 @@ void PurchaseView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     _guard([this] { populate_warehouse_combo(_warehouse, _repos); });
+    _focus_sku();
+}
+
+void PurchaseView::_focus_sku()
+{
+    // Selected, so a scan replaces the proposed SKU instead of adding to it.
+    _sku->setFocus();
+    _sku->selectAll();
 }
 
 void PurchaseView::_guard(const std::function<void()> &body)
@@ -523,7 +532,7 @@ void PurchaseView::_clear_form_for_next_batch_entry()
     _restock_mode = false;
     _set_locked(false);
     _check_sku();
-    _sku->setFocus();
+    _focus_sku();
 }
 
 void PurchaseView::_clear_form()
@@ -545,7 +554,7 @@ void PurchaseView::_clear_form()
     _restock_mode = false;
     _set_locked(false);
     _check_sku();
-    _sku->setFocus();
+    _focus_sku();
 }
 
 void PurchaseView::_on_phone_upload()

@@ -67,6 +67,7 @@ private:
 
     // Runs a handler; a failure goes to the status line.
     void _guard(const std::function<void()> &body);
+    void _focus_sku();
     void _reload();
     void _populate_combos();
     void _refresh_name_completer(const QList<Item> &items);

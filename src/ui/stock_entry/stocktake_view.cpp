@@ -68,6 +68,7 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const StocktakeEntry &entry) { _fill_entry(entry); },
             .clear = [this] { _reset_inputs(); },
+            .focus = [this] { _card->focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const StocktakeEntry &entry) {

@@ -76,6 +76,7 @@ TransferView::TransferView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const TransferEntry &entry) { _fill_entry(entry); },
             .clear = [this] { _reset_inputs(); },
+            .focus = [this] { _card->focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const TransferEntry &entry) {

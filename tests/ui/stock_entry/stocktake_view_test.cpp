@@ -2,10 +2,13 @@
 
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/staging_keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 namespace tolvane::test {
 namespace {
@@ -146,6 +149,26 @@ TEST_F(StocktakeViewTest, CollectingWithoutAnItemFails)
 {
     EXPECT_FALSE(view->staging().add_current());
     EXPECT_EQ(outcome(), QStringLiteral("error: 加入盤點失敗：請先掃描或輸入有效的 SKU"));
+}
+
+TEST_F(StocktakeViewTest, ACountGoesInWithKeysAloneAndTheNextScanLandsInTheSkuField)
+{
+    book(screw, 7);
+    activate(view->window());
+    auto *sku = child<QLineEdit>("skuEdit");
+    ASSERT_TRUE(has_focus(sku));
+    type(QStringLiteral("SCR-1"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(child<QSpinBox>("countedSpin")));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(delta(), QStringLiteral("盤虧 -2"));
+    stage_with_keys(view->staging());
+    ASSERT_TRUE(has_focus(sku));
+    submit_with_keys(view->staging());
+    EXPECT_EQ(adjustments(screw), (QList<int> {7, -2}));
+    EXPECT_TRUE(has_focus(sku));
+    type(QStringLiteral("NUT"));
+    EXPECT_EQ(sku->text(), QStringLiteral("NUT"));
 }
 
 }  // namespace
