@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -49,6 +50,18 @@ void refill_operator_combo(QComboBox *combo, Repositories &repos)
     combo->clear();
     combo->addItems(values);
     combo->setCurrentText(text);
+}
+
+void focus_for_scan(QLineEdit *sku)
+{
+    sku->setFocus();
+    sku->selectAll();
+    for (QWidget *above = sku->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
+            scroll->ensureWidgetVisible(sku);
+            break;
+        }
+    }
 }
 
 QLabel *entry_status_label()

@@ -8,6 +8,7 @@ class QAbstractButton;
 class QBoxLayout;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -20,6 +21,10 @@ class Repositories;
 // field is empty, refills the remembered operators (newest first) and puts
 // that text back.
 void refill_operator_combo(QComboBox *combo, Repositories &repos);
+
+// Puts the focus into an entry screen's SKU field with its text selected, so
+// the next scan replaces it, and scrolls the page back to it.
+void focus_for_scan(QLineEdit *sku);
 
 // The status line of an entry screen, under its action bar: plain text, wrapped.
 QLabel *entry_status_label();

@@ -3,6 +3,7 @@
 #include "services/text_rules.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/labels.h"
+#include "ui/stock_entry/entry_support.h"
 #include "ui/stock_entry/item_picker.h"
 #include "ui/widgets/forms.h"
 
@@ -65,8 +66,7 @@ void ItemCard::reset()
 
 void ItemCard::focus_sku()
 {
-    _sku->setFocus();
-    _sku->selectAll();
+    focus_for_scan(_sku);
 }
 
 void ItemCard::showEvent(QShowEvent *event)

@@ -48,7 +48,7 @@ public:
     void show_stock(qint64 quantity);
     // Empty SKU field, no item, dashes.
     void reset();
-    // Focus on the SKU field with its text selected, so the next scan replaces it.
+    // Focus on the SKU field with its text selected, scrolled into view.
     void focus_sku();
 
 protected:

@@ -182,8 +182,7 @@ void PurchaseView::showEvent(QShowEvent *event)
 void PurchaseView::_focus_sku()
 {
     // Selected, so a scan replaces the proposed SKU instead of adding to it.
-    _sku->setFocus();
-    _sku->selectAll();
+    focus_for_scan(_sku);
 }
 
 void PurchaseView::_guard(const std::function<void()> &body)

@@ -466,6 +466,7 @@ TEST_F(PurchaseViewTest, ANewItemAndARestockWithTwoSerialsGoInWithKeysAlone)
     ASSERT_EQ(view->staging().count(), 1);
     EXPECT_TRUE(has_focus(sku_edit));
     EXPECT_EQ(sku_edit->selectedText(), QStringLiteral("PRT-00001"));
+    EXPECT_FALSE(sku_edit->visibleRegion().isEmpty()) << "the page scrolls back to the field";
 
     type(QStringLiteral("PH-1"));
     key(Qt::Key_Return);
