@@ -2114,6 +2114,25 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
 </context>
 <context>
+    <name>ItemCard</name>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
+    </message>
+</context>
+<context>
     <name>ItemDialog</name>
     <message>
         <source>料件詳情 — {name}</source>
@@ -3001,10 +3020,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
 <context>
     <name>OutboundView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
         <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
     </message>
@@ -3051,14 +3066,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     <message>
         <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
         <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>目前庫存</source>
@@ -4667,10 +4674,6 @@ The source partner will be deleted; this cannot be undone.</translation>
 <context>
     <name>StocktakeView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>SKU</source>
         <translation>SKU</translation>
     </message>
@@ -4697,14 +4700,6 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>盤點原因 / 備註，可留空</source>
         <translation>Reason / note, optional</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>系統庫存</source>
@@ -5009,10 +5004,6 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
 <context>
     <name>TransferView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>SKU</source>
         <translation>SKU</translation>
     </message>
@@ -5039,14 +5030,6 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>調撥原因等，可留空</source>
         <translation>Reason etc., optional</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>來源倉目前庫存</source>

@@ -205,6 +205,7 @@ QWidget *WorkOrderDialog::build_intake_card()
 
     _fault = new QPlainTextEdit(card);
     _fault->setFixedHeight(FAULT_HEIGHT);
+    _fault->setTabChangesFocus(true);
     _fault->setPlaceholderText(Tr::tr("客訴症狀 / 檢測發現，可多行"));
     form->addRow(Tr::tr("故障描述"), _fault);
 
@@ -253,6 +254,7 @@ QWidget *WorkOrderDialog::build_service_card()
 
     _note = new QPlainTextEdit(card);
     _note->setFixedHeight(NOTE_HEIGHT);
+    _note->setTabChangesFocus(true);
     grid->addWidget(new QLabel(Tr::tr("備註"), card), 2, 0);
     grid->addWidget(_note, 2, 1, 1, 3);
 

@@ -132,6 +132,7 @@ QScrollArea *centered_form_host(QWidget *content, int max_width, bool vcenter)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own before the form
     scroll->setWidget(host);
     return scroll;
 }

@@ -160,6 +160,7 @@ Card *build_serial_group(PurchaseView &view)
     view._serial_edit->setObjectName(QStringLiteral("serialEdit"));
     view._serial_edit->setPlaceholderText(Tr::tr("一行一個序號 / IMEI，可用條碼槍逐台掃入"));
     view._serial_edit->setFixedHeight(SERIAL_EDIT_HEIGHT);
+    view._serial_edit->setTabChangesFocus(true);  // one number a line: Tab moves on
     view._serial_count = new QLabel;
     view._serial_count->setObjectName(QStringLiteral("fieldCaption"));
     view._serial_count->setTextFormat(Qt::PlainText);
