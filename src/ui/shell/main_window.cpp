@@ -68,6 +68,13 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     _bus_connected = true;
 
     _build_help();
+    _theme_button = new QPushButton(this);
+    _theme_button->setObjectName(QStringLiteral("themeToggle"));
+    _theme_button->setCursor(Qt::PointingHandCursor);
+    connect(_theme_button, &QPushButton::clicked, this, [this] { _theme.toggle(); });
+    // Everything in place before the rows and the first screen: moving a
+    // filled widget into another parent restyles all of it again.
+    _build_central();
     _build_nav();
     connect(_nav_list, &QListWidget::currentRowChanged, this, &MainWindow::_on_nav_row_changed);
     connect(_nav_list, &QListWidget::itemSelectionChanged, this, &MainWindow::_refresh_nav_icons);
@@ -77,18 +84,12 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     if (const int row = _initial_row(); row >= 0)
         _nav_list->setCurrentRow(row);
 
-    _theme_button = new QPushButton(this);
-    _theme_button->setObjectName(QStringLiteral("themeToggle"));
-    _theme_button->setCursor(Qt::PointingHandCursor);
-    connect(_theme_button, &QPushButton::clicked, this, [this] { _theme.toggle(); });
     connect(&_theme, &ThemeManager::theme_changed, this, [this] {
         _update_theme_button();
         _refresh_nav_icons();
     });
     _update_theme_button();
     _refresh_nav_icons();
-
-    _build_central();
     _setup_shortcuts();
 
     _backup_scheduler = new BackupScheduler(&_settings, this);
