@@ -119,6 +119,61 @@ std::optional<QString> ask_text(QWidget *parent, const QString &title, const QSt
     return answer;
 }
 
+// The texts of renaming or removing a named row (a category, a warehouse),
+// translated in the tab's own context; %1 is the name.
+struct RenameTexts {
+    QString title;
+    QString label;
+    QString blank;
+    QString clash;
+    QString done;
+};
+struct RemoveTexts {
+    QString title;
+    QString confirm;
+    QString question;
+    QString note;
+    QString done;
+};
+
+// Both return the status to show, or nothing when the row is gone or the user
+// cancelled; a refused name raises ValidationError.
+template <class Repository>
+std::optional<QString> rename_row(QWidget *tab, Repository &repository, qint64 id, const RenameTexts &texts)
+{
+    const auto stored = repository.get(id);
+    if (!stored)
+        return std::nullopt;
+    const auto answer = ask_text(tab, texts.title, texts.label, stored->name);
+    if (!answer)
+        return std::nullopt;
+    const QString name = answer->trimmed();
+    if (name.isEmpty())
+        throw ValidationError(texts.blank);
+    const auto clash = repository.get_by_name(name);
+    if (clash && clash->id != stored->id)
+        throw ValidationError(texts.clash.arg(name));
+    auto changed = *stored;
+    changed.name = name;
+    repository.update(changed);
+    return texts.done.arg(name);
+}
+
+template <class Repository>
+std::optional<QString> remove_row(QWidget *tab, Repository &repository, qint64 id, const RemoveTexts &texts)
+{
+    const auto stored = repository.get(id);
+    if (!stored)
+        return std::nullopt;
+    ConfirmOptions options;
+    options.confirm_text = texts.confirm;
+    if (!confirm_destructive(
+            tab, texts.title, texts.question.arg(stored->name) + QLatin1Char('\n') + texts.note, options))
+        return std::nullopt;
+    repository.delete_(id);
+    return texts.done.arg(stored->name);
+}
+
 bool is_ascii(const QString &text)
 {
     for (const QChar ch : text) {
@@ -273,40 +328,30 @@ void CategoryTab::edit_code(qint64 category_id)
 
 void CategoryTab::rename(qint64 category_id)
 {
-    const auto stored = _repositories.category.get(category_id);
-    if (!stored)
+    const std::optional<QString> done = rename_row(this, _repositories.category, category_id,
+        {.title = CategoryTr::tr("重新命名分類"),
+            .label = CategoryTr::tr("新分類名稱："),
+            .blank = CategoryTr::tr("分類名稱不可空白。"),
+            .clash = CategoryTr::tr("已有同名分類「%1」。"),
+            .done = CategoryTr::tr("已將分類改名為「%1」。")});
+    if (!done)
         return;
-    const auto answer = ask_text(this, CategoryTr::tr("重新命名分類"), CategoryTr::tr("新分類名稱："), stored->name);
-    if (!answer)
-        return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty())
-        throw ValidationError(CategoryTr::tr("分類名稱不可空白。"));
-    const auto clash = _repositories.category.get_by_name(name);
-    if (clash && clash->id != stored->id)
-        throw ValidationError(CategoryTr::tr("已有同名分類「%1」。").arg(name));
-    Category changed = *stored;
-    changed.name = name;
-    _repositories.category.update(changed);
     reload();
-    set_status(_status, CategoryTr::tr("已將分類改名為「%1」。").arg(name), true);
+    set_status(_status, *done, true);
 }
 
 void CategoryTab::remove(qint64 category_id)
 {
-    const auto stored = _repositories.category.get(category_id);
-    if (!stored)
+    const std::optional<QString> done = remove_row(this, _repositories.category, category_id,
+        {.title = CategoryTr::tr("確認刪除"),
+            .confirm = CategoryTr::tr("刪除分類"),
+            .question = CategoryTr::tr("確定要刪除分類「%1」嗎？"),
+            .note = CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
+            .done = CategoryTr::tr("已刪除分類「%1」。")});
+    if (!done)
         return;
-    ConfirmOptions options;
-    options.confirm_text = CategoryTr::tr("刪除分類");
-    if (!confirm_destructive(this, CategoryTr::tr("確認刪除"),
-            CategoryTr::tr("確定要刪除分類「%1」嗎？").arg(stored->name) + QLatin1Char('\n')
-                + CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
-            options))
-        return;
-    _repositories.category.delete_(category_id);
     reload();
-    set_status(_status, CategoryTr::tr("已刪除分類「%1」。").arg(stored->name), true);
+    set_status(_status, *done, true);
 }
 
 WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
@@ -452,40 +497,30 @@ void WarehouseTab::toggle_active(qint64 warehouse_id)
 
 void WarehouseTab::rename(qint64 warehouse_id)
 {
-    const auto stored = _repositories.warehouse.get(warehouse_id);
-    if (!stored)
+    const std::optional<QString> done = rename_row(this, _repositories.warehouse, warehouse_id,
+        {.title = WarehouseTr::tr("重新命名倉庫"),
+            .label = WarehouseTr::tr("新倉庫名稱："),
+            .blank = WarehouseTr::tr("倉庫名稱不可空白。"),
+            .clash = WarehouseTr::tr("已有同名倉庫「%1」。"),
+            .done = WarehouseTr::tr("已將倉庫改名為「%1」。")});
+    if (!done)
         return;
-    const auto answer = ask_text(this, WarehouseTr::tr("重新命名倉庫"), WarehouseTr::tr("新倉庫名稱："), stored->name);
-    if (!answer)
-        return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty())
-        throw ValidationError(WarehouseTr::tr("倉庫名稱不可空白。"));
-    const auto clash = _repositories.warehouse.get_by_name(name);
-    if (clash && clash->id != stored->id)
-        throw ValidationError(WarehouseTr::tr("已有同名倉庫「%1」。").arg(name));
-    Warehouse changed = *stored;
-    changed.name = name;
-    _repositories.warehouse.update(changed);
     reload();
-    set_status(_status, WarehouseTr::tr("已將倉庫改名為「%1」。").arg(name), true);
+    set_status(_status, *done, true);
 }
 
 void WarehouseTab::remove(qint64 warehouse_id)
 {
-    const auto stored = _repositories.warehouse.get(warehouse_id);
-    if (!stored)
+    const std::optional<QString> done = remove_row(this, _repositories.warehouse, warehouse_id,
+        {.title = WarehouseTr::tr("確認刪除"),
+            .confirm = WarehouseTr::tr("刪除倉庫"),
+            .question = WarehouseTr::tr("確定要刪除倉庫「%1」嗎？"),
+            .note = WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
+            .done = WarehouseTr::tr("已刪除倉庫「%1」。")});
+    if (!done)
         return;
-    ConfirmOptions options;
-    options.confirm_text = WarehouseTr::tr("刪除倉庫");
-    if (!confirm_destructive(this, WarehouseTr::tr("確認刪除"),
-            WarehouseTr::tr("確定要刪除倉庫「%1」嗎？").arg(stored->name) + QLatin1Char('\n')
-                + WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
-            options))
-        return;
-    _repositories.warehouse.delete_(warehouse_id);
     reload();
-    set_status(_status, WarehouseTr::tr("已刪除倉庫「%1」。").arg(stored->name), true);
+    set_status(_status, *done, true);
 }
 
 OptionsTab::OptionsTab(Repositories &repositories, QWidget *parent)
