@@ -68,4 +68,9 @@ qsizetype code_point_count(QStringView text)
     return count;
 }
 
+std::optional<QString> text_or_null(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 }  // namespace tolvane

@@ -16,11 +16,6 @@
 
 namespace tolvane {
 
-std::optional<QString> text_or_null(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-
 void refill_operator_combo(QComboBox *combo, Repositories &repos)
 {
     QString text = combo->currentText();

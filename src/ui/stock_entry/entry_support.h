@@ -1,9 +1,10 @@
 #pragma once
 
+#include "services/text_rules.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
-#include <optional>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -16,9 +17,6 @@ class QWidget;
 namespace tolvane {
 
 class Repositories;
-
-// A trimmed text as an optional column value: empty means null.
-std::optional<QString> text_or_null(const QString &text);
 
 // Keeps the typed operator, or takes the most recently remembered one when the
 // field is empty, refills the remembered operators (newest first) and puts

@@ -48,12 +48,6 @@ QString spec_text(const Item &item)
     return item.spec && !item.spec->isEmpty() ? *item.spec : PLACEHOLDER_DASH;
 }
 
-std::optional<qint64> combo_id(const QComboBox *combo)
-{
-    const QVariant data = combo->currentData();
-    return data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
-
 }  // namespace
 
 TransferView::TransferView(Repositories &repos, QWidget *parent)
@@ -198,7 +192,7 @@ void TransferView::_reload()
 
 void TransferView::_prefer_distinct_to()
 {
-    if (_to->count() < 2 || combo_id(_to) != combo_id(_from))
+    if (_to->count() < 2 || selected_id(_to) != selected_id(_from))
         return;
     for (int index = 0; index < _to->count(); ++index) {
         if (_to->itemData(index) != _from->currentData()) {
@@ -240,14 +234,14 @@ void TransferView::_on_source_changed()
 
 void TransferView::_read_source_stock()
 {
-    const std::optional<qint64> source = combo_id(_from);
+    const std::optional<qint64> source = selected_id(_from);
     _available_qty = source ? _repos.stock.quantity_at(*_current_item->id, *source) : 0;
     _stock->setText(QString::number(_available_qty) + QLatin1Char(' ') + _current_item->unit);
 }
 
 void TransferView::_check_inputs()
 {
-    if (combo_id(_from) && combo_id(_from) == combo_id(_to)) {
+    if (selected_id(_from) && selected_id(_from) == selected_id(_to)) {
         set_status(_status, Tr::tr("來源倉與目的倉不能相同"), false);
         return;
     }

@@ -3,6 +3,7 @@
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
 #include "services/attachments.h"
+#include "services/text_rules.h"
 #include "ui/kit/guard.h"
 #include "ui/stock_entry/purchase/serials.h"
 
@@ -16,11 +17,6 @@ Q_LOGGING_CATEGORY(lcPurchaseCommit, "ui.views.purchase.commit")
 namespace tolvane {
 
 namespace {
-
-std::optional<QString> text_or_null(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
 
 std::optional<double> amount_or_null(double amount)
 {
