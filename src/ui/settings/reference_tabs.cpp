@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tolvane {
 
@@ -119,34 +120,34 @@ std::optional<QString> ask_text(QWidget *parent, const QString &title, const QSt
     return answer;
 }
 
-// The texts of renaming or removing a named row (a category, a warehouse),
+// The texts of renaming and removing a named row (a category, a warehouse),
 // translated in the tab's own context; %1 is the name.
-struct RenameTexts {
-    QString title;
-    QString label;
+struct NamedRowTexts {
+    QString rename_title;
+    QString rename_label;
     QString blank;
     QString clash;
-    QString done;
-};
-struct RemoveTexts {
-    QString title;
-    QString confirm;
-    QString question;
-    QString note;
-    QString done;
+    QString renamed;
+    QString remove_title;
+    QString remove_button;
+    QString remove_question;
+    QString remove_note;
+    QString removed;
 };
 
-// Both return the status to show, or nothing when the row is gone or the user
-// cancelled; a refused name raises ValidationError.
+// Both reload the tab and show the outcome on its status line; nothing
+// happens when the row is gone or the user cancels. A refused name raises
+// ValidationError.
 template <class Repository>
-std::optional<QString> rename_row(QWidget *tab, Repository &repository, qint64 id, const RenameTexts &texts)
+void rename_row(QWidget *tab, Repository &repository, qint64 id, const NamedRowTexts &texts,
+    const std::function<void()> &reload, QLabel *status)
 {
     const auto stored = repository.get(id);
     if (!stored)
-        return std::nullopt;
-    const auto answer = ask_text(tab, texts.title, texts.label, stored->name);
+        return;
+    const auto answer = ask_text(tab, texts.rename_title, texts.rename_label, stored->name);
     if (!answer)
-        return std::nullopt;
+        return;
     const QString name = answer->trimmed();
     if (name.isEmpty())
         throw ValidationError(texts.blank);
@@ -156,22 +157,53 @@ std::optional<QString> rename_row(QWidget *tab, Repository &repository, qint64 i
     auto changed = *stored;
     changed.name = name;
     repository.update(changed);
-    return texts.done.arg(name);
+    reload();
+    set_status(status, texts.renamed.arg(name), true);
 }
 
 template <class Repository>
-std::optional<QString> remove_row(QWidget *tab, Repository &repository, qint64 id, const RemoveTexts &texts)
+void remove_row(QWidget *tab, Repository &repository, qint64 id, const NamedRowTexts &texts,
+    const std::function<void()> &reload, QLabel *status)
 {
     const auto stored = repository.get(id);
     if (!stored)
-        return std::nullopt;
+        return;
     ConfirmOptions options;
-    options.confirm_text = texts.confirm;
-    if (!confirm_destructive(
-            tab, texts.title, texts.question.arg(stored->name) + QLatin1Char('\n') + texts.note, options))
-        return std::nullopt;
+    options.confirm_text = texts.remove_button;
+    const QString question = texts.remove_question.arg(stored->name) + QLatin1Char('\n') + texts.remove_note;
+    if (!confirm_destructive(tab, texts.remove_title, question, options))
+        return;
     repository.delete_(id);
-    return texts.done.arg(stored->name);
+    reload();
+    set_status(status, texts.removed.arg(stored->name), true);
+}
+
+NamedRowTexts category_texts()
+{
+    return {.rename_title = CategoryTr::tr("重新命名分類"),
+        .rename_label = CategoryTr::tr("新分類名稱："),
+        .blank = CategoryTr::tr("分類名稱不可空白。"),
+        .clash = CategoryTr::tr("已有同名分類「%1」。"),
+        .renamed = CategoryTr::tr("已將分類改名為「%1」。"),
+        .remove_title = CategoryTr::tr("確認刪除"),
+        .remove_button = CategoryTr::tr("刪除分類"),
+        .remove_question = CategoryTr::tr("確定要刪除分類「%1」嗎？"),
+        .remove_note = CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
+        .removed = CategoryTr::tr("已刪除分類「%1」。")};
+}
+
+NamedRowTexts warehouse_texts()
+{
+    return {.rename_title = WarehouseTr::tr("重新命名倉庫"),
+        .rename_label = WarehouseTr::tr("新倉庫名稱："),
+        .blank = WarehouseTr::tr("倉庫名稱不可空白。"),
+        .clash = WarehouseTr::tr("已有同名倉庫「%1」。"),
+        .renamed = WarehouseTr::tr("已將倉庫改名為「%1」。"),
+        .remove_title = WarehouseTr::tr("確認刪除"),
+        .remove_button = WarehouseTr::tr("刪除倉庫"),
+        .remove_question = WarehouseTr::tr("確定要刪除倉庫「%1」嗎？"),
+        .remove_note = WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
+        .removed = WarehouseTr::tr("已刪除倉庫「%1」。")};
 }
 
 bool is_ascii(const QString &text)
@@ -328,30 +360,14 @@ void CategoryTab::edit_code(qint64 category_id)
 
 void CategoryTab::rename(qint64 category_id)
 {
-    const std::optional<QString> done = rename_row(this, _repositories.category, category_id,
-        {.title = CategoryTr::tr("重新命名分類"),
-            .label = CategoryTr::tr("新分類名稱："),
-            .blank = CategoryTr::tr("分類名稱不可空白。"),
-            .clash = CategoryTr::tr("已有同名分類「%1」。"),
-            .done = CategoryTr::tr("已將分類改名為「%1」。")});
-    if (!done)
-        return;
-    reload();
-    set_status(_status, *done, true);
+    rename_row(
+        this, _repositories.category, category_id, category_texts(), [this] { reload(); }, _status);
 }
 
 void CategoryTab::remove(qint64 category_id)
 {
-    const std::optional<QString> done = remove_row(this, _repositories.category, category_id,
-        {.title = CategoryTr::tr("確認刪除"),
-            .confirm = CategoryTr::tr("刪除分類"),
-            .question = CategoryTr::tr("確定要刪除分類「%1」嗎？"),
-            .note = CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
-            .done = CategoryTr::tr("已刪除分類「%1」。")});
-    if (!done)
-        return;
-    reload();
-    set_status(_status, *done, true);
+    remove_row(
+        this, _repositories.category, category_id, category_texts(), [this] { reload(); }, _status);
 }
 
 WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
@@ -497,30 +513,14 @@ void WarehouseTab::toggle_active(qint64 warehouse_id)
 
 void WarehouseTab::rename(qint64 warehouse_id)
 {
-    const std::optional<QString> done = rename_row(this, _repositories.warehouse, warehouse_id,
-        {.title = WarehouseTr::tr("重新命名倉庫"),
-            .label = WarehouseTr::tr("新倉庫名稱："),
-            .blank = WarehouseTr::tr("倉庫名稱不可空白。"),
-            .clash = WarehouseTr::tr("已有同名倉庫「%1」。"),
-            .done = WarehouseTr::tr("已將倉庫改名為「%1」。")});
-    if (!done)
-        return;
-    reload();
-    set_status(_status, *done, true);
+    rename_row(
+        this, _repositories.warehouse, warehouse_id, warehouse_texts(), [this] { reload(); }, _status);
 }
 
 void WarehouseTab::remove(qint64 warehouse_id)
 {
-    const std::optional<QString> done = remove_row(this, _repositories.warehouse, warehouse_id,
-        {.title = WarehouseTr::tr("確認刪除"),
-            .confirm = WarehouseTr::tr("刪除倉庫"),
-            .question = WarehouseTr::tr("確定要刪除倉庫「%1」嗎？"),
-            .note = WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
-            .done = WarehouseTr::tr("已刪除倉庫「%1」。")});
-    if (!done)
-        return;
-    reload();
-    set_status(_status, *done, true);
+    remove_row(
+        this, _repositories.warehouse, warehouse_id, warehouse_texts(), [this] { reload(); }, _status);
 }
 
 OptionsTab::OptionsTab(Repositories &repositories, QWidget *parent)
