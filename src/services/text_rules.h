@@ -24,7 +24,7 @@ bool is_blank(QStringView text);
 // value that itself holds "{other}" is never filled again. Unknown fields stay.
 QString fill_named(const QString &text, std::initializer_list<std::pair<QStringView, QString>> values);
 
-// A (trimmed) text as an optional column value: empty means null.
+// A column value from a text: empty means null. The text is taken as it is.
 std::optional<QString> text_or_null(const QString &text);
 
 // Length in Unicode code points (a character outside the BMP counts once).

@@ -382,8 +382,8 @@ void BackupTab::replace_database(const std::shared_ptr<BackupCandidate> &candida
 
 void BackupTab::export_full_backup()
 {
-    const QString default_path = QDir(read_local_backup_dir(_settings))
-                                     .filePath(QStringLiteral("tolvane-full-backup-%1.zip").arg(today_stamp()));
+    const QString default_path
+        = QDir(read_local_backup_dir(_settings)).filePath(full_backup_file_name(QDate::currentDate()));
     const QString path = dialogs().save_path(this, Tr::tr("匯出完整備份"), default_path, Tr::tr("完整備份檔 (*.zip)"));
     if (path.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/text_rules.h"
+
 #include <QList>
 #include <QString>
 #include <functional>

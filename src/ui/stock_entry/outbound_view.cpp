@@ -48,12 +48,6 @@ constexpr int SERIAL_ID_ROLE = Qt::UserRole;
 const QString KIND_SALE = QStringLiteral("sale");
 const QString KIND_SCRAP = QStringLiteral("scrap");
 
-std::optional<qint64> combo_id(const QComboBox *combo)
-{
-    const QVariant data = combo->currentData();
-    return data.isValid() && !data.isNull() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
-
 }  // namespace
 
 OutboundView::OutboundView(Repositories &repos, QWidget *parent)
@@ -218,10 +212,10 @@ void OutboundView::_reload()
     _populate_work_orders();
     _populate_customer_combo();
     _populate_operator_combo();
-    const std::optional<qint64> before = combo_id(_warehouse);
+    const std::optional<qint64> before = selected_id(_warehouse);
     populate_warehouse_combo(_warehouse, _repos);
     // The refill emits nothing: a fallback to another warehouse must be shown.
-    if (combo_id(_warehouse) != before)
+    if (selected_id(_warehouse) != before)
         _on_warehouse_changed();
     _card->picker()->reload_if_changed();
 }
@@ -250,7 +244,7 @@ void OutboundView::_on_warehouse_changed()
 
 void OutboundView::_read_stock()
 {
-    const std::optional<qint64> warehouse = combo_id(_warehouse);
+    const std::optional<qint64> warehouse = selected_id(_warehouse);
     _available_qty = warehouse ? _repos.stock.quantity_at(*_card->item()->id, *warehouse) : 0;
     _card->show_stock(_available_qty);
 }
@@ -375,7 +369,7 @@ void OutboundView::_on_scan_serial()
 
 void OutboundView::_populate_work_orders()
 {
-    const std::optional<qint64> previous = combo_id(_work_order);
+    const std::optional<qint64> previous = selected_id(_work_order);
     QHash<qint64, QString> customers;
     for (const Partner &partner : _repos.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true))
         customers.insert(*partner.id, partner.name);
@@ -452,7 +446,7 @@ OutboundEntry OutboundView::_collect_entry()
     entry.is_sale = sale;
     entry.quantity = _quantity->value();
     entry.sell_price = sale ? _price->value() : 0.0;
-    entry.work_order_id = sale ? combo_id(_work_order) : std::nullopt;
+    entry.work_order_id = sale ? selected_id(_work_order) : std::nullopt;
     entry.customer_name = sale ? trimmed_text(_customer->currentText()) : QString();
     entry.reference_no = trimmed_text(_reference->text());
     entry.operator_ = trimmed_text(_operator->currentText());

@@ -597,8 +597,7 @@ void PurchaseView::_on_pick_from_inbox()
 
 std::optional<qint64> PurchaseView::_supplier_id() const
 {
-    const QVariant data = _supplier->currentData();
-    return data.isValid() && !data.isNull() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+    return selected_id(_supplier);
 }
 
 void PurchaseView::_select_supplier(std::optional<qint64> supplier_id)

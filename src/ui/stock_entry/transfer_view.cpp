@@ -39,12 +39,6 @@ struct Tr {
     Q_DECLARE_TR_FUNCTIONS(TransferView)
 };
 
-std::optional<qint64> combo_id(const QComboBox *combo)
-{
-    const QVariant data = combo->currentData();
-    return data.isValid() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
-
 }  // namespace
 
 TransferView::TransferView(Repositories &repos, QWidget *parent)
@@ -169,7 +163,7 @@ void TransferView::_reload()
 
 void TransferView::_prefer_distinct_to()
 {
-    if (_to->count() < 2 || combo_id(_to) != combo_id(_from))
+    if (_to->count() < 2 || selected_id(_to) != selected_id(_from))
         return;
     for (int index = 0; index < _to->count(); ++index) {
         if (_to->itemData(index) != _from->currentData()) {
@@ -199,14 +193,14 @@ void TransferView::_on_source_changed()
 
 void TransferView::_read_source_stock()
 {
-    const std::optional<qint64> source = combo_id(_from);
+    const std::optional<qint64> source = selected_id(_from);
     _available_qty = source ? _repos.stock.quantity_at(*_card->item()->id, *source) : 0;
     _card->show_stock(_available_qty);
 }
 
 void TransferView::_check_inputs()
 {
-    if (combo_id(_from) && combo_id(_from) == combo_id(_to)) {
+    if (selected_id(_from) && selected_id(_from) == selected_id(_to)) {
         set_status(_status, Tr::tr("來源倉與目的倉不能相同"), false);
         return;
     }

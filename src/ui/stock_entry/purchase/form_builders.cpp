@@ -43,15 +43,6 @@ QFormLayout *new_form(Card *card)
     return form;
 }
 
-QSpinBox *count_spin(int minimum, int maximum, int value)
-{
-    auto *spin = new QSpinBox;
-    spin->setRange(minimum, maximum);
-    spin->setValue(value);
-    flat_spinbox(spin);
-    return spin;
-}
-
 QDoubleSpinBox *money_spin()
 {
     auto *spin = new QDoubleSpinBox;
