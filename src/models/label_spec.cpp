@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tolvane {
 
@@ -43,12 +44,16 @@ LabelSpec::LabelSpec(Fields fields)
     if (!all_non_negative({_f.margin_top_mm, _f.margin_left_mm, _f.gap_x_mm, _f.gap_y_mm}))
         throw ValidationError(Tr::tr("邊界與間距不可為負數"));
 
+    // A grid whose label count overflows int fits no page: it is refused along
+    // its longer side.
+    const bool too_many = static_cast<qint64>(_f.columns) * _f.rows > std::numeric_limits<int>::max();
+
     const double used_width = _f.margin_left_mm + _f.columns * _f.label_width_mm + (_f.columns - 1) * _f.gap_x_mm;
-    if (used_width > _f.page_width_mm + FIT_TOLERANCE_MM)
+    if (used_width > _f.page_width_mm + FIT_TOLERANCE_MM || (too_many && _f.columns >= _f.rows))
         throw ValidationError(Tr::tr("標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
 
     const double used_height = _f.margin_top_mm + _f.rows * _f.label_height_mm + (_f.rows - 1) * _f.gap_y_mm;
-    if (used_height > _f.page_height_mm + FIT_TOLERANCE_MM)
+    if (used_height > _f.page_height_mm + FIT_TOLERANCE_MM || too_many)
         throw ValidationError(Tr::tr("標籤格高度超出頁面，請調整列數 / 尺寸 / 邊界"));
 }
 

@@ -48,7 +48,8 @@ public:
     const std::optional<qint64> &id() const { return _f.id; }
     const std::optional<QString> &created_at() const { return _f.created_at; }
 
-    int labels_per_page() const { return _f.columns * _f.rows; }
+    // The constructor keeps the product within int.
+    int labels_per_page() const { return static_cast<int>(static_cast<qint64>(_f.columns) * _f.rows); }
 
     bool operator==(const LabelSpec &) const = default;
 

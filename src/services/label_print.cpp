@@ -109,10 +109,17 @@ qint64 label_count(const QList<LabelJob> &jobs)
     return total;
 }
 
+LabelSlot label_slot(qint64 index, int per_page)
+{
+    const qint64 per = std::max(1, per_page);
+    return {index / per, static_cast<int>(index % per)};
+}
+
 QPointF slot_top_left(const LabelSpec &spec, int slot)
 {
-    const int row = slot / spec.columns();
-    const int column = slot % spec.columns();
+    const int columns = std::max(1, spec.columns());
+    const int row = slot / columns;
+    const int column = slot % columns;
     return {spec.margin_left_mm() + column * (spec.label_width_mm() + spec.gap_x_mm()),
         spec.margin_top_mm() + row * (spec.label_height_mm() + spec.gap_y_mm())};
 }
@@ -151,7 +158,7 @@ QString render_labels_pdf(const QList<LabelJob> &jobs, const LabelSpec &spec, co
         bool finished = false;
         try {
             finished = for_each_label(jobs, [&](const Item &item, qint64 i) {
-                const int slot = static_cast<int>(i % per_page);
+                const int slot = label_slot(i, per_page).slot;
                 if (i > 0 && slot == 0)
                     writer.newPage();
                 auto found = labels.find(item.sku);

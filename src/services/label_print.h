@@ -35,6 +35,15 @@ QList<Item> expand_jobs(const QList<LabelJob> &jobs);
 // false when it was stopped.
 bool for_each_label(const QList<LabelJob> &jobs, const std::function<bool(const Item &, qint64)> &fn);
 
+// Where label `index` of a run goes: its page and its slot on that page. A
+// page holds at least one label, whatever `per_page` says.
+struct LabelSlot {
+    qint64 page = 0;
+    int slot = 0;
+    bool operator==(const LabelSlot &) const = default;
+};
+LabelSlot label_slot(qint64 index, int per_page);
+
 // Top-left corner in millimetres from the page's top-left corner of slot
 // `slot` (0-based within a page); slots fill rows left to right.
 QPointF slot_top_left(const LabelSpec &spec, int slot);

@@ -148,6 +148,9 @@ private:
         QTextCharFormat chars;
         chars.setFontFamilies({_family});
         chars.setFontPointSize(size_pt);
+        // Shaping swaps digits next to Latin letters for glyphs the font's
+        // character map does not reach, so they vanish from the text layer.
+        chars.setFontStyleStrategy(QFont::PreferNoShaping);
         if (colour.isValid())
             chars.setForeground(colour);
         return chars;

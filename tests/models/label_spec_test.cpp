@@ -130,3 +130,36 @@ TEST(LabelSpec, ChecksRunInOrderAndStopAtTheFirstFailure)
         EXPECT_EQ(failure_of(fields), *c.message) << c.what;
     }
 }
+
+TEST(LabelSpec, GridWhoseLabelCountOverflowsIntFitsNoPage)
+{
+    struct Case {
+        int columns;
+        int rows;
+        const QString *message;  // nullptr: accepted
+    };
+    const int most = std::numeric_limits<int>::max();
+    const Case cases[] = {
+        {65536, 65536, &WIDTH_MSG},
+        {46341, 46341, &WIDTH_MSG},
+        {2, 1 << 30, &HEIGHT_MSG},
+        {1, most, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.columns).arg(c.rows).toStdString());
+        // Labels small enough that the grid itself fits a 1000 mm page.
+        const LabelSpec::Fields fields {.name = "tiny",
+            .page_width_mm = 1000,
+            .page_height_mm = 1000,
+            .label_width_mm = 1e-7,
+            .label_height_mm = 1e-7,
+            .columns = c.columns,
+            .rows = c.rows};
+        if (c.message) {
+            EXPECT_EQ(failure_of(fields), *c.message);
+        } else {
+            EXPECT_EQ(failure_of(fields), QString());
+            EXPECT_EQ(LabelSpec(fields).labels_per_page(), most);
+        }
+    }
+}

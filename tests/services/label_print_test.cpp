@@ -66,6 +66,29 @@ TEST(LabelPrint, SlotsFillRowsLeftToRight)
     EXPECT_EQ(slot_top_left(DEFAULT_LABEL_SPEC, 0), QPointF(0, 0));
 }
 
+TEST(LabelPrint, LabelsGoToPagesAndSlotsEvenForAnEmptyPage)
+{
+    struct Case {
+        qint64 index;
+        int per_page;
+        LabelSlot at;
+    };
+    const Case cases[] = {
+        {0, 10, {0, 0}},
+        {9, 10, {0, 9}},
+        {10, 10, {1, 0}},
+        {25, 10, {2, 5}},
+        {7, 1, {7, 0}},
+        // A page said to hold no label (or fewer) holds one: no division by zero.
+        {3, 0, {3, 0}},
+        {3, -4, {3, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(c.index).arg(c.per_page).toStdString());
+        EXPECT_EQ(label_slot(c.index, c.per_page), c.at);
+    }
+}
+
 TEST(LabelPrint, ExpandKeepsPairOrder)
 {
     const QList<LabelJob> jobs {{item_of("A"), 2}, {item_of("B"), 1}};

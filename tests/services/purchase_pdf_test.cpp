@@ -76,6 +76,21 @@ TEST_F(PurchasePdfTest, EmptyShopNameAndSeveralGroupsTotal)
     EXPECT_TRUE(text.contains(kc(QStringLiteral("全部預估總計：$ 323"))));  // 300 + 22.8
 }
 
+TEST_F(PurchasePdfTest, SkusAndSpecsReadBackExactly)
+{
+    SupplierGroup g {1, QStringLiteral("螺絲行"), {}};
+    g.lines.append({1, QStringLiteral("PRT-00012"), QStringLiteral("螺絲 M1.2 × 1mm"), 1, 5, 4, 12});
+    const QString file_path = path(QStringLiteral("digits.pdf"));
+    render_purchase_suggestion_pdf(file_path, ShopProfile {}, {g}, QDate(2026, 3, 5));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file_path, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(30'000));
+    // Read as written, without normalising: digits after letters once had no text.
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("PRT-00012"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("M1.2 × 1mm"))) << text.toStdString();
+}
+
 TEST_F(PurchasePdfTest, AFailedWriteRaisesAndKeepsTheEarlierFile)
 {
     ASSERT_TRUE(QDir().mkpath(data_dir()));

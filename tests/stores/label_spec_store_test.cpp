@@ -1,6 +1,7 @@
 #include "stores/label_spec_store.h"
 
 #include "db/repository/repo_fixture.h"
+#include "models/errors.h"
 #include "services/label_print.h"
 #include "support/log_capture.h"
 
@@ -70,6 +71,23 @@ TEST_F(LabelSpecStoreTest, DamagedOrAbsurdSheetsAreSkippedAndLogged)
     LogCapture log(LogCapture::Levels::WarningsAndWorse);
     EXPECT_EQ(names(), builtin_names() + QStringList({"good"}));
     EXPECT_EQ(log.records().size(), 2u);
+}
+
+TEST_F(LabelSpecStoreTest, RestoredGridTooLargeToCountIsRefusedOnRead)
+{
+    // 65,536 x 65,536 labels of 0.01 mm fit a 1000 mm page but not an int.
+    db().exec("INSERT INTO label_specs (name, page_width_mm, page_height_mm, label_width_mm, label_height_mm,"
+              " columns, rows, margin_top_mm, margin_left_mm, gap_x_mm, gap_y_mm)"
+              " VALUES ('grid', 1000, 1000, 0.01, 0.01, 65536, 65536, 0, 0, 0, 0)");
+    try {
+        repos().label_spec.get_by_name(QStringLiteral("grid"));
+        ADD_FAILURE() << "the grid was loaded";
+    } catch (const ValidationError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("標籤格寬度超出頁面，請調整欄數 / 尺寸 / 邊界"));
+    }
+    LogCapture log(LogCapture::Levels::WarningsAndWorse);
+    EXPECT_EQ(names(), builtin_names());
+    EXPECT_EQ(log.records().size(), 1u);
 }
 
 TEST_F(LabelSpecStoreTest, ActiveSheetByName)

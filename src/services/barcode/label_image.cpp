@@ -289,19 +289,31 @@ void draw_text(QPainter &painter, const std::vector<MeasuredLine> &lines, const 
     }
 }
 
+// A Code 128 symbol drawn at whole pixels per module is centred in the
+// region, the rest staying quiet zone; otherwise it is stretched across it.
+// QR stays stretched: whole pixels made some QR labels harder to read.
 void draw_barcode(QPainter &painter, const Item &item, const LabelTemplate &t, const QRect &region)
 {
-    const QImage symbol = render_barcode(item, t.barcode_type);
     if (t.barcode_type == BarcodeType::QR) {
         const int side = std::max(1, std::min(region.width(), region.height()));
-        const QImage scaled = symbol.scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage scaled = render_qr(item.sku).scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         painter.drawImage(
             QPoint(region.left() + (region.width() - side) / 2, region.top() + (region.height() - side) / 2), scaled);
         return;
     }
     const int bar_height = std::clamp(rounded(region.height() * t.barcode_height_ratio), 1, region.height());
-    const QImage scaled = symbol.scaled(region.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    painter.drawImage(QPoint(region.left(), region.top() + (region.height() - bar_height) / 2), scaled);
+    const int top = region.top() + (region.height() - bar_height) / 2;
+    const SymbolScale scale
+        = symbol_scale(code128_symbol_modules(item.sku) + 2 * CODE128_QUIET_MODULES, region.width());
+    if (scale.whole_px > 0) {
+        const QImage symbol = render_code128(item.sku, scale.whole_px);
+        painter.drawImage(QPoint(region.left() + (region.width() - symbol.width()) / 2, top),
+            symbol.scaled(symbol.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        return;
+    }
+    const QImage symbol = render_code128(item.sku);
+    painter.drawImage(QPoint(region.left(), top),
+        symbol.scaled(region.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 }  // namespace
@@ -396,6 +408,18 @@ QImage make_label(const Item &item, const LabelTemplate &t, double label_width_m
     }
     painter.end();
     return canvas;
+}
+
+std::optional<QString> barcode_size_warning(
+    const QString &sku, const LabelTemplate &t, double label_width_mm, double label_height_mm)
+{
+    const QRect region = label_layout(t, label_width_mm, label_height_mm).barcode;
+    const double shown_mm
+        = t.barcode_placement == BarcodePlacement::LEFT ? label_width_mm * t.barcode_area_ratio : label_width_mm;
+    if (t.barcode_type == BarcodeType::QR)
+        return qr_barcode_warning(
+            sku, shown_mm, std::max(1, std::min(region.width(), region.height())), LABEL_PX_PER_MM);
+    return code128_barcode_warning(sku, shown_mm, region.width(), LABEL_PX_PER_MM);
 }
 
 QByteArray label_to_png_bytes(const Item &item, const LabelTemplate &t, double label_width_mm, double label_height_mm)

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 namespace tolvane {
 
@@ -39,6 +40,11 @@ QString resolve_line(const QString &text, const Item &item);
 // and ValidationError for a label size label_layout() refuses. A font that
 // cannot be loaded only logs a warning and falls back to the default font.
 QImage make_label(const Item &item, const LabelTemplate &label_template, double label_width_mm, double label_height_mm);
+// The size warning of the label's symbol as make_label draws it (its region,
+// modules and pixels per module), else nothing. The width named is the
+// label's, or its barcode share when the barcode stands left of the text.
+std::optional<QString> barcode_size_warning(
+    const QString &sku, const LabelTemplate &label_template, double label_width_mm, double label_height_mm);
 QByteArray label_to_png_bytes(
     const Item &item, const LabelTemplate &label_template, double label_width_mm, double label_height_mm);
 

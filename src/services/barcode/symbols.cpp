@@ -7,6 +7,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tolvane {
@@ -17,7 +18,6 @@ struct Tr {
     Q_DECLARE_TR_FUNCTIONS(Barcode)
 };
 
-constexpr int CODE128_MODULE_PX = 2;
 constexpr int CODE128_BAR_PX = 100;
 constexpr int QR_ECC_M = 2;
 
@@ -64,9 +64,7 @@ QImage blank(int width, int height)
     return image;
 }
 
-}  // namespace
-
-QImage render_code128(const QString &data)
+Symbol encode_code128(const QString &data)
 {
     // zint takes Latin-1 letters such as "é" into Code 128 silently; scanners
     // set to ASCII then read something else than the SKU.
@@ -74,14 +72,27 @@ QImage render_code128(const QString &data)
         if (ch.unicode() > 0x7F)
             throw ValidationError(Tr::tr("SKU「%1」含有條碼（Code128）無法編碼的字元").arg(data));
     }
-    const Symbol symbol = encode(BARCODE_CODE128, data, 0);
+    return encode(BARCODE_CODE128, data, 0);
+}
+
+// Left alone zint raises the level whenever the version has room for it.
+Symbol encode_qr(const QString &data)
+{
+    return encode(BARCODE_QRCODE, data, QR_ECC_M);
+}
+
+}  // namespace
+
+QImage render_code128(const QString &data, int module_px)
+{
+    module_px = std::max(1, module_px);
+    const Symbol symbol = encode_code128(data);
     const int modules = symbol->width;
-    QImage image = blank((modules + 2 * CODE128_QUIET_MODULES) * CODE128_MODULE_PX, CODE128_BAR_PX);
+    QImage image = blank((modules + 2 * CODE128_QUIET_MODULES) * module_px, CODE128_BAR_PX);
     QPainter painter(&image);
     for (int x = 0; x < modules; ++x) {
         if (module_is_set(*symbol, 0, x))
-            painter.fillRect(
-                (CODE128_QUIET_MODULES + x) * CODE128_MODULE_PX, 0, CODE128_MODULE_PX, CODE128_BAR_PX, Qt::black);
+            painter.fillRect((CODE128_QUIET_MODULES + x) * module_px, 0, module_px, CODE128_BAR_PX, Qt::black);
     }
     return image;
 }
@@ -90,8 +101,7 @@ QImage render_qr(const QString &data, int box_size, int border)
 {
     box_size = std::max(1, box_size);
     border = std::max(0, border);
-    // Left alone zint raises the level whenever the version has room for it.
-    const Symbol symbol = encode(BARCODE_QRCODE, data, QR_ECC_M);
+    const Symbol symbol = encode_qr(data);
     const int modules = symbol->width;
     const int side = (modules + 2 * border) * box_size;
     QImage image = blank(side, side);
@@ -112,6 +122,26 @@ QImage render_barcode(const Item &item, BarcodeType barcode_type)
     return render_code128(item.sku);
 }
 
+int code128_symbol_modules(const QString &data)
+{
+    return encode_code128(data)->width;
+}
+
+int qr_symbol_modules(const QString &data)
+{
+    return encode_qr(data)->width;
+}
+
+SymbolScale symbol_scale(int modules, int region_px)
+{
+    if (modules < 1 || region_px < 1)
+        return {};
+    const int whole = region_px / modules;
+    if (whole >= 2)
+        return {whole, static_cast<double>(whole)};
+    return {0, static_cast<double>(region_px) / modules};
+}
+
 int code128_module_count(const QString &data)
 {
     return 11 * code_points(data) + 35;
@@ -124,17 +154,62 @@ double code128_x_dimension_mm(const QString &data, double available_width_mm)
     return available_width_mm / (code128_module_count(data) + 2 * CODE128_QUIET_MODULES);
 }
 
-std::optional<QString> code128_barcode_warning(const QString &sku, double label_width_mm)
+double code128_effective_module_mm(const QString &sku, int region_px, int px_per_mm)
 {
-    if (sku.isEmpty() || !(label_width_mm > 0.0))
+    if (region_px < 1 || px_per_mm < 1)
+        return 0.0;
+    const SymbolScale scale = symbol_scale(code128_symbol_modules(sku) + 2 * CODE128_QUIET_MODULES, region_px);
+    const double module_px = scale.whole_px > 0 ? scale.module_px : scale.module_px * STRETCH_JITTER_FACTOR;
+    return module_px / px_per_mm;
+}
+
+namespace {
+
+// Two decimals cut, not rounded: a width below a limit never shows as the limit.
+QString cut_mm(double mm)
+{
+    return QString::number(std::floor(mm * 100.0) / 100.0, 'f', 2);
+}
+
+// An unencodable SKU gets no size warning: its drawing fails with the reason.
+template <typename Fn> std::optional<double> measured(Fn &&fn)
+{
+    try {
+        return fn();
+    } catch (const ValidationError &) {
         return std::nullopt;
-    const double x_dim = code128_x_dimension_mm(sku, label_width_mm);
-    if (x_dim >= MIN_X_DIMENSION_MM)
+    }
+}
+
+}  // namespace
+
+std::optional<QString> code128_barcode_warning(const QString &sku, double label_width_mm, int region_px, int px_per_mm)
+{
+    if (sku.isEmpty() || region_px < 1 || px_per_mm < 1)
+        return std::nullopt;
+    const std::optional<double> module
+        = measured([&] { return code128_effective_module_mm(sku, region_px, px_per_mm); });
+    if (!module || *module >= MIN_X_DIMENSION_MM)
         return std::nullopt;
     return Tr::tr("⚠ 條碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，最細線寬僅 %4mm，低於可掃下限 "
                   "%5mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。")
-        .arg(QString::number(qRound64(label_width_mm)), sku, QString::number(code_points(sku)),
-            QString::number(x_dim, 'f', 2), QString::number(MIN_X_DIMENSION_MM));
+        .arg(QString::number(qRound64(label_width_mm)), sku, QString::number(code_points(sku)), cut_mm(*module),
+            QString::number(MIN_X_DIMENSION_MM));
+}
+
+std::optional<QString> qr_barcode_warning(const QString &sku, double label_width_mm, int side_px, int px_per_mm)
+{
+    if (sku.isEmpty() || side_px < 1 || px_per_mm < 1)
+        return std::nullopt;
+    const std::optional<double> module = measured([&] {
+        // QR is drawn stretched to its square.
+        return static_cast<double>(side_px) / (qr_symbol_modules(sku) + 2 * QR_BORDER_MODULES) / px_per_mm;
+    });
+    if (!module || *module >= MIN_QR_MODULE_MM)
+        return std::nullopt;
+    return Tr::tr("⚠ QR 碼在此標籤紙（寬 %1mm）上會太小 —— SKU「%2」共 %3 字，每格僅 %4mm，印出可能掃不到。"
+                  "請改用更寬的標籤紙，或縮短 SKU。")
+        .arg(QString::number(qRound64(label_width_mm)), sku, QString::number(code_points(sku)), cut_mm(*module));
 }
 
 }  // namespace tolvane

@@ -71,7 +71,8 @@ bool render_to_printer(QPrinter &printer, const QList<LabelJob> &jobs, const Lab
     QHash<QString, QImage> labels;
     const qint64 total = label_count(jobs);
     const bool finished = for_each_label(jobs, [&](const Item &item, qint64 i) {
-        if (i > 0 && i % per_page == 0)
+        const int slot = label_slot(i, per_page).slot;
+        if (i > 0 && slot == 0)
             printer.newPage();
         auto found = labels.find(item.sku);
         if (found == labels.end()) {
@@ -83,7 +84,7 @@ bool render_to_printer(QPrinter &printer, const QList<LabelJob> &jobs, const Lab
         const bool go_on = !progress || progress(i + 1, total);
         if (found->isNull() || found->width() <= 0 || found->height() <= 0)
             return go_on;
-        const QPointF corner = slot_top_left(spec, static_cast<int>(i % per_page));
+        const QPointF corner = slot_top_left(spec, slot);
         const QRectF target(corner.x() * px_per_mm, corner.y() * px_per_mm, spec.label_width_mm() * px_per_mm,
             spec.label_height_mm() * px_per_mm);
         const double scale = std::min(target.width() / found->width(), target.height() / found->height());

@@ -277,7 +277,7 @@ void AboutTab::_start_check()
         try {
             answer = version_info();
         } catch (const BackendNetworkError &error) {
-            qCInfo(lcAboutTab).noquote() << "手動檢查更新失敗" << error.text();
+            qCInfo(lcAboutTab).noquote() << "手動檢查更新失敗" << error.message();
         } catch (...) {
             // Still answered, so the check button comes back.
             log_failure(lcAboutTab(), QStringLiteral("手動檢查更新發生非預期錯誤"), std::current_exception());
@@ -398,7 +398,7 @@ void AboutTab::_send_feedback()
             result = ok != answer.end() && ok->is_boolean() && ok->get<bool>() ? FeedbackResult::sent
                                                                                : FeedbackResult::refused;
         } catch (const BackendNetworkError &error) {
-            qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.text();
+            qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.message();
             result = FeedbackResult::unreachable;
         } catch (...) {
             log_failure(lcAboutTab(), QStringLiteral("回饋送出發生非預期錯誤"), std::current_exception());

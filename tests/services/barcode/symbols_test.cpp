@@ -88,30 +88,82 @@ TEST(BarcodeSymbols, Code128RefusesWhatItCannotEncode)
     EXPECT_THROW(render_code128(QString()), ValidationError);
 }
 
-TEST(BarcodeSymbols, SizeEstimateAndWarning)
+TEST(BarcodeSymbols, SizeEstimate)
 {
     struct Case {
         QString sku;
         double width_mm;
         double x_dim;
-        bool warns;
     };
     const Case cases[] = {
-        {QStringLiteral("ABCDEFGHI"), 30.0, 30.0 / 154, false},
-        {QStringLiteral("ABCDEFGHIJ"), 30.0, 30.0 / 165, true},
-        {QStringLiteral("ABCDEFGHI"), 20.0, 20.0 / 154, true},
-        {QStringLiteral("ABCDEFGHI"), 40.0, 40.0 / 154, false},
-        {QStringLiteral("ABC"), 0.0, 0.0, false},
-        {QStringLiteral("ABC"), -5.0, 0.0, false},
-        {QString(), 10.0, 10.0 / 55, false},
+        {QStringLiteral("ABCDEFGHI"), 30.0, 30.0 / 154},
+        {QStringLiteral("ABCDEFGHIJ"), 30.0, 30.0 / 165},
+        {QStringLiteral("ABC"), 0.0, 0.0},
+        {QStringLiteral("ABC"), -5.0, 0.0},
+        {QString(), 10.0, 10.0 / 55},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sku.toStdString() + " on " + std::to_string(c.width_mm));
         EXPECT_DOUBLE_EQ(code128_x_dimension_mm(c.sku, c.width_mm), c.x_dim);
-        EXPECT_EQ(code128_barcode_warning(c.sku, c.width_mm).has_value(), c.warns);
     }
     EXPECT_EQ(code128_module_count(QStringLiteral("ABCDEFGHI")), 134);
-    EXPECT_EQ(code128_barcode_warning(QStringLiteral("ABCDEFGHIJ"), 30.0).value(),
-        QStringLiteral("⚠ 條碼在此標籤紙（寬 30mm）上會太小 —— SKU「ABCDEFGHIJ」共 10 字，最細線寬僅 0.18mm，"
+    EXPECT_EQ(code128_symbol_modules(QStringLiteral("ABCDEFGHI")), 134);
+}
+
+TEST(BarcodeSymbols, WholePixelsPerModuleWhenTwoFit)
+{
+    struct Case {
+        int modules;
+        int region_px;
+        int whole_px;
+        double module_px;
+    };
+    const Case cases[] = {
+        {110, 288, 2, 2.0},
+        {154, 288, 0, 288.0 / 154},
+        {110, 368, 3, 3.0},
+        {25, 104, 4, 4.0},
+        {10, 0, 0, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.modules) + " across " + std::to_string(c.region_px));
+        const SymbolScale scale = symbol_scale(c.modules, c.region_px);
+        EXPECT_EQ(scale.whole_px, c.whole_px);
+        EXPECT_DOUBLE_EQ(scale.module_px, c.module_px);
+    }
+    // Whole-pixel modules: the symbol's width is modules x pixels.
+    EXPECT_EQ(render_code128(QStringLiteral("ABCDEFGHI"), 3).width(), (134 + 20) * 3);
+}
+
+TEST(BarcodeSymbols, SizeWarningsFollowTheSymbolAsDrawn)
+{
+    struct Case {
+        QString sku;
+        int region_px;  // at 8 px/mm
+        bool warns;
+    };
+    // The default template's Code 128 regions: 288 px on 40 mm, 208 px on 30 mm.
+    const Case code128[] = {
+        {QStringLiteral("ABCDEFGHI"), 288, false},  // 1.87 px stretched
+        {QStringLiteral("ABCD-1234-XY"), 288, true},  // 1.54 px stretched
+        {QStringLiteral("ABCD-1234-XY-567"), 368, false},  // 1.59 px stretched
+        {QStringLiteral("TL-7Q"), 208, false}, {QStringLiteral("ABCDEFGHI"), 208, true},
+        {QStringLiteral("ABC"), 0, false}, {QString(), 288, false},
+        {QStringLiteral("電容"), 288, false},  // the drawing reports it
+    };
+    for (const Case &c : code128) {
+        SCOPED_TRACE(c.sku.toStdString() + " across " + std::to_string(c.region_px));
+        EXPECT_EQ(code128_barcode_warning(c.sku, 40, c.region_px, 8).has_value(), c.warns);
+    }
+    EXPECT_EQ(code128_barcode_warning(QStringLiteral("ABCD-1234-XY"), 40, 288, 8).value(),
+        QStringLiteral("⚠ 條碼在此標籤紙（寬 40mm）上會太小 —— SKU「ABCD-1234-XY」共 12 字，最細線寬僅 0.18mm，"
                        "低於可掃下限 0.19mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。"));
+
+    // The 30 x 20 mm roll's QR square is 64 px: version 1 (25 modules with
+    // its border) gets 0.32 mm, version 2 (29) 0.28 mm.
+    EXPECT_FALSE(qr_barcode_warning(QStringLiteral("ABCD-1234-XY-567"), 30, 64, 8).has_value());
+    EXPECT_EQ(qr_barcode_warning(QStringLiteral("ABCD-1234-XY-5678-PQRS-9"), 30, 64, 8).value(),
+        QStringLiteral("⚠ QR 碼在此標籤紙（寬 30mm）上會太小 —— SKU「ABCD-1234-XY-5678-PQRS-9」共 24 字，"
+                       "每格僅 0.27mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。"));
+    EXPECT_FALSE(qr_barcode_warning(QString(), 30, 64, 8).has_value());
 }

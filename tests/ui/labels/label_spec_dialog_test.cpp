@@ -87,6 +87,7 @@ TEST_F(LabelSpecDialogTest, FailuresStayInTheDialog)
         dialog.width_spin()->setValue(c.width);
         dialog.add();
         EXPECT_EQ(dialog.status_label()->text(), c.message);
+        EXPECT_EQ(dialog.status_label()->objectName(), QStringLiteral("statusLabel"));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_TRUE(dialog.created_name().isEmpty());
         EXPECT_EQ(dialog.name_edit()->text(), c.name);
