@@ -3,54 +3,31 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <vector>
+
 namespace tolvane {
 
-TextTableModel::TextTableModel(QStringList headers, QObject *parent)
-    : QAbstractTableModel(parent)
-    , _headers(std::move(headers))
+namespace {
+
+// No pager remembers these columns: their keys only have to differ.
+QStringList numbered_keys(qsizetype count)
+{
+    QStringList keys;
+    for (qsizetype i = 0; i < count; ++i)
+        keys.append(QStringLiteral("c%1").arg(i));
+    return keys;
+}
+
+}  // namespace
+
+TextTableModel::TextTableModel(const QStringList &headers, QObject *parent)
+    : ListModel(numbered_keys(headers.size()), headers, parent)
 {
 }
 
-void TextTableModel::set_rows(QList<QStringList> rows)
+void TextTableModel::set_rows(const QList<QStringList> &rows)
 {
-    beginResetModel();
-    _rows = std::move(rows);
-    endResetModel();
-}
-
-QString TextTableModel::text(int row, int column) const
-{
-    if (row < 0 || row >= _rows.size())
-        return {};
-    return _rows.at(row).value(column);
-}
-
-int TextTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
-}
-
-int TextTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(_headers.size());
-}
-
-QVariant TextTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    if (role == Qt::DisplayRole)
-        return text(index.row(), index.column());
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    return {};
-}
-
-QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return _headers.value(section);
-    return QAbstractTableModel::headerData(section, orientation, role);
+    reset_rows(std::vector<QStringList>(rows.cbegin(), rows.cend()), [] {});
 }
 
 QTableView *make_readonly_text_table(const QStringList &headers, int min_height)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/widgets/list_model.h"
 #include "ui/widgets/tables.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 
@@ -10,27 +10,16 @@ class QTableView;
 
 namespace tolvane {
 
-// Read-only rows of ready-made texts, every cell centred. The texts can be
-// built anywhere (a worker formats tens of thousands of rows); putting them
-// in is one model reset, and the view asks only for the rows it shows.
-class TextTableModel : public QAbstractTableModel {
+// Read-only rows of ready-made texts. The texts can be built anywhere (a
+// worker formats tens of thousands of rows); putting them in is one model
+// reset, and the view asks only for the rows it shows.
+class TextTableModel : public ListModel {
     Q_OBJECT
 
 public:
-    explicit TextTableModel(QStringList headers, QObject *parent = nullptr);
+    explicit TextTableModel(const QStringList &headers, QObject *parent = nullptr);
 
-    void set_rows(QList<QStringList> rows);
-    // The text at a cell; empty outside the rows.
-    QString text(int row, int column) const;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QStringList _headers;
-    QList<QStringList> _rows;
+    void set_rows(const QList<QStringList> &rows);
 };
 
 // make_readonly_table's look (no row header, no editing, no selection,
