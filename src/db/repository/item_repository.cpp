@@ -210,15 +210,6 @@ QList<Item> ItemRepository::list_all(bool include_inactive)
     return all(query);
 }
 
-QMap<qint64, QString> ItemRepository::created_times()
-{
-    SQLite::Statement query(_db, "SELECT id, created_at FROM items ORDER BY id");
-    QMap<qint64, QString> times;
-    while (query.executeStep())
-        times.insert(query.getColumn(0).getInt64(), column_text(query.getColumn(1)));
-    return times;
-}
-
 QList<Item> ItemRepository::list_by_ids(const QSet<qint64> &ids)
 {
     if (ids.isEmpty())

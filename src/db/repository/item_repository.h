@@ -56,8 +56,6 @@ public:
     QList<Item> search(const QString &text, int limit = 8);
     // By name (code-point order).
     QList<Item> list_all(bool include_inactive = false);
-    // Every item's created_at by id, retired ones included.
-    QMap<qint64, QString> created_times();
     // The items of these ids, active or retired, in one query; unknown ids are skipped.
     QList<Item> list_by_ids(const QSet<qint64> &ids);
     // Throws ValidationError without an id, or when no stored item has it.

@@ -138,7 +138,9 @@ TEST_F(StockRepositoryTest, ItemFiguresInOnePassMatchTheSeparateReads)
 
     const QMap<qint64, double> costs = txn().average_unit_costs();
     const QMap<qint64, QString> outbound = txn().last_outbound_dates();
-    const QMap<qint64, QString> created = ItemRepository(db()).created_times();
+    QMap<qint64, QString> created;
+    for (const Item &item : ItemRepository(db()).list_all(true))
+        created.insert(*item.id, item.created_at.value_or(QString()));
     QList<ItemStockFigures> expected;
     for (const StockLevel &row : stock().list_all()) {
         expected.append({row.item_id, row.reorder_point, row.stock_qty, created.value(row.item_id),
