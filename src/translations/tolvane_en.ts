@@ -4785,10 +4785,6 @@ The source partner will be deleted; this cannot be undone.</translation>
         <translation>CSV files (*.csv)</translation>
     </message>
     <message>
-        <source>未知的錯誤</source>
-        <translation>Unknown error</translation>
-    </message>
-    <message>
         <source>匯出失敗</source>
         <translation>Export failed</translation>
     </message>

@@ -4,7 +4,6 @@
 #include "db/backup.h"
 #include "db/full_backup.h"
 #include "db/repository/repositories.h"
-#include "models/errors.h"
 #include "services/attachments.h"
 #include "services/json_text.h"
 #include "stores/label_template_store.h"
@@ -103,11 +102,6 @@ bool inside_photo_folder(const QString &path)
     const QString photos = canonical_or_clean(config::attachments_dir());
     const QString chosen = canonical_or_clean(path);
     return chosen == photos || chosen.startsWith(photos + QLatin1Char('/'));
-}
-
-QString error_text(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 }  // namespace
@@ -254,16 +248,12 @@ void BackupTab::refresh_folders()
 
 void BackupTab::run_action(const QString &failure, const std::function<void()> &action)
 {
-    try {
+    const StatusTarget target(
+        [this, failure](const QString &message, bool ok) { set_status(_status, failure.arg(message), ok); });
+    guard(lcSettings(), QStringLiteral("backup tab action failed"), target, [&] {
         const WaitCursor wait;
         action();
-    } catch (const std::exception &error) {
-        qCWarning(lcSettings).noquote() << failure.arg(error_text(error));
-        set_status(_status, failure.arg(error_text(error)), false);
-    } catch (...) {
-        qCWarning(lcSettings) << "backup tab action failed";
-        set_status(_status, failure.arg(QString()), false);
-    }
+    });
 }
 
 void BackupTab::backup_now()

@@ -1,5 +1,6 @@
 #include "ui/partners/partner_dialog.h"
 
+#include "support/log_capture.h"
 #include "ui/kit/data_bus.h"
 #include "ui/partners/partner_fixture.h"
 
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace tolvane::test {
 namespace {
@@ -221,8 +223,14 @@ TEST_F(PartnerDialogTest, AReferenceAppearingAfterOpeningRefusesTheDeletion)
     PartnerDialog dialog(repos(), unused);
     add_order(QStringLiteral("WO-9"), *unused.id);
     auto timer = answer_next_modal([](QWidget *modal) { answer_confirm(modal, true); });
+    LogCapture capture(LogCapture::Levels::WarningsAndWorse);
     dialog.retire_button()->click();
     EXPECT_TRUE(dialog.status_label()->text().startsWith(QStringLiteral("刪除失敗：")));
+    // The refusal reaches the log file too, under the dialog's own category.
+    const auto &records = LogCapture::records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                  [](const LogRecord &r) { return r.category == QStringLiteral("ui.partner_dialog"); }),
+        1);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(repos().partner.get(*unused.id));
 }

@@ -1,5 +1,6 @@
 #include "ui/stock_views/item_dialog.h"
 
+#include "support/log_capture.h"
 #include "ui/kit/data_bus.h"
 #include "ui/partners/partner_fixture.h"
 #include "ui/photos/attachment_panel.h"
@@ -46,8 +47,12 @@ TEST_F(ItemDialogTest, SaveChecksRefuseInOrderAndKeepTheDialogOpen)
         ItemDialog dialog(repos(), stored(own));
         dialog.sku_edit()->setText(c.sku);
         dialog.name_edit()->setText(c.name);
+        LogCapture capture(LogCapture::Levels::WarningsAndWorse);
         dialog.save_button()->click();
         EXPECT_EQ(dialog.status_label()->text(), c.error) << c.sku.toStdString();
+        // A refused save reaches the log too, under the dialog's own category.
+        ASSERT_EQ(LogCapture::records().size(), 1u);
+        EXPECT_EQ(LogCapture::records()[0].category, QStringLiteral("ui.item_dialog"));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(stored(own).sku, QStringLiteral("OWN-1"));
     }
