@@ -24,9 +24,12 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcItemDialog, "ui.item_dialog")
 
@@ -167,6 +170,8 @@ ItemDialog::ItemDialog(Repositories &repositories, const Item &item, QWidget *pa
 
     _fill();
 
+    _open_to_fit(scroll, body);
+
     connect(_save_button, &QPushButton::clicked, this, [this] { _save(); });
     connect(_deactivate_button, &QPushButton::clicked, this, [this] { _deactivate(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -229,6 +234,22 @@ void ItemDialog::_fill()
         fill_named(Tr::tr("最近成本：{line}"), {{u"line", price_history_line(_repositories.txn, _item.id, false)}}));
     _sell_line->setText(
         fill_named(Tr::tr("最近建議售價：{line}"), {{u"line", price_history_line(_repositories.txn, _item.id, true)}}));
+}
+
+void ItemDialog::_open_to_fit(const QScrollArea *scroll, const QWidget *body)
+{
+    // The scroll area's own hint is capped well below what the form and the
+    // photo card ask for: open wide enough that only downward scrolling is left,
+    // and tall enough for the whole body where the screen allows.
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    const QSize wanted = body->sizeHint();
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    const int width = std::max(FORM_DIALOG_MIN_WIDTH, wanted.width() + bar + margins.left() + margins.right());
+    const int chrome = sizeHint().height() - scroll->sizeHint().height();
+    int height = wanted.height() + chrome;
+    if (const QScreen *shown_on = parentWidget() ? parentWidget()->screen() : screen())
+        height = std::min(height, shown_on->availableGeometry().height() * 9 / 10);
+    resize(width, std::max(height, sizeHint().height()));
 }
 
 void ItemDialog::accept()
