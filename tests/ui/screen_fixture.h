@@ -1,8 +1,12 @@
 #pragma once
 
 #include "db/repository/repo_fixture.h"
+#include "ui/kit/theme.h"
+#include "ui/widgets/sections.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -57,5 +61,30 @@ protected:
 
     std::unique_ptr<QWidget> _window;
 };
+
+// The plain containers inside the visible cards under root that paint the
+// window's grey instead of letting the white card show through.
+inline QStringList grey_bands_in_cards(QWidget *root)
+{
+    const QColor window_bg(active_palette().window_bg);
+    QStringList found;
+    for (Card *card : root->findChildren<Card *>()) {
+        if (!card->isVisible())
+            continue;
+        const QImage image = card->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        for (QWidget *inner : card->findChildren<QWidget *>()) {
+            // Qt's own scroll-bar containers are no part of the layout.
+            if (!inner->isVisible() || qstrcmp(inner->metaObject()->className(), "QWidget") != 0
+                || inner->objectName().startsWith(QLatin1String("qt_")))
+                continue;
+            const QPoint at = inner->mapTo(card, QPoint(1, 1)) * ratio;
+            if (image.valid(at) && image.pixelColor(at) == window_bg)
+                found << (card->title_label() ? card->title_label()->text() : QStringLiteral("card")) + QLatin1Char('/')
+                        + inner->objectName();
+        }
+    }
+    return found;
+}
 
 }  // namespace tolvane::test

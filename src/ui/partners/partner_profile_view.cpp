@@ -72,6 +72,8 @@ QWidget *history_table(const QStringList &headers, const QList<QStringList> &row
     table->setRowCount(shown);
     for (int row = 0; row < shown; ++row)
         set_table_row(table, row, rows.at(row));
+    // The page scrolls, not the table: it shows every row it holds.
+    table->setFixedHeight(std::max(HISTORY_TABLE_MIN_HEIGHT, height_for_all_rows(table)));
     card->add_widget(table);
     return card;
 }

@@ -165,8 +165,9 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     _status = new QLabel;
     _status->setWordWrap(true);
     card->add_widget(_status);
-    root->addWidget(card);
-    root->addStretch(1);
+    // A long list takes the page's height; a short one no more than its rows.
+    root->addWidget(card, 1);
+    root->addStretch(0);
 
     const auto on_add = [this] {
         guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_category(); });
@@ -228,6 +229,7 @@ void CategoryTab::reload()
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {code, rename, remove});
     }
+    _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
 }
 
 void CategoryTab::add_category()
@@ -329,8 +331,9 @@ WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
     _status = new QLabel;
     _status->setWordWrap(true);
     card->add_widget(_status);
-    root->addWidget(card);
-    root->addStretch(1);
+    // A long list takes the page's height; a short one no more than its rows.
+    root->addWidget(card, 1);
+    root->addStretch(0);
 
     const auto on_add = [this] {
         guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_warehouse(); });
@@ -405,6 +408,7 @@ void WarehouseTab::reload()
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {star, pause, rename, remove});
     }
+    _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
 }
 
 void WarehouseTab::add_warehouse()

@@ -221,6 +221,13 @@ QTableWidget *make_readonly_table(const QStringList &headers, int min_height)
     return table;
 }
 
+int height_for_all_rows(QTableWidget *table)
+{
+    // The header's height depends on the stylesheet's padding.
+    table->ensurePolished();
+    return table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() + 2 * table->frameWidth();
+}
+
 void set_table_row(QTableWidget *table, int row, const QStringList &values)
 {
     for (int column = 0; column < values.size(); ++column) {

@@ -3,13 +3,16 @@
 #include "db/repository/repositories.h"
 #include "stores/shop_profile_store.h"
 #include "support/db_fixture.h"
+#include "ui/screen_fixture.h"
 #include "ui/settings/backup_tab.h"
 #include "ui/settings/shop_tab.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +41,26 @@ TEST_F(SettingsViewTest, EightTabsInOrderEachInACentredHost)
         QStringList({QStringLiteral("標籤範本"), QStringLiteral("料件編號"), QStringLiteral("常用選項"),
             QStringLiteral("店家資料"), QStringLiteral("分類"), QStringLiteral("倉庫"), QStringLiteral("資料備份"),
             QStringLiteral("關於與更新")}));
+}
+
+TEST_F(SettingsViewTest, NoTabShowsTheWindowGreyInsideItsCards)
+{
+    Repositories repositories(db());
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const QString &name : {LIGHT.name, DARK.name}) {
+        theme.set_theme(name);
+        SettingsView view(repositories);
+        view.resize(1200, 780);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < view.tabs()->count(); ++i) {
+            view.tabs()->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QStringList bands = test::grey_bands_in_cards(view.tabs()->widget(i));
+            EXPECT_TRUE(bands.isEmpty()) << name.toStdString() << ": " << bands.join(", ").toStdString();
+        }
+    }
 }
 
 TEST_F(SettingsViewTest, ABackupResetIsOfferedAndRefillsTheShopTab)
