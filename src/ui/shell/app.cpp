@@ -83,6 +83,7 @@ int run_app(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setWindowIcon(build_app_icon());
     application.installEventFilter(new WheelGuard(&application));
+    application.installEventFilter(new CentredPlaceholder(&application));
 
     QSettings settings;
     // Before the first widget, the message boxes below included.

@@ -19,6 +19,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
+// Application-wide: a centred line edit keeps showing its placeholder while
+// it has the focus (Qt hides it then), so an always-focused scan or search
+// field still tells what it wants.
+class CentredPlaceholder : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 // A press on an editable combo's line edit opens its list while it is closed.
 class OpenPopupFilter : public QObject {
     Q_OBJECT
