@@ -1252,7 +1252,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>搜尋頁面、料件、客戶、供應商、序號…（Enter 前往，Esc 關閉）</source>
-        <translation>Search pages, items, customers, suppliers, serial numbers… (Enter to go, Esc to close)</translation>
+        <translation>Find pages, items, partners, serials… (Enter: go, Esc: close)</translation>
     </message>
     <message>
         <source>沒有符合的結果</source>
@@ -3157,7 +3157,7 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     </message>
     <message>
         <source>選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用</source>
-        <translation>Optional, e.g. ABC — used by the SKU template token {supplier_code}</translation>
+        <translation>Optional, e.g. ABC — for {supplier_code} in SKU templates</translation>
     </message>
     <message>
         <source>統一編號（8 碼數字，可留空）</source>
@@ -3710,7 +3710,7 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
     <message>
         <source>目前 %1 張</source>
-        <translation>%1 now</translation>
+        <translation>Photos: %1</translation>
     </message>
 </context>
 <context>
@@ -4738,6 +4738,11 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>盤點差額超出可記錄的範圍</source>
         <translation>The stocktake difference is too large to record</translation>
+    </message>
+    <message>
+        <source>盤點</source>
+        <comment>section heading</comment>
+        <translation>Stocktake</translation>
     </message>
 </context>
 <context>

@@ -2,11 +2,17 @@
 
 #include "db/repository/repo_fixture.h"
 #include "ui/kit/theme.h"
+#include "ui/widgets/events.h"
 #include "ui/widgets/sections.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 
@@ -61,6 +67,32 @@ protected:
 
     std::unique_ptr<QWidget> _window;
 };
+
+// The English the build compiled, installed while the object lives.
+class EnglishTexts {
+public:
+    EnglishTexts()
+    {
+        loaded = _translator.load(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/translations/tolvane_en.qm")));
+        if (loaded)
+            QCoreApplication::installTranslator(&_translator);
+    }
+    ~EnglishTexts() { QCoreApplication::removeTranslator(&_translator); }
+    EnglishTexts(const EnglishTexts &) = delete;
+    EnglishTexts &operator=(const EnglishTexts &) = delete;
+
+    bool loaded = false;
+
+private:
+    QTranslator _translator;
+};
+
+// Whether a laid-out line edit shows its whole placeholder.
+inline bool placeholder_fits(const QLineEdit *edit)
+{
+    return edit->fontMetrics().horizontalAdvance(edit->placeholderText()) <= line_edit_text_rect(edit).width();
+}
 
 // The plain containers inside the visible cards under root that paint the
 // window's grey instead of letting the white card show through.

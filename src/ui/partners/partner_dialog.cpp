@@ -82,6 +82,7 @@ PartnerDialog::PartnerDialog(Repositories &repositories, const std::optional<Par
         stored ? fill_named(Tr::tr("往來對象 — {name}"), {{u"name", _partner->name}}) : Tr::tr("新增往來對象"));
 
     _code_edit = line_edit(Tr::tr("選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用"));
+    fit_placeholder(_code_edit);
     _tax_edit = line_edit(Tr::tr("統一編號（8 碼數字，可留空）"));
     _email_edit = line_edit();
     _address_edit = line_edit();

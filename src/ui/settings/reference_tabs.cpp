@@ -156,6 +156,7 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     _code_edit = new QLineEdit;
     _code_edit->setPlaceholderText(CategoryTr::tr("代碼（英數，選填）"));
     _code_edit->setMaximumWidth(160);
+    fit_placeholder(_code_edit);
     QPushButton *add = primary_button(
         CategoryTr::tr("新增分類"), themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")));
     entry->addWidget(_name_edit, 1);

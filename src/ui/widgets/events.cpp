@@ -23,10 +23,7 @@ bool WheelGuard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-namespace {
-
-// Where QLineEdit draws its one line of text.
-QRect text_line_rect(const QLineEdit *edit)
+QRect line_edit_text_rect(const QLineEdit *edit)
 {
     QStyleOptionFrame panel;
     panel.initFrom(edit);
@@ -41,8 +38,6 @@ QRect text_line_rect(const QLineEdit *edit)
         contents.width() - 2 * horizontal_margin, height};
 }
 
-}  // namespace
-
 bool CentredPlaceholder::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint)
@@ -55,7 +50,7 @@ bool CentredPlaceholder::eventFilter(QObject *watched, QEvent *event)
     static_cast<QObject *>(edit)->event(event);
     QPainter painter(edit);
     painter.setPen(edit->palette().placeholderText().color());
-    const QRect line = text_line_rect(edit);
+    const QRect line = line_edit_text_rect(edit);
     painter.drawText(line, QStyle::visualAlignment(edit->layoutDirection(), edit->alignment()),
         edit->fontMetrics().elidedText(edit->placeholderText(), Qt::ElideRight, line.width()));
     return true;

@@ -3,6 +3,8 @@
 #include <QObject>
 
 class QComboBox;
+class QLineEdit;
+class QRect;
 
 namespace tolvane {
 
@@ -18,6 +20,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// Where a line edit draws its one line of text, inside the stylesheet's
+// padding and border and its own margins.
+QRect line_edit_text_rect(const QLineEdit *edit);
 
 // Application-wide: a centred line edit keeps showing its placeholder while
 // it has the focus (Qt hides it then), so an always-focused scan or search

@@ -47,6 +47,16 @@ public:
         view()->setMinimumWidth(std::max(width(), widest + POPUP_H_PADDING));
         QComboBox::showPopup();
     }
+
+    // The stylesheet pads and frames the inner line edit as well, which the
+    // combo's own hint leaves out: without it the longest item is cut.
+    QSize sizeHint() const override
+    {
+        QSize hint = QComboBox::sizeHint();
+        if (const QLineEdit *edit = lineEdit())
+            hint.rwidth() += edit->width() - line_edit_text_rect(edit).width();
+        return hint;
+    }
 };
 
 // Room for the stylesheet's arrow area, so a short label is not clipped.
@@ -141,6 +151,15 @@ void configure_form(QFormLayout *form)
     form->setVerticalSpacing(FORM_ROW_SPACING);
     form->setHorizontalSpacing(FORM_LABEL_SPACING);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
+
+void fit_placeholder(QLineEdit *edit)
+{
+    edit->ensurePolished();
+    const int chrome = edit->width() - line_edit_text_rect(edit).width();
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + chrome + 1;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+    edit->setMaximumWidth(std::max(edit->maximumWidth(), needed));
 }
 
 void align_label_columns(const QList<QFormLayout *> &forms)

@@ -3,14 +3,18 @@
 #include "support/log_capture.h"
 #include "ui/kit/data_bus.h"
 #include "ui/partners/partner_fixture.h"
+#include "ui/screen_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
+#include <optional>
 
 namespace tolvane::test {
 namespace {
@@ -90,6 +94,24 @@ TEST_F(PartnerDialogTest, SaveChecksRunInOrderAndTheFirstFailureStaysInTheDialog
         EXPECT_EQ(dialog.contact_form().name_edit->text(), QString::fromUtf8(c.name));  // input kept
     }
     EXPECT_EQ(repos().partner.list_all(std::nullopt, true), QList<Partner> {other});
+}
+
+TEST_F(PartnerDialogTest, TheSupplierCodeHintShowsWholeInBothLanguages)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const bool english : {false, true}) {
+        std::optional<EnglishTexts> texts;
+        if (english) {
+            texts.emplace();
+            ASSERT_TRUE(texts->loaded);
+        }
+        PartnerDialog dialog(repos());
+        dialog.supplier_box()->setChecked(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(placeholder_fits(dialog.code_edit())) << dialog.code_edit()->placeholderText().toStdString();
+    }
 }
 
 TEST_F(PartnerDialogTest, SavingTrimsFieldsKeepsTheActiveFlagAndAnnouncesTheChange)
