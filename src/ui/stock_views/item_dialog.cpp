@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -246,10 +245,7 @@ void ItemDialog::_open_to_fit(const QScrollArea *scroll, const QWidget *body)
     const int bar = scroll->verticalScrollBar()->sizeHint().width();
     const int width = std::max(FORM_DIALOG_MIN_WIDTH, wanted.width() + bar + margins.left() + margins.right());
     const int chrome = sizeHint().height() - scroll->sizeHint().height();
-    int height = wanted.height() + chrome;
-    if (const QScreen *shown_on = parentWidget() ? parentWidget()->screen() : screen())
-        height = std::min(height, shown_on->availableGeometry().height() * 9 / 10);
-    resize(width, std::max(height, sizeHint().height()));
+    resize_within_screen(this, QSize(width, std::max(wanted.height() + chrome, sizeHint().height())));
 }
 
 void ItemDialog::accept()
