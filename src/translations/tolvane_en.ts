@@ -2442,7 +2442,7 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     </message>
     <message>
         <source>尺寸名稱，例如「熱感 45×35mm」</source>
-        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+        <translation>Size name, e.g. &quot;Thermal 45×35mm&quot;</translation>
     </message>
     <message>
         <source>規格類型</source>
