@@ -107,7 +107,8 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,
-        {.sections = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("盤點"), count_card)},
+        {.sections
+            = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("盤點", "section heading"), count_card)},
             .edit_buttons = _staging->edit_buttons(),
             .add_batch = [this](QBoxLayout *column) { _staging->add_to_layout(column); },
             .broom = broom,
