@@ -146,6 +146,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     out_form->addRow(Tr::tr("操作人員"), _operator);
     out_form->addRow(Tr::tr("備註"), _note);
     out_card->add_layout(out_form);
+    align_label_columns({_card->findChild<QFormLayout *>(), out_form});
 
     auto *serial_card = new Card;
     serial_card->body()->setSpacing(GROUP_SPACING);

@@ -104,6 +104,7 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
     count_form->addRow(Tr::tr("操作人員"), _operator);
     count_form->addRow(Tr::tr("備註"), _note);
     count_card->add_layout(count_form);
+    align_label_columns({_card->findChild<QFormLayout *>(), count_form});
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,
