@@ -7,6 +7,9 @@ namespace tolvane {
 
 // The family every PDF text asks for once the Chinese font is registered.
 inline constexpr QLatin1StringView CJK_FONT_NAME {"TolvaneCJK"};
+// The family of the face registered for it when its character map could be
+// mended; the file's own family otherwise.
+inline constexpr QLatin1StringView CJK_TEXT_FAMILY {"Tolvane CJK Text"};
 // Used when registration fails; Chinese text then lacks glyphs.
 inline constexpr QLatin1StringView FALLBACK_FONT {"Helvetica"};
 

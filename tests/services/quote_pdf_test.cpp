@@ -28,16 +28,14 @@ QString pdf_text(const QString &path, int page = 0)
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << QStringLiteral("-raw") << path << QStringLiteral("-");
-    // The embedded font maps some ideographs back to their look-alike radicals
-    // (小 as U+2F29); compatibility normalisation undoes that on both sides.
-    return run_tool(QStringLiteral("pdftotext"), args).normalized(QString::NormalizationForm_KC);
+    return run_tool(QStringLiteral("pdftotext"), args);
 }
 
 // Wrapping and column order change the blanks pdftotext gives, so blanks
 // take no part in the comparison.
 QString squeezed(const QString &text)
 {
-    QString out = text.normalized(QString::NormalizationForm_KC);
+    QString out = text;
     out.remove(QRegularExpression(QStringLiteral("\\s+")));
     return out;
 }
@@ -219,6 +217,25 @@ TEST_F(QuotePdfTest, LongTableSpillsOverWithItsHeaderRepeated)
     EXPECT_TRUE(has(first, QStringLiteral("品名")) && has(first, QStringLiteral("料件01")));
     EXPECT_TRUE(has(second, QStringLiteral("品名")) && has(second, QStringLiteral("料件40"))) << second.toStdString();
     EXPECT_TRUE(has(second, QStringLiteral("總計")) && has(second, QStringLiteral("頁尾")));
+}
+
+// Text read back is the text typed: ideographs that share their outline with
+// a radical, letters and digits side by side, full-width punctuation.
+TEST_F(QuotePdfTest, TextReadsBackAsTyped)
+{
+    const QString typed = QStringLiteral("一 人 大 小 工 戶 日 手 方 水 用 自 行 車");
+    WorkOrder o = order();
+    o.fault = typed;
+    const QString path = out(QStringLiteral("typed.pdf"));
+    render_quote_pdf(path, QStringLiteral("quote"), {.shop_name = "大手工作室"}, o, QStringLiteral("王小明"),
+        {{QStringLiteral("PRT-00012 螺絲 M1.2 × 1mm"), 2, 15}}, 500, {}, today);
+    const QString text = pdf_text(path);
+    for (const QString &want :
+        QStringList {QStringLiteral("客戶：王小明"), QStringLiteral("工資"), QStringLiteral("大手工作室"),
+            QStringLiteral("故障描述：") + typed, QStringLiteral("PRT-00012 螺絲 M1.2 × 1mm")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+    for (QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
 }
 
 TEST_F(QuotePdfTest, UnknownTypeLeavesAnExistingFileAlone)
