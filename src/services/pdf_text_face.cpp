@@ -193,20 +193,29 @@ std::optional<CharMap> read_cmap(Reader &in, const Tables &tables)
     return map;
 }
 
-bool is_ideograph(quint32 code)
+// What shop texts are typed in: printable ASCII, CJK ideographs, CJK
+// punctuation and the full-width forms.
+bool is_typed(quint32 code)
 {
-    return (code >= 0x3400 && code <= 0x4DBF) || (code >= 0x4E00 && code <= 0x9FFF)
-        || (code >= 0xF900 && code <= 0xFAFF) || (code >= 0x20000 && code <= 0x3FFFF);
+    return (code >= 0x20 && code < 0x7F) || (code >= 0x3000 && code <= 0x303F) || (code >= 0x3400 && code <= 0x4DBF)
+        || (code >= 0x4E00 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF)
+        || (code >= 0xFF00 && code <= 0xFFEF) || (code >= 0x20000 && code <= 0x3FFFF);
 }
 
-void drop_ideograph_aliases(CharMap &map)
+// A glyph's text is the lowest code point mapping to it, so a look-alike
+// below the typed one (a radical before its ideograph, an em space before
+// the ideographic space) leaves the map.
+void drop_look_alikes(CharMap &map)
 {
-    std::set<quint32> ideograph_glyphs;
+    std::map<quint32, quint32> lowest_typed;  // glyph -> code point
     for (const auto &[code, glyph] : map.glyphs)
-        if (is_ideograph(code))
-            ideograph_glyphs.insert(glyph);
-    for (auto it = map.glyphs.begin(); it != map.glyphs.end() && it->first < 0x3400;)
-        it = ideograph_glyphs.contains(it->second) ? map.glyphs.erase(it) : std::next(it);
+        if (is_typed(code))
+            lowest_typed.emplace(glyph, code);
+    for (auto it = map.glyphs.begin(); it != map.glyphs.end();) {
+        const auto typed = lowest_typed.find(it->second);
+        const bool shadows = !is_typed(it->first) && typed != lowest_typed.end() && it->first < typed->second;
+        it = shadows ? map.glyphs.erase(it) : std::next(it);
+    }
 }
 
 QByteArray format12(const CharMap &map)
@@ -472,7 +481,7 @@ QByteArray pdf_text_face(const QByteArray &file, const QString &family, const QS
     std::optional<CharMap> map = read_cmap(in, tables);
     if (!map || !tables.contains(tag("head")))
         return {};
-    drop_ideograph_aliases(*map);
+    drop_look_alikes(*map);
     return assemble(in, face, tables, cmap_table(*map), name_table(new_family));
 }
 

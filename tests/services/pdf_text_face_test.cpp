@@ -42,13 +42,14 @@ TEST(PdfTextFace, IdeographsKeepTheirOutlinesAndRadicalsLoseTheirAlias)
         EXPECT_EQ(copy.pathForGlyph(glyph), original.pathForGlyph(glyph)) << glyph;
         EXPECT_EQ(copy.advancesForGlyphIndexes({glyph}), original.advancesForGlyphIndexes({glyph})) << glyph;
     }
-    // The radicals drawn with 一, 人 and 工's outlines are no longer in the
-    // map; other symbols below the ideographs stay.
-    for (char32_t radical : {U'\u2F00', U'\u2F08', U'\u2F2F'}) {
+    // The radicals drawn with 一, 人 and 工's outlines and the em space drawn
+    // as the ideographic space are no longer in the map; other symbols below
+    // the ideographs stay.
+    for (char32_t radical : {U'\u2F00', U'\u2F08', U'\u2F2F', U'\u2003'}) {
         EXPECT_NE(original.glyphIndexesForString(QString::fromUcs4(&radical, 1)).value(0), 0u) << int(radical);
         EXPECT_EQ(copy.glyphIndexesForString(QString::fromUcs4(&radical, 1)).value(0), 0u) << int(radical);
     }
-    const QString symbols = QStringLiteral("→①㈱\u3192");
+    const QString symbols = QStringLiteral("→①㈱\u3192\u3000 ");
     EXPECT_EQ(copy.glyphIndexesForString(symbols), original.glyphIndexesForString(symbols));
 }
 

@@ -61,6 +61,37 @@ TEST_F(PurchasePdfTest, WritesTitleA4PagesRepeatedHeadersAndLiteralText)
     EXPECT_TRUE(text.contains(QStringLiteral("全部預估總計：$ 12,000")));  // 40 × 3 × 100
 }
 
+// Wherever a page ends, the subtotal row and the grand total print beside
+// the group's last line: no page holds only the repeated header and the
+// subtotal, and none is blank.
+TEST_F(PurchasePdfTest, TotalsStayWithTheLastLine)
+{
+    // Around the ends of the first and the second page.
+    QList<int> counts;
+    for (int lines = 22; lines <= 30; ++lines)
+        counts << lines << lines + 30;
+    bool spilled = false;
+    for (int lines : counts) {
+        const QString file_path = path(QStringLiteral("rows%1.pdf").arg(lines));
+        render_purchase_suggestion_pdf(
+            file_path, ShopProfile {}, {group(QStringLiteral("甲"), lines, 10.0)}, QDate(2026, 3, 5));
+        const QStringList pages
+            = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file_path, QStringLiteral("-")})
+                  .split(QChar('\f'));
+        spilled = spilled || pages.size() > 2;
+        const QString last_line = QStringLiteral("SKU-%1 ").arg(lines);
+        for (qsizetype page = 0; page + 1 < pages.size(); ++page) {
+            const QString &text = pages[page];
+            EXPECT_FALSE(text.trimmed().isEmpty()) << lines << ": page " << page + 1 << " is blank";
+            if (text.contains(QRegularExpression(QStringLiteral("小計\\s+\\$")))
+                || text.contains(QStringLiteral("全部預估總計"))) {
+                EXPECT_TRUE(text.contains(last_line)) << lines << "\n" << text.toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(spilled);
+}
+
 TEST_F(PurchasePdfTest, EmptyShopNameAndSeveralGroupsTotal)
 {
     const QList<SupplierGroup> groups {group(QStringLiteral("甲"), 2, 50.0), group(QStringLiteral("乙"), 1, 7.6)};

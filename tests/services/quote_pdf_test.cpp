@@ -1,6 +1,7 @@
 #include "services/quote_pdf.h"
 
 #include "models/errors.h"
+#include "services/pdf_common.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -35,8 +36,9 @@ QString pdf_text(const QString &path, int page = 0)
 // take no part in the comparison.
 QString squeezed(const QString &text)
 {
+    // pdftotext gives the ideographic space as a plain one.
     QString out = text;
-    out.remove(QRegularExpression(QStringLiteral("\\s+")));
+    out.remove(QRegularExpression(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption));
     return out;
 }
 
@@ -236,6 +238,38 @@ TEST_F(QuotePdfTest, TextReadsBackAsTyped)
         EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
     for (QChar c : text)
         EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
+}
+
+// However the rows fall, the totals and the signature row print on the page
+// of the last rows, never alone on a page of their own.
+TEST_F(QuotePdfTest, TotalsAndSignatureStayWithTheLastRows)
+{
+    WorkOrder full = order();
+    full.warranty_start = QStringLiteral("2026-06-01");
+    full.warranty_days = 90;
+    const ShopProfile shop {.shop_name = "ABC 維修",
+        .owner = "王",
+        .phone = "02-1234",
+        .address = "台北市 1 號",
+        .footer_note = "保固期間內非人為損壞免費維修。"};
+    for (int count : {30, 34, 36, 38, 40, 44, 48, 80}) {
+        QList<QuoteLine> lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append({QStringLiteral("料件%1").arg(i, 2, 10, QChar(u'0')), 1, 10});
+        const QString path = out(QStringLiteral("rows%1.pdf").arg(count));
+        render_quote_pdf(path, QStringLiteral("repair"), shop, full, QStringLiteral("陳先生"), lines, 500,
+            QStringLiteral("0912"), today);
+        const int pages = pdf_info(path, QStringLiteral("Pages")).toInt();
+        const QString last_row = QStringLiteral("料件%1").arg(count, 2, 10, QChar(u'0'));
+        int row_page = 0;
+        for (int page = 1; page <= pages; ++page)
+            if (has(pdf_text(path, page), last_row))
+                row_page = page;
+        ASSERT_GT(row_page, 0) << count;
+        const QString text = pdf_text(path, row_page);
+        EXPECT_TRUE(has(text, QStringLiteral("總計 ") + money(500 + 10 * count))) << count;
+        EXPECT_TRUE(has(text, QStringLiteral("取件人簽名"))) << count << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(QuotePdfTest, UnknownTypeLeavesAnExistingFileAlone)
