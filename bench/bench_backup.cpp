@@ -76,8 +76,13 @@ QString ensure_photos(const QString &cache_dir)
 
 void BM_restore_check(benchmark::State &state)
 {
+    // With a progress display listening, as the backup tab checks.
+    double shown = 0;
+    const ProgressReport progress = [&shown](double fraction) {
+        shown = fraction;
+    };
     for (auto _ : state) {
-        BackupCandidate candidate(env->shop.path, env->schema);
+        BackupCandidate candidate(env->shop.path, env->schema, BackupCandidate::Source::Copy, progress);
         if (!candidate.is_valid())
             state.SkipWithError(candidate.reason().toStdString().c_str());
     }

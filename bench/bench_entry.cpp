@@ -11,12 +11,13 @@
 #include "ratio_reporter.h"
 
 #include "db/connection.h"
+#include "db/entries/purchase_entry.h"
 #include "db/init_db.h"
 #include "db/repository/repositories.h"
 #include "db/repository/unit_of_work.h"
+#include "ui/kit/async.h"
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/outbound_view.h"
-#include "ui/stock_entry/purchase/commit.h"
 #include "ui/stock_entry/purchase_view.h"
 
 #include <QApplication>
@@ -44,8 +45,10 @@ Env *env = nullptr;
 
 void outbound_refresh(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         env->outbound->refresh_data();
+        wait_for_async();  // the item picker's rows
+    }
 }
 
 void outbound_refresh_floor(benchmark::State &state)
@@ -80,8 +83,10 @@ void outbound_resolve_floor(benchmark::State &state)
 
 void purchase_refresh(benchmark::State &state)
 {
-    for (auto _ : state)
+    for (auto _ : state) {
         env->purchase->refresh_data();
+        wait_for_async();  // both item lists
+    }
 }
 
 void purchase_refresh_floor(benchmark::State &state)
@@ -131,7 +136,7 @@ void purchase_submit_floor(benchmark::State &state)
         state.ResumeTiming();
         UnitOfWork outer = env->repos->unit_of_work();
         for (const PurchaseEntry &entry : entries)
-            commit_entry(*env->repos, entry);
+            commit_purchase(*env->repos, entry);
         env->purchase->refresh_data();
     }
 }

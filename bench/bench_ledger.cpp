@@ -5,6 +5,7 @@
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
+#include "raw_txn.h"
 
 #include "db/connection.h"
 #include "db/repository/stock_repository.h"
@@ -45,61 +46,11 @@ struct Env {
 
 Env *env = nullptr;
 
-// The baselines' statement: prepared per call, as the repositories do.
-class Raw {
-public:
-    Raw(sqlite3 *db, const char *sql)
-        : _db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-    }
-    ~Raw() { sqlite3_finalize(_stmt); }
-    Raw(const Raw &) = delete;
-    Raw &operator=(const Raw &) = delete;
+using bench::raw_txn;
+using bench::RAW_TXN_COLUMNS;
+using bench::RawStatement;
 
-    Raw &bind(int i, qint64 v)
-    {
-        sqlite3_bind_int64(_stmt, i, v);
-        return *this;
-    }
-    Raw &bind(int i, double v)
-    {
-        sqlite3_bind_double(_stmt, i, v);
-        return *this;
-    }
-    Raw &bind(int i, const QString &v)
-    {
-        const QByteArray utf8 = v.toUtf8();
-        sqlite3_bind_text(_stmt, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool step()
-    {
-        const int rc = sqlite3_step(_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(_db));
-        return rc == SQLITE_ROW;
-    }
-    void reset() { sqlite3_reset(_stmt); }
-    bool null(int i) const { return sqlite3_column_type(_stmt, i) == SQLITE_NULL; }
-    qint64 i64(int i) const { return sqlite3_column_int64(_stmt, i); }
-    double f64(int i) const { return sqlite3_column_double(_stmt, i); }
-    QString text(int i) const
-    {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, i));
-        return p ? QString::fromUtf8(p, sqlite3_column_bytes(_stmt, i)) : QString();
-    }
-    std::optional<qint64> opt_i64(int i) const { return null(i) ? std::nullopt : std::optional(i64(i)); }
-    std::optional<double> opt_f64(int i) const { return null(i) ? std::nullopt : std::optional(f64(i)); }
-    std::optional<QString> opt_text(int i) const { return null(i) ? std::nullopt : std::optional(text(i)); }
-
-private:
-    sqlite3 *_db;
-    sqlite3_stmt *_stmt = nullptr;
-};
-
-StockLevel raw_stock_level(const Raw &r)
+StockLevel raw_stock_level(const RawStatement &r)
 {
     return {
         r.i64(0), r.text(1), r.text(2), r.opt_text(3), r.text(4), r.opt_text(5), r.opt_i64(6), int(r.i64(7)), r.i64(8)};
@@ -107,7 +58,7 @@ StockLevel raw_stock_level(const Raw &r)
 
 QList<StockLevel> raw_list_all()
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
         " COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0)"
         " FROM items AS i WHERE i.is_active = 1 ORDER BY i.name, i.id");
@@ -119,7 +70,7 @@ QList<StockLevel> raw_list_all()
 
 QList<StockLevel> raw_list_low_stock()
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT * FROM (SELECT i.id, i.sku, i.name, i.spec, i.unit, i.location, i.category_id, i.reorder_point,"
         "  COALESCE((SELECT SUM(t.quantity) FROM inventory_transactions AS t WHERE t.item_id = i.id), 0) AS q"
         "  FROM items AS i WHERE i.is_active = 1 AND i.reorder_point > 0)"
@@ -133,7 +84,7 @@ QList<StockLevel> raw_list_low_stock()
 // Sums the ledger per item first and joins the items after.
 QList<WarehouseStockRow> raw_list_by_warehouse(qint64 warehouse_id)
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT i.id, i.sku, i.name, s.q FROM"
         " (SELECT item_id, SUM(quantity) AS q FROM inventory_transactions WHERE warehouse_id = ? GROUP BY item_id)"
         " AS s JOIN items AS i ON i.id = s.item_id WHERE i.is_active = 1 ORDER BY i.name, i.id");
@@ -146,41 +97,14 @@ QList<WarehouseStockRow> raw_list_by_warehouse(qint64 warehouse_id)
 
 qint64 raw_quantity_of(qint64 item_id)
 {
-    Raw r(env->raw(), "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?");
+    RawStatement r(env->raw(), "SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = ?");
     r.bind(1, item_id).step();
     return r.i64(0);
 }
 
-constexpr char RAW_TXN_COLUMNS[]
-    = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
-      " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
-      " FROM inventory_transactions ";
-
-InventoryTransaction raw_txn(const Raw &r)
-{
-    InventoryTransaction t;
-    t.id = r.i64(0);
-    t.item_id = r.i64(1);
-    t.txn_type = txn_type_from_text(r.text(2));
-    t.quantity = int(r.i64(3));
-    t.unit_cost = r.opt_f64(4);
-    t.unit_sell_price = r.opt_f64(5);
-    t.cogs_unit = r.opt_f64(6);
-    t.supplier_id = r.opt_i64(7);
-    t.reference_no = r.opt_text(8);
-    t.work_order_id = r.opt_i64(9);
-    t.customer_id = r.opt_i64(10);
-    t.reason = r.opt_text(11);
-    t.operator_ = r.opt_text(12);
-    t.txn_at = r.opt_text(13);
-    t.warehouse_id = r.opt_i64(14);
-    t.created_at = r.opt_text(15);
-    return t;
-}
-
 QList<InventoryTransaction> raw_history(const QString &start, const QString &end)
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         (std::string(RAW_TXN_COLUMNS) + "WHERE txn_at BETWEEN ? AND ? ORDER BY txn_at DESC, id DESC").c_str());
     r.bind(1, start + " 00:00:00").bind(2, end + " 23:59:59");
     QList<InventoryTransaction> rows;
@@ -191,7 +115,7 @@ QList<InventoryTransaction> raw_history(const QString &start, const QString &end
 
 QMap<qint64, double> raw_average_unit_costs()
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT item_id, SUM(unit_cost * quantity) / SUM(quantity) FROM inventory_transactions"
         " WHERE txn_type = 'purchase' AND unit_cost IS NOT NULL GROUP BY item_id");
     QMap<qint64, double> costs;
@@ -202,7 +126,7 @@ QMap<qint64, double> raw_average_unit_costs()
 
 GrossMargin raw_gross_margin_total()
 {
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
         " FROM inventory_transactions WHERE txn_type = 'sale'");
     r.step();
@@ -217,7 +141,7 @@ QList<RecentPurchasedItem> raw_recent_purchased_items(int limit)
     std::vector<std::pair<qint64, std::optional<QString>>> seen;
     std::set<qint64> ids;
     {
-        Raw r(env->raw(),
+        RawStatement r(env->raw(),
             "SELECT item_id, txn_at FROM inventory_transactions WHERE +txn_type = 'purchase' ORDER BY txn_at DESC");
         std::optional<QString> boundary;
         while (r.step()) {
@@ -234,7 +158,7 @@ QList<RecentPurchasedItem> raw_recent_purchased_items(int limit)
     std::stable_sort(seen.begin(), seen.end(),
         [](const auto &a, const auto &b) { return a.second != b.second ? b.second < a.second : a.first > b.first; });
     QList<RecentPurchasedItem> rows;
-    Raw r(env->raw(),
+    RawStatement r(env->raw(),
         "SELECT i.sku, i.name, i.category_id, c.name FROM items AS i"
         " LEFT JOIN categories AS c ON c.id = i.category_id WHERE i.id = ?");
     for (const auto &[item_id, at] : seen) {
@@ -256,7 +180,7 @@ double raw_record_sale(qint64 item_id)
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     double q = 0.0, a = 0.0;
     {
-        Raw r(db,
+        RawStatement r(db,
             "SELECT id, txn_type, quantity, unit_cost FROM inventory_transactions"
             " WHERE item_id = ? ORDER BY txn_at, id");
         r.bind(1, item_id);
@@ -276,12 +200,12 @@ double raw_record_sale(qint64 item_id)
     }
     qint64 warehouse = 0;
     {
-        Raw r(db, "SELECT id FROM warehouses ORDER BY is_default DESC, id LIMIT 1");
+        RawStatement r(db, "SELECT id FROM warehouses ORDER BY is_default DESC, id LIMIT 1");
         r.step();
         warehouse = r.i64(0);
     }
     {
-        Raw r(db,
+        RawStatement r(db,
             "INSERT INTO inventory_transactions (item_id, txn_type, quantity, unit_cost, unit_sell_price,"
             " cogs_unit, supplier_id, reference_no, work_order_id, customer_id, reason, operator,"
             " warehouse_id) VALUES (?, 'sale', -1, NULL, 99.0, ?, NULL, NULL, NULL, NULL, NULL, NULL, ?)");
@@ -289,7 +213,7 @@ double raw_record_sale(qint64 item_id)
     }
     InventoryTransaction stored;
     {
-        Raw r(db, (std::string(RAW_TXN_COLUMNS) + "WHERE id = ?").c_str());
+        RawStatement r(db, (std::string(RAW_TXN_COLUMNS) + "WHERE id = ?").c_str());
         r.bind(1, qint64(sqlite3_last_insert_rowid(db))).step();
         stored = raw_txn(r);
     }

@@ -6,7 +6,7 @@
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
-#include "raw_statement.h"
+#include "raw_txn.h"
 
 #include "db/connection.h"
 #include "db/init_db.h"
@@ -24,6 +24,8 @@
 #include <vector>
 
 using namespace tolvane;
+using bench::raw_txn;
+using bench::RAW_TXN_COLUMNS;
 using bench::RawStatement;
 
 namespace {
@@ -183,29 +185,11 @@ Shown raw(const QString &sku)
             ++shown.warehouses;
     }
     {
-        RawStatement r(db,
-            "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
-            " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id, created_at"
-            " FROM inventory_transactions WHERE item_id = ? ORDER BY txn_at DESC, id DESC LIMIT ?");
+        RawStatement r(
+            db, (std::string(RAW_TXN_COLUMNS) + "WHERE item_id = ? ORDER BY txn_at DESC, id DESC LIMIT ?").c_str());
         r.bind(1, id).bind(2, qint64(HISTORY_LIMIT));
         while (r.step()) {
-            InventoryTransaction t;
-            t.id = r.i64(0);
-            t.item_id = r.i64(1);
-            t.txn_type = txn_type_from_text(r.text(2));
-            t.quantity = int(r.i64(3));
-            t.unit_cost = r.opt_f64(4);
-            t.unit_sell_price = r.opt_f64(5);
-            t.cogs_unit = r.opt_f64(6);
-            t.supplier_id = r.opt_i64(7);
-            t.reference_no = r.opt_text(8);
-            t.work_order_id = r.opt_i64(9);
-            t.customer_id = r.opt_i64(10);
-            t.reason = r.opt_text(11);
-            t.operator_ = r.opt_text(12);
-            t.txn_at = r.opt_text(13);
-            t.warehouse_id = r.opt_i64(14);
-            t.created_at = r.opt_text(15);
+            const InventoryTransaction t = raw_txn(r);
             shown.movements << *t.id;
         }
     }

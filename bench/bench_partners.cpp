@@ -4,7 +4,7 @@
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
-#include "raw_statement.h"
+#include "raw_txn.h"
 
 #include "db/connection.h"
 #include "db/repository/repositories.h"
@@ -23,6 +23,8 @@
 #include <memory>
 
 using namespace tolvane;
+using bench::raw_txn;
+using bench::RAW_TXN_COLUMNS;
 using bench::RawStatement;
 
 namespace {
@@ -38,36 +40,9 @@ struct Env {
 
 Env *env = nullptr;
 
-constexpr char RAW_TXN[] = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, cogs_unit, supplier_id,"
-                           " reference_no, work_order_id, customer_id, reason, operator, txn_at, warehouse_id,"
-                           " created_at FROM inventory_transactions ";
-
-// Rows become the same records the repository returns, as in bench_ledger.
-InventoryTransaction raw_txn(const RawStatement &r)
-{
-    InventoryTransaction t;
-    t.id = r.i64(0);
-    t.item_id = r.i64(1);
-    t.txn_type = txn_type_from_text(r.text(2));
-    t.quantity = int(r.i64(3));
-    t.unit_cost = r.opt_f64(4);
-    t.unit_sell_price = r.opt_f64(5);
-    t.cogs_unit = r.opt_f64(6);
-    t.supplier_id = r.opt_i64(7);
-    t.reference_no = r.opt_text(8);
-    t.work_order_id = r.opt_i64(9);
-    t.customer_id = r.opt_i64(10);
-    t.reason = r.opt_text(11);
-    t.operator_ = r.opt_text(12);
-    t.txn_at = r.opt_text(13);
-    t.warehouse_id = r.opt_i64(14);
-    t.created_at = r.opt_text(15);
-    return t;
-}
-
 QList<InventoryTransaction> raw_txns(const char *where, qint64 partner_id)
 {
-    RawStatement r(env->raw(), (std::string(RAW_TXN) + where + " ORDER BY txn_at DESC, id DESC").c_str());
+    RawStatement r(env->raw(), (std::string(RAW_TXN_COLUMNS) + where + " ORDER BY txn_at DESC, id DESC").c_str());
     r.bind(1, partner_id);
     QList<InventoryTransaction> rows;
     while (r.step())

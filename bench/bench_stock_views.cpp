@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
+#include "ui/kit/async.h"
 #include "ui/stock_views/history_view.h"
 #include "ui/stock_views/stock_view.h"
 #include "ui/widgets/search_bar.h"
@@ -265,6 +266,7 @@ std::unique_ptr<StockView> shown_stock_view()
     auto view = std::make_unique<StockView>(*env->repos);
     view->resize(1200, 800);
     view->show();
+    wait_for_async();
     QCoreApplication::processEvents();
     return view;
 }
@@ -292,6 +294,7 @@ void register_all()
             auto view = shown_stock_view();
             run(s, [&] {
                 view->refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view->model()->rowCount();
             });
         },
@@ -304,8 +307,10 @@ void register_all()
         [](State &s) {
             auto view = shown_stock_view();
             choose(view->warehouse_filter(), env->warehouse_id);
+            wait_for_async();
             run(s, [&] {
                 view->refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view->model()->rowCount();
             });
         },

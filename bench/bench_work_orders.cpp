@@ -9,6 +9,7 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
+#include "ui/kit/async.h"
 #include "ui/repairs/work_order_dialog.h"
 #include "ui/repairs/work_order_view.h"
 #include "ui/widgets/tables.h"
@@ -143,6 +144,7 @@ void sort_rounds(benchmark::State &state, int column)
     WorkOrderView view(*env->repos);
     view.resize(1200, 800);
     view.show();
+    wait_for_async();
     bool ascending = true;
     for (auto _ : state) {
         view.table()->sortByColumn(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -162,6 +164,7 @@ void register_all()
             view.show();
             run(s, [&view] {
                 view.refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view.model()->rowCount();
             });
         },

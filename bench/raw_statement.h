@@ -28,6 +28,11 @@ public:
         sqlite3_bind_int64(_stmt, i, v);
         return *this;
     }
+    RawStatement &bind(int i, double v)
+    {
+        sqlite3_bind_double(_stmt, i, v);
+        return *this;
+    }
     RawStatement &bind(int i, const QString &v)
     {
         const QByteArray utf8 = v.toUtf8();

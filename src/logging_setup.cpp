@@ -221,4 +221,15 @@ void log_exception(const QLoggingCategory &category, const QString &message, con
         << message + u'\n' + describe(error);
 }
 
+void log_failure(const QLoggingCategory &category, const QString &what, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        log_exception(category, what, error);
+    } catch (...) {
+        qCCritical(category).noquote() << what;
+    }
+}
+
 }  // namespace tolvane

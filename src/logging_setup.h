@@ -23,6 +23,10 @@ void configure_logging();
 // description (and any nested causes) on the following lines.
 void log_exception(const QLoggingCategory &category, const QString &message, const std::exception &error);
 
+// Logs a caught failure as log_exception does; one that is no std::exception
+// gets the message alone.
+void log_failure(const QLoggingCategory &category, const QString &what, const std::exception_ptr &failure);
+
 // One log line, newline included: "yyyy-MM-dd HH:mm:ss,zzz LEVEL name: message".
 QByteArray format_log_line(QtMsgType type, const char *category, const QString &message, const QDateTime &at);
 

@@ -38,6 +38,15 @@ constexpr QLatin1StringView BACKUP_PREFIX {"inventory-"};
 constexpr QLatin1StringView BACKUP_SUFFIX {".db"};
 constexpr QLatin1StringView PART_SUFFIX {".part"};
 constexpr qint64 COPY_BLOCK = 1 << 20;
+constexpr QLatin1StringView RESTORE_WORK_PREFIX {"tolvane-restore-"};
+constexpr QLatin1StringView EXPORT_WORK_PREFIX {"tolvane-export-"};
+// Length of the XXXXXX a QTemporaryDir template ends in.
+constexpr qsizetype WORK_SUFFIX_LENGTH = 6;
+// The integrity check runs about this many virtual machine steps per page
+// (962 on the benchmark shop);
+// the progress shown is an estimate from the page count.
+constexpr qint64 CHECK_STEPS_PER_PAGE = 1000;
+constexpr int CHECK_PROGRESS_EVERY = 10000;
 
 // Emptied in this order, so each table goes before the rows it refers to.
 // Photo rows would follow their owners through the cascades; deleting them
@@ -185,13 +194,57 @@ void copy_file_streaming(const QString &from, const QString &to)
 // The file is sound and complete: SQLite's own check finds nothing, and the
 // file holds exactly the pages its header counts (a copy cut off at a page
 // boundary can pass the page check).
-bool is_whole(SQLite::Database &db, const QString &path)
+bool is_whole(SQLite::Database &db, const QString &path, const ProgressReport &progress)
 {
-    if (db.execAndGet("PRAGMA integrity_check(1)").getString() != "ok")
-        return false;
     const qint64 pages = db.execAndGet("PRAGMA page_count").getInt64();
     const qint64 page_size = db.execAndGet("PRAGMA page_size").getInt64();
-    return QFileInfo(path).size() == pages * page_size;
+    struct Meter {
+        const ProgressReport &report;
+        qint64 expected;
+        qint64 steps = 0;
+    } meter {progress, std::max<qint64>(1, pages * CHECK_STEPS_PER_PAGE)};
+    if (progress) {
+        sqlite3_progress_handler(
+            db.getHandle(), CHECK_PROGRESS_EVERY,
+            [](void *state) {
+                auto *m = static_cast<Meter *>(state);
+                m->steps += CHECK_PROGRESS_EVERY;
+                try {
+                    m->report(std::min(0.99, double(m->steps) / double(m->expected)));
+                } catch (...) {
+                    // A progress display never stops the check.
+                }
+                return 0;
+            },
+            &meter);
+    }
+    const bool ok = db.execAndGet("PRAGMA integrity_check(1)").getString() == "ok";
+    sqlite3_progress_handler(db.getHandle(), 0, nullptr, nullptr);
+    if (progress)
+        progress(1.0);
+    return ok && QFileInfo(path).size() == pages * page_size;
+}
+
+bool is_work_folder(const QString &name)
+{
+    for (const QLatin1StringView prefix : {RESTORE_WORK_PREFIX, EXPORT_WORK_PREFIX}) {
+        if (name.startsWith(prefix) && name.size() == prefix.size() + WORK_SUFFIX_LENGTH)
+            return true;
+    }
+    return false;
+}
+
+// The latest change anywhere in the folder (its own time included).
+QDateTime last_change_below(const QFileInfo &folder)
+{
+    QDateTime latest = folder.lastModified();
+    const QFileInfoList entries
+        = QDir(folder.filePath()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    for (const QFileInfo &entry : entries) {
+        const QDateTime at = entry.isDir() && !entry.isSymLink() ? last_change_below(entry) : entry.lastModified();
+        latest = std::max(latest, at);
+    }
+    return latest;
 }
 
 bool has_schema_columns(SQLite::Database &db, SchemaReference &schema)
@@ -224,6 +277,35 @@ void match_page_size(SQLite::Database &staged, int page_size)
 }
 
 }  // namespace
+
+QString restore_work_template()
+{
+    return QDir(QDir::tempPath()).filePath(RESTORE_WORK_PREFIX + QStringLiteral("XXXXXX"));
+}
+
+QString export_work_template()
+{
+    return QDir(QDir::tempPath()).filePath(EXPORT_WORK_PREFIX + QStringLiteral("XXXXXX"));
+}
+
+int remove_stale_restore_copies(const QString &temp_dir, const QDateTime &now)
+{
+    int removed = 0;
+    const QDateTime cutoff = now.addDays(-1);
+    const QFileInfoList folders = QDir(temp_dir).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo &folder : folders) {
+        if (folder.isSymLink() || !is_work_folder(folder.fileName()) || last_change_below(folder) > cutoff)
+            continue;
+        if (QDir(folder.filePath()).removeRecursively()) {
+            ++removed;
+            qCInfo(lcBackup).noquote() << QStringLiteral("已刪除遺留的還原暫存：%1").arg(native(folder.filePath()));
+        } else {
+            qCWarning(lcBackup).noquote()
+                << QStringLiteral("無法刪除遺留的還原暫存：%1").arg(native(folder.filePath()));
+        }
+    }
+    return removed;
+}
 
 QString backup_file_name(BackupTime at)
 {
@@ -357,12 +439,13 @@ QStringList list_backups(const QString &backup_dir)
 }
 
 struct BackupCandidate::Work {
-    QTemporaryDir dir;
+    QTemporaryDir dir {restore_work_template()};
     QString file;
     QString schema_path;
 };
 
-BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path, Source source)
+BackupCandidate::BackupCandidate(
+    const QString &path, const QString &schema_path, Source source, const ProgressReport &progress)
     : _work(std::make_unique<Work>())
 {
     const QString not_valid = Tr::tr("選取的檔案不是有效的資料庫備份");
@@ -413,7 +496,7 @@ BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path
             }
             // One self-contained file from here on.
             db.exec("PRAGMA journal_mode = DELETE");
-            if (!is_whole(db, _work->file)) {
+            if (!is_whole(db, _work->file, progress)) {
                 _reason = not_valid;
                 return;
             }
@@ -437,7 +520,7 @@ BackupCandidate::BackupCandidate(const QString &path, const QString &schema_path
 
 BackupCandidate::~BackupCandidate() = default;
 
-void BackupCandidate::restore_into(SQLite::Database &target)
+void BackupCandidate::restore_into(SQLite::Database &target, std::optional<qint32> mark)
 {
     if (!is_valid())
         throw ValidationError(_reason);
@@ -447,7 +530,17 @@ void BackupCandidate::restore_into(SQLite::Database &target)
     const int page_size = target.execAndGet("PRAGMA page_size").getInt();
     SQLite::Database staged(_work->file.toStdString(), SQLite::OPEN_READWRITE, BUSY_TIMEOUT_MS);
     match_page_size(staged, page_size);
+    if (mark)
+        staged.exec("PRAGMA application_id = " + std::to_string(*mark));
     copy_whole_database(staged, target);
+}
+
+qint32 BackupCandidate::application_id() const
+{
+    if (!is_valid())
+        return 0;
+    SQLite::Database staged(_work->file.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+    return staged.execAndGet("PRAGMA application_id").getInt();
 }
 
 bool is_valid_database(const QString &path, const QString &schema_path)

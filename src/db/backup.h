@@ -2,10 +2,13 @@
 
 #include "db/init_db.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +58,21 @@ std::optional<QString> run_backup_cycle(const QString &source_db, const QString 
 // first, as full paths; empty when the folder does not exist.
 QStringList list_backups(const QString &backup_dir);
 
+// Called now and then with the share of a long step done, 0.0 to 1.0; any thread.
+using ProgressReport = std::function<void(double fraction)>;
+
+// The temporary folder a restore keeps its private copies in, as a
+// QTemporaryDir template: "tolvane-restore-XXXXXX" in the system's folder.
+QString restore_work_template();
+// The same for the snapshot a full-backup export takes: "tolvane-export-XXXXXX".
+QString export_work_template();
+
+// Removes the folders of both templates that a killed process left in temp_dir, once nothing in them
+// changed for a day: another instance on another data folder may be using a
+// younger one right now. Never raises; returns how many went.
+int remove_stale_restore_copies(
+    const QString &temp_dir = QDir::tempPath(), const QDateTime &now = QDateTime::currentDateTime());
+
 // A private copy of a backup file chosen for a restore, checked once. The
 // user's file (with its -wal or -journal when one lies beside it) is only
 // read, once, into a temporary folder: nothing is written beside it, and what
@@ -70,8 +88,10 @@ public:
 
     // With Source::Take the file belongs to the caller's own temporary folder
     // (an extracted archive member, say) and is moved rather than copied.
-    explicit BackupCandidate(
-        const QString &path, const QString &schema_path = default_schema_path(), Source source = Source::Copy);
+    // progress hears how far the check is (the integrity check reports as it
+    // goes, so a large file never looks stuck).
+    explicit BackupCandidate(const QString &path, const QString &schema_path = default_schema_path(),
+        Source source = Source::Copy, const ProgressReport &progress = {});
     ~BackupCandidate();
     BackupCandidate(const BackupCandidate &) = delete;
     BackupCandidate &operator=(const BackupCandidate &) = delete;
@@ -85,8 +105,13 @@ public:
     // stays open and keeps its settings. Raises ValidationError with the
     // reason when the file is not valid, RuntimeError while a transaction is
     // open on target, and the database error of a failed copy; in each case
-    // the live data is unchanged.
-    void restore_into(SQLite::Database &target);
+    // the live data is unchanged. With `mark`, the live file's application id
+    // is that number afterwards, so a later start can tell whether the copy
+    // went in (committed together with the content).
+    void restore_into(SQLite::Database &target, std::optional<qint32> mark = std::nullopt);
+
+    // The application id of the checked copy.
+    qint32 application_id() const;
 
 private:
     struct Work;

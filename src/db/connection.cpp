@@ -20,4 +20,9 @@ std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
     return db;
 }
 
+std::unique_ptr<SQLite::Database> get_read_connection(const QString &db_path)
+{
+    return std::make_unique<SQLite::Database>(db_path.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+}
+
 }  // namespace tolvane

@@ -16,4 +16,9 @@ inline constexpr int BUSY_TIMEOUT_MS = 5000;
 // uses it only on the thread that opened it.
 std::unique_ptr<SQLite::Database> get_connection(const QString &db_path);
 
+// A read-only connection to an existing database, for a worker thread that
+// reads beside the program's one writer (WAL lets both run at once). Like
+// every connection, it is used only on the thread that opened it.
+std::unique_ptr<SQLite::Database> get_read_connection(const QString &db_path);
+
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "db/full_backup.h"
 
 #include "db/backup.h"
+#include "file_ops.h"
 #include "models/errors.h"
 #include "services/json_text.h"
 
@@ -10,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -190,6 +193,16 @@ void report_progress(zip_t *, double fraction, void *state)
     }
 }
 
+int ask_cancelled(zip_t *, void *state)
+{
+    const auto *cancelled = static_cast<const std::function<bool()> *>(state);
+    try {
+        return (*cancelled)() ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 // Tells progress how many of the members' bytes are through.
 class ProgressMeter {
 public:
@@ -215,11 +228,12 @@ struct MemberError {
     QString text;
 };
 
-// Streams one member into `dest` by blocks; a damaged member (bad data, CRC)
-// raises MemberError, a failed write RuntimeError. At most `limit` bytes
-// when given; more raise MemberError too.
+// Streams one member into `dest` by blocks (without one, only reads it
+// through); a damaged member (bad data, CRC) raises MemberError, a failed
+// write RuntimeError. At most `limit` bytes when given; more raise
+// MemberError too.
 void extract_member(
-    zip_t *zip, zip_uint64_t index, QIODevice &dest, const QString &dest_name, ProgressMeter *meter, qint64 limit = -1)
+    zip_t *zip, zip_uint64_t index, QIODevice *dest, const QString &dest_name, ProgressMeter *meter, qint64 limit = -1)
 {
     zip_file_t *member = zip_fopen_index(zip, index, 0);
     if (!member)
@@ -239,8 +253,8 @@ void extract_member(
         total += got;
         if (limit >= 0 && total > limit)
             throw MemberError {QStringLiteral("larger than %1 bytes").arg(limit)};
-        if (dest.write(block.constData(), got) != got)
-            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(dest_name), dest.errorString()));
+        if (dest && dest->write(block.constData(), got) != got)
+            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(dest_name), dest->errorString()));
         if (meter)
             meter->add(got);
     }
@@ -252,7 +266,7 @@ void extract_to_file(zip_t *zip, zip_uint64_t index, const QString &path, Progre
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(path), file.errorString()));
     try {
-        extract_member(zip, index, file, path, meter);
+        extract_member(zip, index, &file, path, meter);
         if (!file.flush())
             throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(path), file.errorString()));
     } catch (...) {
@@ -265,8 +279,8 @@ void extract_to_file(zip_t *zip, zip_uint64_t index, const QString &path, Progre
 
 // The archive's database, extracted and checked. Empty when the archive is
 // not a readable zip, has no inventory.db or a damaged one.
-std::unique_ptr<BackupCandidate> checked_database(
-    Archive &archive, const QTemporaryDir &work, const QString &schema_path, ProgressMeter *meter)
+std::unique_ptr<BackupCandidate> checked_database(Archive &archive, const QTemporaryDir &work,
+    const QString &schema_path, ProgressMeter *meter, const FullBackupProgress &check_progress)
 {
     if (!archive.get())
         return {};
@@ -279,10 +293,45 @@ std::unique_ptr<BackupCandidate> checked_database(
     } catch (const MemberError &) {
         return {};
     }
-    auto candidate = std::make_unique<BackupCandidate>(extracted, schema_path, BackupCandidate::Source::Take);
+    auto candidate
+        = std::make_unique<BackupCandidate>(extracted, schema_path, BackupCandidate::Source::Take, check_progress);
     if (!candidate->is_valid())
         return {};
     return candidate;
+}
+
+// Every member but `skip` reads through with its checksum right: a restore
+// must not find a damaged photo once it has begun.
+bool members_read_through(zip_t *zip, zip_int64_t skip, ProgressMeter &meter)
+{
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (i == skip)
+            continue;
+        try {
+            extract_member(zip, zip_uint64_t(i), nullptr, QString(), &meter);
+        } catch (const MemberError &error) {
+            qCWarning(lcFullBackup).noquote()
+                << QStringLiteral("完整備份的成員 %1 無法讀取：%2")
+                       .arg(QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)), error.text);
+            return false;
+        }
+    }
+    return true;
+}
+
+qint64 member_bytes(zip_t *zip, bool photos_only)
+{
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        if (!photos_only || ((stat.valid & ZIP_STAT_NAME) && QString::fromUtf8(stat.name).startsWith(PHOTO_PREFIX)))
+            total += qint64(stat.size);
+    }
+    return total;
 }
 
 QTemporaryDir &valid_temporary(QTemporaryDir &dir)
@@ -292,10 +341,11 @@ QTemporaryDir &valid_temporary(QTemporaryDir &dir)
     return dir;
 }
 
-// Where a photo member lands, or nothing when its name would leave the photo
-// folder: a ".." step, an absolute or rooted name, a drive letter, or nothing
-// left at all. Both slashes separate.
-std::optional<QString> photo_target(const QString &root, const QString &member_name)
+// The path a photo member names below the photo folder, relative, with
+// forward slashes, or nothing when its name would leave the folder: a ".."
+// step, an absolute or rooted name, a drive letter, or nothing left at all.
+// Both slashes separate.
+std::optional<QString> photo_relative(const QString &member_name)
 {
     if (!member_name.startsWith(PHOTO_PREFIX) || member_name.endsWith('/'))
         return std::nullopt;
@@ -315,11 +365,39 @@ std::optional<QString> photo_target(const QString &root, const QString &member_n
             return std::nullopt;
     }
 #endif
-    const QString base = QDir::cleanPath(QDir(root).absolutePath());
-    const QString joined = QDir::cleanPath(base + '/' + parts.join('/'));
-    if (!joined.startsWith(base + QLatin1Char('/')))
+    const QString relative = QDir::cleanPath(parts.join('/'));
+    if (relative.isEmpty() || relative == QStringLiteral(".") || relative.startsWith(QStringLiteral("../")))
         return std::nullopt;
-    return joined;
+    return relative;
+}
+
+// Longest file name and path the file system takes, in encoded bytes
+// (the path limit counts the closing zero).
+constexpr qsizetype NAME_MAX_BYTES = 255;
+constexpr qsizetype PATH_MAX_BYTES = 4095;
+
+// Whether a photo can be written at `relative` below root, given what the
+// members before it wrote: no name too long, no path too long, no file where
+// a folder has to be, no folder where the file has to be.
+bool can_write_photo(const QString &root, const QString &relative)
+{
+    const QString target = root + '/' + relative;
+    if (QFile::encodeName(target).size() > PATH_MAX_BYTES)
+        return false;
+    const QStringList parts = relative.split('/');
+    QString walked = root;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (QFile::encodeName(parts[i]).size() > NAME_MAX_BYTES)
+            return false;
+        walked += '/' + parts[i];
+        const QFileInfo info(walked);
+        const bool last = i + 1 == parts.size();
+        if (!last && info.exists() && (!info.isDir() || info.isSymLink()))
+            return false;
+        if (last && info.isDir())
+            return false;
+    }
+    return true;
 }
 
 bool is_inside(const QString &path, const QString &folder)
@@ -327,57 +405,197 @@ bool is_inside(const QString &path, const QString &folder)
     return normalized(path).startsWith(normalized(folder) + '/', path_case());
 }
 
-// Deletes everything in the folder but `keep` (and the folders on its way).
-void clear_folder(const QString &folder, const QString &keep)
+// A photo folder being replaced as a whole: the archive's photos are written
+// into `staged` beside it, and once the database copy went in, the folder
+// moves to `replaced` and `staged` takes its place. A marker in the data
+// folder names them, so the next start finishes (or undoes) what a kill cut
+// short; `token`, the live file's application id while the swap is due,
+// tells it whether the new database is in.
+struct PhotoSwap {
+    QString folder;  // the data folder
+    QString photos;  // the photo folder's name in it
+    QString staged;
+    QString replaced;
+    qint32 token = 0;
+    qint32 application_id = 0;  // what the restored database carries otherwise
+    QString kept;  // the archive being read, when it lies below the photo folder
+
+    QString path(const QString &name) const { return QDir(folder).filePath(name); }
+    QString marker() const { return path(photos + QStringLiteral(".swap.json")); }
+};
+
+constexpr QLatin1StringView STAGED_INFIX {".restoring-"};
+constexpr QLatin1StringView REPLACED_INFIX {".replaced-"};
+
+PhotoSwap swap_for(const QString &attachments_dir)
 {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
-    for (const QFileInfo &entry : entries) {
-        const QString path = entry.filePath();
-        if (same_path(path, keep))
-            continue;
-        bool removed = false;
-        if (entry.isDir() && !entry.isSymLink()) {
-            if (is_inside(keep, path)) {
-                clear_folder(path, keep);
-                continue;
-            }
-            removed = QDir(path).removeRecursively();
-        } else {
-            removed = QFile::remove(path);
-        }
-        if (!removed)
-            throw RuntimeError(Tr::tr("無法刪除照片 %1").arg(native(path)));
-    }
+    const QFileInfo photos(QDir::cleanPath(QDir(attachments_dir).absolutePath()));
+    PhotoSwap swap;
+    swap.folder = photos.absolutePath();
+    swap.photos = photos.fileName();
+    return swap;
 }
 
-void replace_photos(zip_t *zip, const QString &attachments_dir, const QString &zip_path, ProgressMeter &meter)
+void write_marker(const PhotoSwap &swap)
 {
-    if (QFileInfo(attachments_dir).isDir())
-        clear_folder(attachments_dir, zip_path);
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = zip_get_name(zip, zip_uint64_t(i), 0);
-        if (!raw)
-            continue;
-        const QString name = QString::fromUtf8(raw);
-        const std::optional<QString> target = photo_target(attachments_dir, name);
-        if (!target) {
-            if (name.startsWith(PHOTO_PREFIX) && !name.endsWith('/'))
-                qCWarning(lcFullBackup).noquote() << QStringLiteral("略過照片資料夾外的成員：%1").arg(name);
-            continue;
+    nlohmann::ordered_json object = {
+        {"staged", swap.staged.toStdString()},
+        {"replaced", swap.replaced.toStdString()},
+        {"token", swap.token},
+        {"application_id", swap.application_id},
+        {"kept", swap.kept.toStdString()},
+    };
+    const std::string text = json_text(object);
+    QSaveFile file(swap.marker());
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+        || !file.commit())
+        throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(swap.marker()), file.errorString()));
+}
+
+// The swap the marker describes; nothing when there is none. A marker that
+// names anything but the folders a swap makes counts as none.
+std::optional<PhotoSwap> read_marker(const QString &attachments_dir)
+{
+    PhotoSwap swap = swap_for(attachments_dir);
+    QFile file(swap.marker());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const auto parsed = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    const auto own_folder = [&](const QString &name, QLatin1StringView infix) {
+        return name.startsWith(swap.photos + infix) && !name.contains('/') && !name.contains('\\');
+    };
+    try {
+        swap.staged = QString::fromStdString(parsed.at("staged").get<std::string>());
+        swap.replaced = QString::fromStdString(parsed.at("replaced").get<std::string>());
+        swap.token = parsed.at("token").get<qint32>();
+        swap.application_id = parsed.at("application_id").get<qint32>();
+        swap.kept = QString::fromStdString(parsed.at("kept").get<std::string>());
+    } catch (const std::exception &) {
+        swap.staged.clear();
+    }
+    const bool kept_inside = swap.kept.isEmpty() || photo_relative(PHOTO_PREFIX + swap.kept) == swap.kept;
+    if (!own_folder(swap.staged, STAGED_INFIX) || !own_folder(swap.replaced, REPLACED_INFIX) || !kept_inside) {
+        qCWarning(lcFullBackup).noquote()
+            << QStringLiteral("照片資料夾交換標記無法使用，已刪除：%1").arg(native(swap.marker()));
+        file.close();
+        file.remove();
+        return std::nullopt;
+    }
+    return swap;
+}
+
+void rename_folder(const QString &from, const QString &to)
+{
+    const std::error_code error = rename_replacing(from, to);
+    if (error)
+        throw RuntimeError(Tr::tr("無法搬移資料夾 %1：%2").arg(native(from), QString::fromLocal8Bit(error.message())));
+}
+
+void remove_folder(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QDir(path).removeRecursively())
+        qCWarning(lcFullBackup).noquote() << QStringLiteral("無法刪除資料夾 %1").arg(native(path));
+}
+
+// Brings the photo folder in line with the database: the staged photos when
+// the new database is in, else the folder as it was. Each step can be cut
+// short and run again.
+void finish_swap(SQLite::Database &db, const PhotoSwap &swap)
+{
+    const QString photos = swap.path(swap.photos);
+    const QString staged = swap.path(swap.staged);
+    const QString replaced = swap.path(swap.replaced);
+    const bool database_in = db.execAndGet("PRAGMA application_id").getInt() == swap.token;
+    if (QFileInfo(staged).isDir()) {
+        if (!database_in) {
+            remove_folder(staged);
+            QFile::remove(swap.marker());
+            return;
         }
-        // The archive being read stays whatever it holds.
-        if (same_path(*target, zip_path))
-            continue;
-        const QString folder = QFileInfo(*target).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
-        try {
-            extract_to_file(zip, zip_uint64_t(i), *target, &meter);
-        } catch (const MemberError &error) {
-            throw RuntimeError(Tr::tr("無法寫入檔案 %1：%2").arg(native(*target), error.text));
+        if (QFileInfo::exists(photos))
+            rename_folder(photos, replaced);
+        rename_folder(staged, photos);
+    }
+    if (database_in)
+        db.exec("PRAGMA application_id = " + std::to_string(swap.application_id));
+    bool keep_replaced = false;
+    if (!swap.kept.isEmpty() && QFileInfo::exists(QDir(replaced).filePath(swap.kept))) {
+        const QString to = QDir(photos).filePath(swap.kept);
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::rename(QDir(replaced).filePath(swap.kept), to)) {
+            keep_replaced = true;
+            qCWarning(lcFullBackup).noquote()
+                << QStringLiteral("還原用的完整備份留在 %1").arg(native(QDir(replaced).filePath(swap.kept)));
         }
+    }
+    if (!keep_replaced)
+        remove_folder(replaced);
+    QFile::remove(swap.marker());
+}
+
+// Writes every photo member into a new folder beside the photo folder and
+// returns its name. Members that would land outside it or cannot be written
+// are skipped; a damaged member raises ValidationError, a failed write
+// RuntimeError, and the staged folder goes again.
+QString stage_photos(zip_t *zip, const PhotoSwap &swap, ProgressMeter &meter)
+{
+    QString name;
+    QString root;
+    for (int attempt = 0; root.isEmpty(); ++attempt) {
+        name = swap.photos + STAGED_INFIX
+            + QString::number(QRandomGenerator::global()->generate() | 0x10000000u, 36).right(6);
+        const QString candidate = swap.path(name);
+        if (!QFileInfo::exists(candidate) && QDir().mkdir(candidate))
+            root = candidate;
+        else if (attempt > 20)
+            throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(candidate)));
+    }
+    try {
+        const zip_int64_t count = zip_get_num_entries(zip, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char *raw = zip_get_name(zip, zip_uint64_t(i), 0);
+            if (!raw)
+                continue;
+            const QString member = QString::fromUtf8(raw);
+            const std::optional<QString> relative = photo_relative(member);
+            if (!relative) {
+                if (member.startsWith(PHOTO_PREFIX) && !member.endsWith('/'))
+                    qCWarning(lcFullBackup).noquote() << QStringLiteral("略過照片資料夾外的成員：%1").arg(member);
+                continue;
+            }
+            // The archive being read stays whatever it holds.
+            if (!swap.kept.isEmpty() && relative->compare(swap.kept, path_case()) == 0)
+                continue;
+            if (!can_write_photo(root, *relative)) {
+                qCWarning(lcFullBackup).noquote() << QStringLiteral("略過無法寫入的成員：%1").arg(member.left(300));
+                continue;
+            }
+            const QString target = root + '/' + *relative;
+            const QString folder = QFileInfo(target).absolutePath();
+            if (!QDir().mkpath(folder))
+                throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
+            try {
+                extract_to_file(zip, zip_uint64_t(i), target, &meter);
+            } catch (const MemberError &) {
+                throw ValidationError(invalid_archive_text());
+            }
+        }
+    } catch (...) {
+        remove_folder(root);
+        throw;
+    }
+    return name;
+}
+
+// Removes staged and replaced folders no marker names: what a kill left
+// while the photos were still being staged.
+void remove_orphan_folders(const PhotoSwap &swap, const std::optional<PhotoSwap> &pending)
+{
+    const QStringList names = QDir(swap.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &name : names) {
+        const bool ours = name.startsWith(swap.photos + STAGED_INFIX) || name.startsWith(swap.photos + REPLACED_INFIX);
+        if (ours && !(pending && (name == pending->staged || name == pending->replaced)))
+            remove_folder(swap.path(name));
     }
 }
 
@@ -453,7 +671,7 @@ FullBackupSettings read_settings(zip_t *zip)
         {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
-            extract_member(zip, zip_uint64_t(index), buffer, QString::fromLatin1(SETTINGS_MEMBER), nullptr, BLOCK);
+            extract_member(zip, zip_uint64_t(index), &buffer, QString::fromLatin1(SETTINGS_MEMBER), nullptr, BLOCK);
         }
         return settings_from(bytes);
     } catch (const MemberError &error) {
@@ -474,7 +692,7 @@ QString full_backup_file_name(const QDate &date)
 }
 
 QString create_full_backup(const QString &zip_path, const QString &db_path, const QString &attachments_dir,
-    const FullBackupSettings &settings, const FullBackupProgress &progress)
+    const FullBackupSettings &settings, const FullBackupProgress &progress, const std::function<bool()> &cancelled)
 {
     // Writing the archive over the live file or its journal would destroy
     // the data it is meant to save.
@@ -486,9 +704,14 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
     if (!QDir().mkpath(folder))
         throw RuntimeError(Tr::tr("無法建立資料夾 %1").arg(native(folder)));
 
-    QTemporaryDir work;
+    QTemporaryDir work {export_work_template()};
     valid_temporary(work);
     const QString snapshot = backup_database(db_path, work.filePath(QString::fromLatin1(DB_MEMBER)));
+    const auto stop_if_cancelled = [&] {
+        if (cancelled && cancelled())
+            throw RuntimeError(Tr::tr("已取消匯出完整備份"));
+    };
+    stop_if_cancelled();
 
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto &[key, value] : settings)
@@ -517,8 +740,13 @@ QString create_full_backup(const QString &zip_path, const QString &db_path, cons
     if (progress)
         zip_register_progress_callback_with_state(
             archive.get(), 0.001, report_progress, nullptr, const_cast<FullBackupProgress *>(&progress));
-    if (!archive.close())
+    if (cancelled)
+        zip_register_cancel_callback_with_state(
+            archive.get(), ask_cancelled, nullptr, const_cast<std::function<bool()> *>(&cancelled));
+    if (!archive.close()) {
+        stop_if_cancelled();
         throw RuntimeError(Tr::tr("無法寫入完整備份 %1：%2").arg(native(zip_path), archive.error()));
+    }
     return zip_path;
 }
 
@@ -529,16 +757,41 @@ struct FullBackupCandidate::State {
     {
     }
     QString zip_path;
-    QTemporaryDir work;
+    QTemporaryDir work {restore_work_template()};
     Archive archive;
     std::unique_ptr<BackupCandidate> database;
 };
 
-FullBackupCandidate::FullBackupCandidate(const QString &zip_path, const QString &schema_path)
+FullBackupCandidate::FullBackupCandidate(
+    const QString &zip_path, const QString &schema_path, const FullBackupProgress &progress)
     : _state(std::make_unique<State>(zip_path))
 {
     valid_temporary(_state->work);
-    _state->database = checked_database(_state->archive, _state->work, schema_path, nullptr);
+    zip_t *zip = _state->archive.get();
+    // Three steps: extracting the database, checking it (weighed as its
+    // size again) and reading every other member through.
+    const qint64 all = zip ? member_bytes(zip, false) : 0;
+    zip_stat_t stat;
+    const qint64 database
+        = zip && zip_stat(zip, DB_MEMBER, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+    const double total = double(std::max<qint64>(all + database, 1));
+    const auto step = [&](qint64 before, qint64 weight) -> FullBackupProgress {
+        if (!progress)
+            return {};
+        return [&progress, before, weight, total](double fraction) {
+            progress(std::min(1.0, (double(before) + fraction * double(weight)) / total));
+        };
+    };
+    const FullBackupProgress extracting = step(0, database);
+    const FullBackupProgress checking = step(database, database);
+    const FullBackupProgress reading = step(2 * database, all - database);
+    ProgressMeter extract_meter(extracting, database);
+    _state->database = checked_database(_state->archive, _state->work, schema_path, &extract_meter, checking);
+    if (!_state->database)
+        return;
+    ProgressMeter read_meter(reading, all - database);
+    if (!members_read_through(zip, zip_name_locate(zip, DB_MEMBER, 0), read_meter))
+        _state->database.reset();
 }
 
 FullBackupCandidate::~FullBackupCandidate() = default;
@@ -556,27 +809,50 @@ FullBackupSettings FullBackupCandidate::restore_into(SQLite::Database &target, c
     if (!is_valid())
         throw ValidationError(invalid_archive_text());
     zip_t *zip = _state->archive.get();
+    // A swap a failure left earlier goes first: one marker at a time.
+    finish_interrupted_full_restore(target, attachments_dir);
 
-    qint64 total = 0;
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        const bool photo = zip_stat_index(zip, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME)
-            && (stat.valid & ZIP_STAT_SIZE) && QString::fromUtf8(stat.name).startsWith(PHOTO_PREFIX);
-        if (photo)
-            total += qint64(stat.size);
+    PhotoSwap swap = swap_for(attachments_dir);
+    const QString photos = swap.path(swap.photos);
+    if (is_inside(_state->zip_path, photos))
+        swap.kept = QDir(normalized(photos)).relativeFilePath(normalized(_state->zip_path));
+    ProgressMeter meter(progress, member_bytes(zip, true));
+    swap.staged = stage_photos(zip, swap, meter);
+    swap.replaced = swap.photos + REPLACED_INFIX + swap.staged.right(6);
+    swap.application_id = _state->database->application_id();
+    const qint32 live_id = target.execAndGet("PRAGMA application_id").getInt();
+    do {
+        swap.token = qint32(QRandomGenerator::global()->generate());
+    } while (swap.token == 0 || swap.token == live_id || swap.token == swap.application_id);
+    try {
+        write_marker(swap);
+        _state->database->restore_into(target, swap.token);
+    } catch (...) {
+        // The database copy is one transaction: the live one is as it was.
+        remove_folder(swap.path(swap.staged));
+        QFile::remove(swap.marker());
+        throw;
     }
-    ProgressMeter meter(progress, total);
-
-    _state->database->restore_into(target);
     if (database_replaced)
         *database_replaced = true;
     qCInfo(lcFullBackup).noquote() << QStringLiteral("已從完整備份還原資料庫：%1").arg(native(_state->zip_path));
 
-    replace_photos(zip, attachments_dir, _state->zip_path, meter);
+    finish_swap(target, swap);
     if (progress)
         progress(1.0);
     return read_settings(zip);
+}
+
+bool finish_interrupted_full_restore(SQLite::Database &db, const QString &attachments_dir)
+{
+    const std::optional<PhotoSwap> pending = read_marker(attachments_dir);
+    remove_orphan_folders(swap_for(attachments_dir), pending);
+    if (!pending)
+        return false;
+    finish_swap(db, *pending);
+    qCInfo(lcFullBackup).noquote()
+        << QStringLiteral("已完成中斷的照片資料夾還原：%1").arg(native(pending->path(pending->photos)));
+    return true;
 }
 
 bool is_valid_full_backup(const QString &zip_path, const QString &schema_path)

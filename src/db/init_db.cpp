@@ -6,10 +6,12 @@
 #include "models/errors.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #ifdef Q_OS_WIN
@@ -60,6 +62,13 @@ void refuse_newer_file(const QString &db_path)
     }
 }
 
+void log_ready(const QString &db_path)
+{
+    qCInfo(lcInitDb).noquote() << QStringLiteral("資料庫結構就緒（schema v%1）：%2")
+                                      .arg(SCHEMA_VERSION)
+                                      .arg(QDir::toNativeSeparators(db_path));
+}
+
 }  // namespace
 
 QString default_schema_path()
@@ -105,9 +114,40 @@ void initialize_database(const QString &db_path, const QString &schema_path)
     }
     fold_legacy_partners(*db, script);
     db->exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
-    qCInfo(lcInitDb).noquote() << QStringLiteral("資料庫結構就緒（schema v%1）：%2")
-                                      .arg(SCHEMA_VERSION)
-                                      .arg(QDir::toNativeSeparators(db_path));
+    log_ready(db_path);
+}
+
+QByteArray schema_mark(SQLite::Database &db, const QByteArray &schema_script)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(schema_script);
+    hash.addData(QByteArray::number(db.execAndGet("PRAGMA user_version").getInt()));
+    SQLite::Statement rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    while (rows.executeStep()) {
+        for (int column = 0; column < 4; ++column) {
+            // A separator no definition holds, so the fields cannot run together.
+            hash.addData(QByteArrayView("\0", 1));
+            hash.addData(QByteArrayView(rows.getColumn(column).getText()));
+        }
+    }
+    return hash.result().toHex();
+}
+
+QByteArray prepare_database(const QString &db_path, const QByteArray &last_mark, const QString &schema_path)
+{
+    if (!last_mark.isEmpty() && QFileInfo(db_path).isFile()) {
+        const QByteArray script = read_schema_script(schema_path);
+        auto db = get_connection(db_path);
+        const int version = db->execAndGet("PRAGMA user_version").getInt();
+        if (version == SCHEMA_VERSION && schema_mark(*db, script) == last_mark) {
+            ensure_default_warehouse(*db);
+            log_ready(db_path);
+            return last_mark;
+        }
+    }
+    initialize_database(db_path, schema_path);
+    auto db = get_connection(db_path);
+    return schema_mark(*db, read_schema_script(schema_path));
 }
 
 int get_schema_version(const QString &db_path)

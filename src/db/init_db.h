@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace SQLite {
+class Database;
+}
+
 namespace tolvane {
 
 // The schema version this program writes and reads; kept in user_version.
@@ -22,6 +26,17 @@ QByteArray read_schema_script(const QString &schema_path);
 // SQLite::Exception for a failed statement). Running it again on a current
 // file changes nothing but the stamp.
 void initialize_database(const QString &db_path, const QString &schema_path = default_schema_path());
+
+// A digest of the script and of the file's whole schema as SQLite keeps it
+// (every table, index, view and trigger definition), at the file's version.
+QByteArray schema_mark(SQLite::Database &db, const QByteArray &schema_script);
+
+// The start-up's schema step: initialize_database, unless the file is at
+// SCHEMA_VERSION and its schema_mark equals `last_mark`, the mark a full run
+// left (the caller keeps it). Then every step would find nothing to do, so
+// only the default warehouse is ensured. Returns the file's mark afterwards.
+QByteArray prepare_database(
+    const QString &db_path, const QByteArray &last_mark, const QString &schema_path = default_schema_path());
 
 // user_version of the file; 0 for a new one (which this creates).
 int get_schema_version(const QString &db_path);

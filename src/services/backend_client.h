@@ -1,10 +1,10 @@
 #pragma once
 
+#include "models/errors.h"
+
 #include <QString>
-#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <string>
 
 // The two requests to the maker's backend: the version information and the
 // feedback form. Blocking; called only from short-lived worker threads.
@@ -12,21 +12,12 @@ namespace tolvane {
 
 inline constexpr long BACKEND_TIMEOUT_SECONDS = 5;
 
-// The backend cannot be reached or answered badly. The text is for the log
-// and the callers' decisions, never shown as it is.
-class BackendNetworkError : public std::exception {
+// The backend cannot be reached or answered badly. Unlike the other errors
+// its message is not for the user: it goes to the log and the callers'
+// decisions, never shown as it is.
+class BackendNetworkError : public Error {
 public:
-    explicit BackendNetworkError(QString text)
-        : _text(std::move(text))
-        , _utf8(_text.toStdString())
-    {
-    }
-    const QString &text() const noexcept { return _text; }
-    const char *what() const noexcept override { return _utf8.c_str(); }
-
-private:
-    QString _text;
-    std::string _utf8;
+    using Error::Error;
 };
 
 // BACKEND_API_BASE without its trailing slashes, or the address set below.

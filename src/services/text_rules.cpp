@@ -57,6 +57,11 @@ QString fill_named(const QString &text, std::initializer_list<std::pair<QStringV
     return out;
 }
 
+std::optional<QString> text_or_null(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
 qsizetype code_point_count(QStringView text)
 {
     qsizetype count = 0;

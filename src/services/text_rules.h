@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace tolvane {
@@ -22,6 +23,9 @@ bool is_blank(QStringView text);
 // Fills "{key}" fields of a message (a translated text) in one pass, so a
 // value that itself holds "{other}" is never filled again. Unknown fields stay.
 QString fill_named(const QString &text, std::initializer_list<std::pair<QStringView, QString>> values);
+
+// A column value from a text: empty means null. The text is taken as it is.
+std::optional<QString> text_or_null(const QString &text);
 
 // Length in Unicode code points (a character outside the BMP counts once).
 qsizetype code_point_count(QStringView text);

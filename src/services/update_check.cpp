@@ -152,7 +152,7 @@ std::optional<UpdateInfo> available_update(const QString &current)
     try {
         answer = version_info();
     } catch (const BackendNetworkError &error) {
-        qCInfo(lcUpdateCheck).noquote() << QStringLiteral("版本檢查失敗（離線或後端不可達），略過") << error.text();
+        qCInfo(lcUpdateCheck).noquote() << QStringLiteral("版本檢查失敗（離線或後端不可達），略過") << error.message();
         return std::nullopt;
     }
     return update_from_answer(answer, current);

@@ -5,8 +5,10 @@
 
 #include <QByteArrayMatcher>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QMutexLocker>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -34,6 +37,7 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #else
@@ -230,6 +234,53 @@ bool PairingSession::is_valid(const QString &presented, double now) const
     return constant_time_equal(presented.toUtf8(), token.toUtf8()) && now < expires_at;
 }
 
+void RequestPace::headers_done(double now, qint64 body_bytes)
+{
+    if (_phase != Phase::Headers)
+        return;
+    if (body_bytes <= 0) {
+        finish();
+        return;
+    }
+    _phase = Phase::Body;
+    _expected = body_bytes;
+    _samples = {{now, 0}};
+}
+
+void RequestPace::received(double now, qint64 total)
+{
+    if (_phase != Phase::Body)
+        return;
+    if (_samples.back().first >= now)
+        _samples.back().second = total;
+    else
+        _samples.emplace_back(now, total);
+    _forget_before(now - BODY_WINDOW_SECONDS);
+}
+
+void RequestPace::_forget_before(double start)
+{
+    // One sample at or before the window's start stays: the total read by then.
+    while (_samples.size() >= 2 && _samples[1].first <= start)
+        _samples.pop_front();
+}
+
+bool RequestPace::overdue(double now)
+{
+    if (_phase == Phase::Done)
+        return false;
+    if (_phase == Phase::Headers)
+        return now - _connected_at >= HEADER_DEADLINE_SECONDS;
+    const double start = now - BODY_WINDOW_SECONDS;
+    if (_samples.front().first > start)
+        return false;
+    _forget_before(start);
+    const qint64 base = _samples.front().second;
+    // The last stretch of a body may be shorter than one window's worth.
+    const qint64 due = std::min(qint64(MIN_BODY_BYTES_PER_SECOND * BODY_WINDOW_SECONDS), _expected - base);
+    return _samples.back().second - base < due;
+}
+
 // One linear pass: each delimiter is found once, and the header search of a
 // piece never reads past that piece, so hostile bodies ("--x--x--x…") cost
 // no more than one scan.
@@ -395,6 +446,23 @@ QString query_value(QByteArrayView raw_query, QByteArrayView key)
     return {};
 }
 
+namespace {
+
+// One connection: its socket and pace, for the watchdog, and whether it was
+// answered before its body was read, which calls for a drained close.
+struct Connection {
+    explicit Connection(double connected_at)
+        : pace(connected_at)
+    {
+    }
+    MHD_socket fd = MHD_INVALID_SOCKET;
+    RequestPace pace;  // under State::connections_mutex
+    bool cut = false;  // under State::connections_mutex
+    bool drain = false;
+};
+
+}  // namespace
+
 struct PhotoUploadServer::State {
     SavePhoto save;
     OnSaved on_saved;
@@ -404,8 +472,16 @@ struct PhotoUploadServer::State {
     quint16 bound_port = 0;
     mutable QMutex mutex;
     std::optional<PairingSession> pairing;
+    // The open connections; each leaves before the library closes its socket,
+    // so the watchdog never touches a descriptor that was closed or reused.
+    mutable std::mutex connections_mutex;
+    std::vector<Connection *> connections;
+    std::condition_variable watchdog_wake;
+    bool watchdog_stop = false;
+    std::thread watchdog;
 
     double now() const { return options.clock ? options.clock() : monotonic_seconds(); }
+    double pace_now() const { return options.pace_clock ? options.pace_clock() : monotonic_seconds(); }
 
     std::optional<PairingSession> pairing_copy() const
     {
@@ -463,17 +539,13 @@ struct Request {
     QByteArray body;
     qint64 expected = 0;
     bool json = false;
+    bool headers_seen = false;  // the access handler has been called
     QString token;
 };
 
 constexpr int MAX_DRAINS = 16;
+constexpr int WATCHDOG_TICK_MS = 200;
 std::atomic<int> active_drains {0};
-
-// One connection: whether it was answered before its body was read, which
-// calls for a drained close.
-struct Connection {
-    bool drain = false;
-};
 
 void drain_and_close(int fd)
 {
@@ -505,6 +577,13 @@ void drain_and_close(int fd)
     Q_UNUSED(fd);
 #endif
 }
+
+// An answer given before any body byte is read.
+struct Answer {
+    unsigned status;
+    const char *content_type;
+    QByteArray body;
+};
 
 MHD_Result respond(MHD_Connection *connection, unsigned status, const char *content_type, const QByteArray &body)
 {
@@ -580,14 +659,66 @@ MHD_Result scan_header(void *cls, MHD_ValueKind, const char *key, const char *va
     return MHD_YES;
 }
 
-MHD_Result answer_refusal_post(
-    MHD_Connection *connection, const State &state, const Request &request, int status, const char *error)
+Answer refusal_post(const State &state, const Request &request, unsigned status, const char *error)
 {
     if (request.json)
-        return respond(connection, status, APPLICATION_JSON, counts_json(0, 1, error));
+        return {status, APPLICATION_JSON, counts_json(0, 1, error)};
     const QString page = status == MHD_HTTP_FORBIDDEN ? expired_page(state.options.text)
                                                       : result_page(0, 1, request.token, state.options.text);
-    return respond(connection, status, TEXT_HTML, page.toUtf8());
+    return {status, TEXT_HTML, page.toUtf8()};
+}
+
+// The answer table down to the length check; none for a POST whose body is
+// to be read.
+std::optional<Answer> answer_before_body(
+    const State &state, Request &request, const char *method, const QString &peer, const LengthScan &scan)
+{
+    const bool is_get = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0;
+    const bool is_post = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
+    const qsizetype q = request.target.indexOf('?');
+    const QByteArrayView path = QByteArrayView(request.target).first(q < 0 ? request.target.size() : q);
+    const QByteArrayView query = q < 0 ? QByteArrayView() : QByteArrayView(request.target).sliced(q + 1);
+
+    if (!is_get && !is_post)
+        return Answer {MHD_HTTP_NOT_IMPLEMENTED, TEXT_PLAIN, "not implemented"};
+    if (!state.peer_filter(peer)) {
+        qCWarning(lcUploadServer).noquote() << "拒絕非區網來源的上傳請求：" + peer;
+        return Answer {MHD_HTTP_FORBIDDEN, TEXT_PLAIN, "forbidden"};
+    }
+    if (is_get && path != "/")
+        return Answer {MHD_HTTP_NOT_FOUND, TEXT_PLAIN, "not found"};
+    if (is_post && path != "/upload")
+        return Answer {MHD_HTTP_NOT_FOUND, TEXT_PLAIN, "not found"};
+
+    request.token = query_value(query, "token");
+    const auto session = state.pairing_copy();
+    const bool valid = session && session->is_valid(request.token, state.now());
+    if (is_get) {
+        if (!valid)
+            return Answer {MHD_HTTP_FORBIDDEN, TEXT_HTML, expired_page(state.options.text).toUtf8()};
+        return Answer {MHD_HTTP_OK, TEXT_HTML, upload_page(request.token, state.options.text).toUtf8()};
+    }
+
+    request.json = !query_value(query, JSON_QUERY_KEY.data()).isEmpty();
+    if (!valid)
+        return refusal_post(state, request, MHD_HTTP_FORBIDDEN, "expired");
+    if (scan.chunked || scan.length <= 0 || scan.length > state.options.max_upload_bytes)
+        return refusal_post(state, request, MHD_HTTP_CONTENT_TOO_LARGE, "too_large");
+    return std::nullopt;
+}
+
+Connection *connection_of(MHD_Connection *connection)
+{
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<Connection *>(info->socket_context) : nullptr;
+}
+
+template <typename F> void with_pace(const State &state, MHD_Connection *connection, F &&f)
+{
+    if (Connection *c = connection_of(connection)) {
+        std::lock_guard lock(state.connections_mutex);
+        f(c->pace);
+    }
 }
 
 MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const char *method, const char *,
@@ -597,19 +728,17 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
     auto *request = static_cast<Request *>(*req_cls);
     if (!request)
         return MHD_NO;
-    const bool is_get = std::strcmp(method, MHD_HTTP_METHOD_GET) == 0;
-    const bool is_post = std::strcmp(method, MHD_HTTP_METHOD_POST) == 0;
-    const qsizetype q = request->target.indexOf('?');
-    const QByteArrayView path = QByteArrayView(request->target).first(q < 0 ? request->target.size() : q);
-    const QByteArrayView query = q < 0 ? QByteArrayView() : QByteArrayView(request->target).sliced(q + 1);
 
     // Later calls of a POST admitted on its first call: the body.
     if (request->expected > 0) {
         if (*upload_data_size > 0) {
             request->body.append(upload_data, qsizetype(*upload_data_size));
             *upload_data_size = 0;
+            const double now = state->pace_now();
+            with_pace(*state, connection, [&](RequestPace &pace) { pace.received(now, request->body.size()); });
             return MHD_YES;
         }
+        with_pace(*state, connection, [](RequestPace &pace) { pace.finish(); });
         // A body shorter than its length never gets here: the library ends
         // such a request without a final call, so nothing half-read is stored.
         if (request->body.size() != request->expected)
@@ -625,44 +754,20 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
             result_page(saved, failed, request->token, state->options.text).toUtf8());
     }
 
-    qCDebug(lcUploadServer).noquote() << "upload-server" << method << QString::fromLatin1(path);
-    const bool has_body_pending = [&] {
-        LengthScan scan;
-        MHD_get_connection_values(connection, MHD_HEADER_KIND, &scan_header, &scan);
-        return scan.chunked || scan.length > 0;
-    }();
-    // Every answer from here on is given before any body byte is read.
-    if (has_body_pending)
-        mark_drain(connection);
-
-    if (!is_get && !is_post)
-        return respond(connection, MHD_HTTP_NOT_IMPLEMENTED, TEXT_PLAIN, "not implemented");
-    const QString peer = peer_address(connection);
-    if (!state->peer_filter(peer)) {
-        qCWarning(lcUploadServer).noquote() << "拒絕非區網來源的上傳請求：" + peer;
-        return respond(connection, MHD_HTTP_FORBIDDEN, TEXT_PLAIN, "forbidden");
-    }
-    if (is_get && path != "/")
-        return respond(connection, MHD_HTTP_NOT_FOUND, TEXT_PLAIN, "not found");
-    if (is_post && path != "/upload")
-        return respond(connection, MHD_HTTP_NOT_FOUND, TEXT_PLAIN, "not found");
-
-    request->token = query_value(query, "token");
-    const auto session = state->pairing_copy();
-    const bool valid = session && session->is_valid(request->token, state->now());
-    if (is_get) {
-        if (!valid)
-            return respond(connection, MHD_HTTP_FORBIDDEN, TEXT_HTML, expired_page(state->options.text).toUtf8());
-        return respond(connection, MHD_HTTP_OK, TEXT_HTML, upload_page(request->token, state->options.text).toUtf8());
-    }
-
-    request->json = !query_value(query, JSON_QUERY_KEY.data()).isEmpty();
-    if (!valid)
-        return answer_refusal_post(connection, *state, *request, MHD_HTTP_FORBIDDEN, "expired");
+    request->headers_seen = true;
+    const qsizetype q = request->target.indexOf('?');
+    qCDebug(lcUploadServer).noquote() << "upload-server" << method
+                                      << QString::fromLatin1(request->target.first(q < 0 ? request->target.size() : q));
     LengthScan scan;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &scan_header, &scan);
-    if (scan.chunked || scan.length <= 0 || scan.length > state->options.max_upload_bytes)
-        return answer_refusal_post(connection, *state, *request, 413, "too_large");
+    const std::optional<Answer> answer = answer_before_body(*state, *request, method, peer_address(connection), scan);
+    if (answer) {
+        with_pace(*state, connection, [](RequestPace &pace) { pace.finish(); });
+        // Given before any body byte is read.
+        if (scan.chunked || scan.length > 0)
+            mark_drain(connection);
+        return respond(connection, answer->status, answer->content_type, answer->body);
+    }
 
     // Admitted: read the body, no response yet (the library sends any
     // "100 Continue" after this first call).
@@ -670,34 +775,64 @@ MHD_Result on_request(void *cls, MHD_Connection *connection, const char *, const
     request->content_type = content_type ? QByteArray(content_type) : QByteArray();
     request->expected = scan.length;
     request->body.reserve(qsizetype(scan.length));
-    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    if (info && info->socket_context)
-        static_cast<Connection *>(info->socket_context)->drain = false;
+    const double now = state->pace_now();
+    with_pace(*state, connection, [&](RequestPace &pace) { pace.headers_done(now, scan.length); });
     return MHD_YES;
 }
 
-void *on_uri(void *, const char *uri, MHD_Connection *)
+// The request whose headers this connection thread is reading (one
+// connection per thread), for the length hook below.
+thread_local MHD_Connection *reading_connection = nullptr;
+thread_local Request *reading_request = nullptr;
+
+void *on_uri(void *, const char *uri, MHD_Connection *connection)
 {
     auto *request = new Request;
     request->target = QByteArray(uri ? uri : "");
+    reading_connection = connection;
+    reading_request = request;
     return request;
 }
 
 void on_completed(void *, MHD_Connection *, void **req_cls, MHD_RequestTerminationCode)
 {
-    delete static_cast<Request *>(*req_cls);
+    auto *request = static_cast<Request *>(*req_cls);
+    if (request == reading_request) {
+        reading_connection = nullptr;
+        reading_request = nullptr;
+    }
+    delete request;
     *req_cls = nullptr;
 }
 
-void on_connection(void *, MHD_Connection *connection, void **socket_context, MHD_ConnectionNotificationCode code)
+void close_socket_hard(MHD_socket fd)
 {
+#ifndef Q_OS_WIN
+    ::shutdown(fd, SHUT_RDWR);
+#else
+    ::shutdown(fd, SD_BOTH);
+#endif
+}
+
+void on_connection(void *cls, MHD_Connection *connection, void **socket_context, MHD_ConnectionNotificationCode code)
+{
+    auto *server = static_cast<State *>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-        *socket_context = new Connection;
+        auto *opened = new Connection(server->pace_now());
+        const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        opened->fd = info ? info->connect_fd : MHD_INVALID_SOCKET;
+        std::lock_guard lock(server->connections_mutex);
+        server->connections.push_back(opened);
+        *socket_context = opened;
         return;
     }
-    auto *state = static_cast<Connection *>(*socket_context);
+    auto *closing = static_cast<Connection *>(*socket_context);
     *socket_context = nullptr;
-    if (state && state->drain) {
+    if (closing) {
+        std::lock_guard lock(server->connections_mutex);
+        std::erase(server->connections, closing);
+    }
+    if (closing && closing->drain) {
 #ifndef Q_OS_WIN
         const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (info) {
@@ -720,7 +855,74 @@ void on_connection(void *, MHD_Connection *connection, void **socket_context, MH
         }
 #endif
     }
-    delete state;
+    delete closing;
+}
+
+// Cuts every connection that fell behind its pace; the library then sees the
+// peer gone and closes it unanswered, as after a silence.
+void watch_connections(State *state)
+{
+#ifndef Q_OS_WIN
+    pthread_setname_np(pthread_self(), "upload-watchdog");
+#endif
+    std::unique_lock lock(state->connections_mutex);
+    while (!state->watchdog_stop) {
+        state->watchdog_wake.wait_for(lock, std::chrono::milliseconds(WATCHDOG_TICK_MS));
+        if (state->watchdog_stop)
+            break;
+        const double now = state->pace_now();
+        for (Connection *c : state->connections) {
+            if (c->cut || !c->pace.overdue(now))
+                continue;
+            c->cut = true;
+            close_socket_hard(c->fd);
+            qCDebug(lcUploadServer).noquote() << "upload-server dropped a connection that fell behind its pace";
+        }
+    }
+}
+
+QByteArray http_date()
+{
+    return QLocale::c()
+        .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toLatin1();
+}
+
+// The library refuses a Content-Length it cannot read (or one past 64 bits)
+// while parsing the headers, before the access handler runs, with an answer
+// whose status line and headers come twice. Its error line comes first, on
+// the connection's own thread: the refusal of the answer table goes out
+// there and then, and the library's own answer meets a closed side.
+void answer_unusable_length(State &state)
+{
+    if (!reading_connection || !reading_request || reading_request->headers_seen)
+        return;
+    MHD_Connection *connection = reading_connection;
+    Request &request = *reading_request;
+    request.headers_seen = true;
+    const std::optional<Answer> answer
+        = answer_before_body(state, request, MHD_HTTP_METHOD_POST, peer_address(connection), LengthScan {});
+    const MHD_ConnectionInfo *info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (!answer || !info)
+        return;
+    with_pace(state, connection, [](RequestPace &pace) { pace.finish(); });
+    const QByteArray raw = "HTTP/1.0 " + QByteArray::number(answer->status) + ' '
+        + MHD_get_reason_phrase_for(answer->status) + "\r\nDate: " + http_date()
+        + "\r\nConnection: close\r\nContent-Type: " + answer->content_type
+        + "\r\nContent-Length: " + QByteArray::number(answer->body.size()) + "\r\n\r\n" + answer->body;
+#ifndef Q_OS_WIN
+    for (qsizetype sent = 0; sent < raw.size();) {
+        const ssize_t n = ::send(info->connect_fd, raw.constData() + sent, size_t(raw.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        sent += n;
+    }
+    ::shutdown(info->connect_fd, SHUT_WR);
+#endif
+    // A body may be on its way; the phone reads the answer, not a reset.
+    mark_drain(connection);
 }
 
 size_t keep_raw(void *, MHD_Connection *, char *s)
@@ -729,8 +931,11 @@ size_t keep_raw(void *, MHD_Connection *, char *s)
     return std::strlen(s);
 }
 
-void on_library_log(void *, const char *format, va_list args)
+void on_library_log(void *cls, const char *format, va_list args)
 {
+    const std::string_view text(format);
+    if (text.starts_with("Failed to parse `Content-Length'") || text.starts_with("Too large value of 'Content-Length'"))
+        answer_unusable_length(*static_cast<State *>(cls));
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
     qCDebug(lcUploadServer).noquote() << "upload-server" << QString::fromUtf8(line).trimmed();
@@ -767,11 +972,12 @@ void PhotoUploadServer::start()
     errno = 0;
     MHD_Daemon *daemon
         = MHD_start_daemon(flags, 0, nullptr, nullptr, &on_request, _state.get(), MHD_OPTION_EXTERNAL_LOGGER,
-            &on_library_log, nullptr, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT,
-            unsigned(MAX_CONNECTIONS), MHD_OPTION_CONNECTION_TIMEOUT, unsigned(_state->options.socket_timeout_seconds),
+            &on_library_log, _state.get(), MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_CONNECTION_LIMIT,
+            unsigned(MAX_CONNECTIONS), MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(MAX_CONNECTIONS_PER_ADDRESS),
+            MHD_OPTION_CONNECTION_TIMEOUT, unsigned(_state->options.socket_timeout_seconds),
             MHD_OPTION_CONNECTION_MEMORY_LIMIT, size_t(MAX_HEADER_BYTES), MHD_OPTION_URI_LOG_CALLBACK, &on_uri, nullptr,
-            MHD_OPTION_NOTIFY_COMPLETED, &on_completed, nullptr, MHD_OPTION_NOTIFY_CONNECTION, &on_connection, nullptr,
-            MHD_OPTION_UNESCAPE_CALLBACK, &keep_raw, nullptr, MHD_OPTION_END);
+            MHD_OPTION_NOTIFY_COMPLETED, &on_completed, nullptr, MHD_OPTION_NOTIFY_CONNECTION, &on_connection,
+            _state.get(), MHD_OPTION_UNESCAPE_CALLBACK, &keep_raw, nullptr, MHD_OPTION_END);
     if (!daemon) {
         const int code = errno;
         throw RuntimeError(code
@@ -781,6 +987,8 @@ void PhotoUploadServer::start()
     const MHD_DaemonInfo *info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
     _state->bound_port = info ? info->port : _state->options.port;
     _state->daemon = daemon;
+    _state->watchdog_stop = false;
+    _state->watchdog = std::thread(&watch_connections, _state.get());
 }
 
 bool PhotoUploadServer::is_serving() const
@@ -839,6 +1047,14 @@ std::pair<int, int> PhotoUploadServer::handle_uploaded(const QList<UploadedFile>
 void PhotoUploadServer::stop()
 {
     MHD_Daemon *daemon = std::exchange(_state->daemon, nullptr);
+    if (_state->watchdog.joinable()) {
+        {
+            std::lock_guard lock(_state->connections_mutex);
+            _state->watchdog_stop = true;
+        }
+        _state->watchdog_wake.notify_all();
+        _state->watchdog.join();
+    }
     if (daemon) {
         // New connections are refused at once; the rest of the shutdown
         // waits on connections still answering, so it runs beside us and
@@ -860,6 +1076,12 @@ void PhotoUploadServer::stop()
         done.wait_for(std::chrono::milliseconds(STOP_WAIT_MS));
     }
     end_pairing();
+}
+
+int PhotoUploadServer::open_connections() const
+{
+    std::lock_guard lock(_state->connections_mutex);
+    return int(_state->connections.size());
 }
 
 void join_upload_server_threads()

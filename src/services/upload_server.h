@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +31,16 @@ inline constexpr qint64 MAX_UPLOAD_BYTES = 31'457'280;
 inline constexpr int SOCKET_TIMEOUT_SECONDS = 15;
 // Bounds the request line and headers of one connection.
 inline constexpr int MAX_HEADER_BYTES = 64 * 1024;
-inline constexpr int MAX_CONNECTIONS = 8;
+// Connections served at once, and from any one address: stuck peers on one
+// address leave room for the others, and a page retrying still gets in.
+inline constexpr int MAX_CONNECTIONS = 64;
+inline constexpr int MAX_CONNECTIONS_PER_ADDRESS = 16;
+// However steadily a peer sends, its headers end this long after the connect,
+// and its body then moves MIN_BODY_BYTES_PER_SECOND over any window of
+// BODY_WINDOW_SECONDS (a 30 MiB photo on a slow Wi-Fi still passes).
+inline constexpr double HEADER_DEADLINE_SECONDS = 20;
+inline constexpr qint64 MIN_BODY_BYTES_PER_SECOND = 8 * 1024;
+inline constexpr double BODY_WINDOW_SECONDS = 20;
 // A 30 MiB body of tiny parts must not flood the inbox with files.
 inline constexpr int MAX_FILE_PARTS = 100;
 inline constexpr int STOP_WAIT_MS = 2000;
@@ -61,6 +71,32 @@ struct MultipartFiles {
     int dropped = 0;  // file parts past the cap, counted as failed
 };
 
+// The pace one connection must keep, on the server's clock (the bounds above);
+// silence alone is the socket timeout's business.
+class RequestPace {
+public:
+    explicit RequestPace(double connected_at)
+        : _connected_at(connected_at)
+    {
+    }
+    // The headers are in and body_bytes are still to come (0: none).
+    void headers_done(double now, qint64 body_bytes);
+    // total body bytes read by now.
+    void received(double now, qint64 total);
+    // Answered or read in full: no bound applies any more.
+    void finish() { _phase = Phase::Done; }
+    bool overdue(double now);
+
+private:
+    enum class Phase { Headers, Body, Done };
+    void _forget_before(double start);
+
+    Phase _phase = Phase::Headers;
+    double _connected_at;
+    qint64 _expected = 0;
+    std::deque<std::pair<double, qint64>> _samples;  // (time, total read), oldest first
+};
+
 // The file parts of a multipart body; see the .cpp for the exact rules.
 MultipartFiles parse_multipart_files(QByteArrayView content_type, QByteArrayView body);
 
@@ -86,7 +122,8 @@ struct UploadServerOptions {
     QString host = QStringLiteral("0.0.0.0");
     quint16 port = 0;
     double ttl_seconds = DEFAULT_TTL_SECONDS;
-    UploadClock clock;  // seconds; a monotonic clock when empty
+    UploadClock clock;  // seconds, for the token's life; a monotonic clock when empty
+    UploadClock pace_clock;  // seconds, for the connection bounds; a monotonic clock when empty
     PageText text = DEFAULT_TEXT;
     int socket_timeout_seconds = SOCKET_TIMEOUT_SECONDS;
     qint64 max_upload_bytes = MAX_UPLOAD_BYTES;
@@ -122,6 +159,8 @@ public:
     // STOP_WAIT_MS, leaving requests already being answered to finish on
     // their own. Safe to call repeatedly and before start().
     void stop();
+    // Connections accepted and not yet closed.
+    int open_connections() const;
 
     struct State;
 

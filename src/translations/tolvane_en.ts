@@ -882,6 +882,30 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>已清除外部備份位置，往後僅備份到本機。</source>
         <translation>External backup location cleared; backups go to this computer only from now on.</translation>
     </message>
+    <message>
+        <source>正在備份資料庫…</source>
+        <translation>Backing up the database...</translation>
+    </message>
+    <message>
+        <source>正在檢查備份…</source>
+        <translation>Checking the backup...</translation>
+    </message>
+    <message>
+        <source>正在還原資料庫…</source>
+        <translation>Restoring the database...</translation>
+    </message>
+    <message>
+        <source>正在匯出完整備份…</source>
+        <translation>Exporting the full backup...</translation>
+    </message>
+    <message>
+        <source>正在檢查完整備份…</source>
+        <translation>Checking the full backup...</translation>
+    </message>
+    <message>
+        <source>正在還原完整備份…</source>
+        <translation>Restoring the full backup...</translation>
+    </message>
 </context>
 <context>
     <name>BarChart</name>
@@ -1483,16 +1507,20 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <translation>Cannot create a temporary folder: %1</translation>
     </message>
     <message>
-        <source>無法刪除照片 %1</source>
-        <translation>Cannot delete the photo %1</translation>
-    </message>
-    <message>
         <source>無法建立資料夾 %1</source>
         <translation>Cannot create the folder %1</translation>
     </message>
     <message>
         <source>完整備份不能存成使用中的資料庫檔案</source>
         <translation>The full backup cannot be saved over the database in use</translation>
+    </message>
+    <message>
+        <source>無法搬移資料夾 %1：%2</source>
+        <translation>Cannot move the folder %1: %2</translation>
+    </message>
+    <message>
+        <source>已取消匯出完整備份</source>
+        <translation>The full backup export was cancelled</translation>
     </message>
 </context>
 <context>
@@ -2083,6 +2111,25 @@ The consequences of destructive operations (restore, clear) are always written b
     <message>
         <source>金額</source>
         <translation>Amount</translation>
+    </message>
+</context>
+<context>
+    <name>ItemCard</name>
+    <message>
+        <source>SKU（條碼編號）</source>
+        <translation>SKU (barcode)</translation>
+    </message>
+    <message>
+        <source>品名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>規格</source>
+        <translation>Spec</translation>
+    </message>
+    <message>
+        <source>{name}（已停用）</source>
+        <translation>{name} (deactivated)</translation>
     </message>
 </context>
 <context>
@@ -2973,10 +3020,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
 <context>
     <name>OutboundView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>序號「{code}」已不在庫（已售出 / 報廢）</source>
         <translation>Serial &quot;{code}&quot; is no longer in stock (sold / scrapped)</translation>
     </message>
@@ -3023,14 +3066,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     <message>
         <source>掃描或輸入該台 IMEI / 序號，按 Enter 自動勾選</source>
         <translation>Scan or type the unit&apos;s IMEI / serial, press Enter to tick it</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>目前庫存</source>
@@ -4639,10 +4674,6 @@ The source partner will be deleted; this cannot be undone.</translation>
 <context>
     <name>StocktakeView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>SKU</source>
         <translation>SKU</translation>
     </message>
@@ -4669,14 +4700,6 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>盤點原因 / 備註，可留空</source>
         <translation>Reason / note, optional</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>系統庫存</source>
@@ -4805,6 +4828,17 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>已匯出 %1 筆到「%2」</source>
         <translation>Exported %1 rows to &quot;%2&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>TaskDialog</name>
+    <message>
+        <source>正在取消…</source>
+        <translation>Cancelling...</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -4970,10 +5004,6 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
 <context>
     <name>TransferView</name>
     <message>
-        <source>{name}（已停用）</source>
-        <translation>{name} (deactivated)</translation>
-    </message>
-    <message>
         <source>SKU</source>
         <translation>SKU</translation>
     </message>
@@ -5000,14 +5030,6 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>調撥原因等，可留空</source>
         <translation>Reason etc., optional</translation>
-    </message>
-    <message>
-        <source>SKU（條碼編號）</source>
-        <translation>SKU (barcode)</translation>
-    </message>
-    <message>
-        <source>規格</source>
-        <translation>Spec</translation>
     </message>
     <message>
         <source>來源倉目前庫存</source>

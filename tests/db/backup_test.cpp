@@ -13,6 +13,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -792,3 +793,38 @@ TEST_F(BackupTest, FailedClearKeepsEverything)
 }
 
 }  // namespace
+
+TEST_F(BackupTest, RestoreCopiesAKilledProcessLeftGoOnceADayOld)
+{
+    const QString temp = path("tmp");
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto age = [](const QString &file, const QDateTime &at) {
+        std::filesystem::last_write_time(file.toStdString(),
+            std::filesystem::file_time_type::clock::now()
+                - std::chrono::seconds(at.secsTo(QDateTime::currentDateTime())));
+    };
+    struct Case {
+        const char *name;
+        int hours_old;
+        int newest_file_hours_old;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"tolvane-restore-a1B2c3", 30, 30, true},
+        {"tolvane-export-a1B2c3", 30, 30, true},
+        {"tolvane-restore-d4E5f6", 2, 2, false},
+        // Still being written by another instance.
+        {"tolvane-restore-g7H8i9", 30, 1, false},
+        {"tolvane-restore-long-name", 30, 30, false},
+        {"other-restore-a1B2c3", 30, 30, false},
+    };
+    for (const Case &c : cases) {
+        const QString folder = temp + "/" + c.name;
+        write_file(folder + "/restore.db", "copy");
+        age(folder + "/restore.db", now.addSecs(-3600 * c.newest_file_hours_old));
+        age(folder, now.addSecs(-3600 * c.hours_old));
+    }
+    EXPECT_EQ(remove_stale_restore_copies(temp, now), 2);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(temp + "/" + c.name), !c.removed) << c.name;
+}

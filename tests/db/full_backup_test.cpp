@@ -94,16 +94,31 @@ std::vector<std::string> names_of(const QString &zip_path)
     return names;
 }
 
-// An archive written by hand, members stored as given.
-void make_zip(const QString &zip_path, const std::vector<std::pair<std::string, QByteArray>> &members)
+struct ZipMember {
+    enum Kind { File, Link };
+    std::string name;
+    QByteArray content;
+    Kind kind = File;
+};
+
+// An archive written by hand, members stored uncompressed as given; a link
+// member carries its target as content and the Unix link mode.
+void make_zip(const QString &zip_path, const std::vector<ZipMember> &members)
 {
     QDir().mkpath(QFileInfo(zip_path).absolutePath());
     int error = 0;
     zip_t *zip = zip_open(QFile::encodeName(zip_path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
-    for (const auto &[name, content] : members) {
-        zip_source_t *source = zip_source_buffer(zip, content.constData(), zip_uint64_t(content.size()), 0);
-        ASSERT_GE(zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+    for (const ZipMember &member : members) {
+        zip_source_t *source
+            = zip_source_buffer(zip, member.content.constData(), zip_uint64_t(member.content.size()), 0);
+        const zip_int64_t index = zip_file_add(zip, member.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << member.name;
+        ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+        if (member.kind == ZipMember::Link) {
+            ASSERT_EQ(
+                zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (0120777u << 16)), 0);
+        }
     }
     ASSERT_EQ(zip_close(zip), 0);
 }
@@ -272,6 +287,10 @@ TEST_F(FullBackupTest, InvalidArchivesAreRefusedBeforeAnythingChanges)
     make_zip(good, {{"inventory.db", database}, {"attachments/a.jpg", "a"}});
     QByteArray cut_zip = bytes_of(good);
     cut_zip.chop(30);
+    // A photo whose stored bytes no longer match its checksum.
+    make_zip(path("made/crc.zip"), {{"inventory.db", database}, {"attachments/a.jpg", "photo-before-damage"}});
+    QByteArray crc_zip = bytes_of(path("made/crc.zip"));
+    crc_zip.replace("photo-before-damage", "photo-after--damage");
 
     struct Case {
         const char *what;
@@ -313,9 +332,14 @@ TEST_F(FullBackupTest, InvalidArchivesAreRefusedBeforeAnythingChanges)
             [&](const QString &f) {
                 write_file(f, cut_zip);
             }},
+        {"photo with a wrong checksum",
+            [&](const QString &f) {
+                write_file(f, crc_zip);
+            }},
     };
     write_file(photos() + "/work_orders/1/keep.jpg", "keep");
     const QStringList rows = test::data_snapshot(db());
+    const QByteArray live = bytes_of(db_path()) + bytes_of(db_path() + "-wal");
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,12 +357,13 @@ TEST_F(FullBackupTest, InvalidArchivesAreRefusedBeforeAnythingChanges)
         EXPECT_EQ(test::data_snapshot(db()), rows);
         EXPECT_THAT(tree_of(photos()), ElementsAre("work_orders/1/keep.jpg=keep"));
     }
+    EXPECT_EQ(bytes_of(db_path()) + bytes_of(db_path() + "-wal"), live);
     EXPECT_TRUE(is_valid_full_backup(good, schema()));
 }
 
 TEST_F(FullBackupTest, MembersThatWouldLandOutsideThePhotoFolderAreSkipped)
 {
-    const std::vector<std::pair<std::string, QByteArray>> hostile = {
+    const std::vector<ZipMember> hostile = {
         {"attachments/../x.jpg", "parent"},
         {"attachments/a/../../x.jpg", "parent later"},
         {"attachments/..\\x.jpg", "parent by backslash"},
@@ -353,7 +378,7 @@ TEST_F(FullBackupTest, MembersThatWouldLandOutsideThePhotoFolderAreSkipped)
         {"../x.jpg", "outside the prefix"},
         {"notes.txt", "unknown member"},
     };
-    std::vector<std::pair<std::string, QByteArray>> members = {{"inventory.db", database_bytes()}};
+    std::vector<ZipMember> members = {{"inventory.db", database_bytes()}};
     members.insert(members.end(), hostile.begin(), hostile.end());
     members.push_back({"attachments/ok/a.jpg", "kept"});
     members.push_back({"attachments/win\\b.jpg", "kept, folder by backslash"});
@@ -372,20 +397,71 @@ TEST_F(FullBackupTest, MembersThatWouldLandOutsideThePhotoFolderAreSkipped)
     EXPECT_FALSE(QFileInfo::exists(path("hostile/x.jpg")));
 }
 
-TEST_F(FullBackupTest, PhotoFailureAfterTheDatabaseIsRaisedAndSaysTheDatabaseWasReplaced)
+TEST_F(FullBackupTest, MembersThatCannotBeWrittenAreSkippedAndTheRestRestored)
 {
     add_rows();
     const QByteArray database = database_bytes();
-    db().exec("DELETE FROM inventory_transactions");
-    const QString zip_path = path("clash/full.zip");
-    // A file and then a folder of the same name cannot both be written.
-    make_zip(zip_path, {{"inventory.db", database}, {"attachments/a", "file"}, {"attachments/a/b.jpg", "photo"}});
+    const std::string long_name(300, 'n');
+    std::string long_path;
+    while (long_path.size() < 6000)
+        long_path += std::string(200, 'p') + "/";
+    struct Case {
+        const char *what;
+        std::vector<ZipMember> members;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"a member below a file",
+            {{"attachments/x", "file"}, {"attachments/x/y.jpg", "below"}, {"attachments/z.jpg", "z"}},
+            {"x=file", "z.jpg=z"}},
+        {"a file where a folder is", {{"attachments/x/y.jpg", "y"}, {"attachments/x", "file"}}, {"x/y.jpg=y"}},
+        {"a child of a link member",
+            {{"attachments/link", "/etc", ZipMember::Link}, {"attachments/link/passwd", "below the link"},
+                {"attachments/ok.jpg", "ok"}},
+            {"link=/etc", "ok.jpg=ok"}},
+        {"a name over 255 bytes", {{"attachments/" + long_name + ".jpg", "long"}, {"attachments/ok.jpg", "ok"}},
+            {"ok.jpg=ok"}},
+        {"a path over 4096 bytes", {{"attachments/" + long_path + "a.jpg", "deep"}, {"attachments/ok.jpg", "ok"}},
+            {"ok.jpg=ok"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM inventory_transactions");
+        write_file(photos() + "/old.jpg", "old");
+        const QString zip_path = path(QString("unwritable/%1.zip").arg(&c - cases.data()));
+        std::vector<ZipMember> members = {{"inventory.db", database}};
+        members.insert(members.end(), c.members.begin(), c.members.end());
+        make_zip(zip_path, members);
+        ASSERT_TRUE(is_valid_full_backup(zip_path, schema()));
 
-    bool replaced = false;
-    EXPECT_THROW(restore_full_backup(zip_path, db(), photos(), schema(), {}, &replaced), RuntimeError);
-    EXPECT_TRUE(replaced);
-    EXPECT_EQ(db().execAndGet("SELECT COUNT(*) FROM inventory_transactions").getInt(), 1);
-    EXPECT_THAT(tree_of(photos()), ElementsAre("a=file"));
+        bool replaced = false;
+        EXPECT_NO_THROW(restore_full_backup(zip_path, db(), photos(), schema(), {}, &replaced));
+        EXPECT_TRUE(replaced);
+        EXPECT_EQ(db().execAndGet("SELECT COUNT(*) FROM inventory_transactions").getInt(), 1);
+        EXPECT_EQ(tree_of(photos()), c.expected);
+        EXPECT_FALSE(QFileInfo(photos() + "/link").isSymLink());
+    }
+    EXPECT_THAT(
+        QDir(data_dir()).entryList({"attachments*"}, QDir::AllEntries | QDir::Hidden), ElementsAre("attachments"));
+}
+
+TEST_F(FullBackupTest, AFailureWhileThePhotosAreStagedChangesNothing)
+{
+    add_rows();
+    const QString zip_path = path("full.zip");
+    write_file(photos() + "/a.jpg", "a");
+    create_full_backup(zip_path, db_path(), photos(), {});
+    db().exec("DELETE FROM inventory_transactions");
+    const QStringList rows = test::data_snapshot(db());
+    // No folder can be made beside a photo folder whose parent is a file.
+    write_file(path("blocked"), "a file");
+
+    bool replaced = true;
+    EXPECT_THROW(
+        restore_full_backup(zip_path, db(), path("blocked/attachments"), schema(), {}, &replaced), RuntimeError);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(test::data_snapshot(db()), rows);
+    EXPECT_EQ(bytes_of(path("blocked")), "a file");
 }
 
 TEST_F(FullBackupTest, RestoreUsesTheArchiveThatWasChecked)

@@ -219,6 +219,57 @@ TEST_F(InitDbAgainTest, SecondRunChangesNeitherSchemaNorData)
     EXPECT_EQ(get_schema_version(db_path()), SCHEMA_VERSION);
 }
 
+// The start-up's step skips the script only where a full run would find
+// nothing to do; the schema cookie shows whether it ran (views and triggers
+// are dropped and made anew at every full run).
+TEST_F(InitDbAgainTest, PreparedStartSkipsTheStepsOnlyForTheSchemaTheLastFullRunLeft)
+{
+    close_db();
+    const QByteArray mark = prepare_database(db_path(), {}, schema_path());
+    ASSERT_FALSE(mark.isEmpty());
+    const auto cookie = [this] {
+        auto conn = get_connection(db_path());
+        return conn->execAndGet("PRAGMA schema_version").getInt();
+    };
+    const auto change = [this](const char *sql) {
+        auto conn = get_connection(db_path());
+        conn->exec(sql);
+    };
+
+    const int before = cookie();
+    EXPECT_EQ(prepare_database(db_path(), mark, schema_path()), mark);
+    EXPECT_EQ(cookie(), before) << "a current file with its mark: nothing is rebuilt";
+
+    struct Case {
+        const char *label;
+        const char *change;
+        QByteArray last_mark;
+    };
+    const Case cases[] = {
+        {"no mark kept", "", {}},
+        {"another mark", "", "0123"},
+        {"a trigger of someone else's", "CREATE TRIGGER trg_foreign AFTER INSERT ON items BEGIN SELECT 1; END", mark},
+        {"a view replaced", "DROP VIEW v_low_stock; CREATE VIEW v_low_stock AS SELECT 1 AS x", mark},
+        {"an older version stamp", "PRAGMA user_version = 19", mark},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        change(c.change);
+        const int changed = cookie();
+        EXPECT_EQ(prepare_database(db_path(), c.last_mark, schema_path()), mark) << "back to the program's schema";
+        EXPECT_GT(cookie(), changed) << "the full step ran";
+        auto conn = get_connection(db_path());
+        EXPECT_FALSE(names_of(*conn, "trigger").contains("trg_foreign"));
+        EXPECT_EQ(conn->execAndGet("PRAGMA user_version").getInt(), SCHEMA_VERSION);
+    }
+
+    // Data is not part of the mark: the default warehouse is ensured anyway.
+    change("UPDATE warehouses SET is_default = 0");
+    EXPECT_EQ(prepare_database(db_path(), mark, schema_path()), mark);
+    reopen_db();
+    EXPECT_EQ(warehouses(db()), (std::vector<WarehouseRow> {{1, "店面", 1, 1}}));
+}
+
 TEST_F(InitDbAgainTest, TwoFlaggedDefaultsSurviveARestartAndTheLowerIdCounts)
 {
     db().exec("INSERT INTO warehouses (name, is_default) VALUES ('倉二', 1)");

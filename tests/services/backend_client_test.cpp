@@ -104,9 +104,9 @@ TEST_F(BackendClientTest, VersionAnswerRules)
             version_info();
             ADD_FAILURE() << "no error";
         } catch (const BackendNetworkError &error) {
-            EXPECT_FALSE(error.text().isEmpty());
+            EXPECT_FALSE(error.message().isEmpty());
             if (*c.error) {
-                EXPECT_EQ(error.text(), QString::fromUtf8(c.error));
+                EXPECT_EQ(error.message(), QString::fromUtf8(c.error));
             }
         }
     }
@@ -122,8 +122,8 @@ TEST_F(BackendClientTest, NonJsonVersionBodyCarriesTheParserText)
         version_info();
         FAIL() << "no error";
     } catch (const BackendNetworkError &error) {
-        EXPECT_NE(error.text(), QStringLiteral("後端回應格式異常"));
-        EXPECT_TRUE(error.text().contains(QStringLiteral("parse"))) << error.text().toStdString();
+        EXPECT_NE(error.message(), QStringLiteral("後端回應格式異常"));
+        EXPECT_TRUE(error.message().contains(QStringLiteral("parse"))) << error.message().toStdString();
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(BackendClientTest, FeedbackAnswerRules)
             feedback("bug", "m", "", "0.4.2", "");
             ADD_FAILURE() << "no error";
         } catch (const BackendNetworkError &error) {
-            EXPECT_EQ(error.text(), QString::fromUtf8(c.error));
+            EXPECT_EQ(error.message(), QString::fromUtf8(c.error));
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,6 +56,7 @@ protected:
             options.clock = [this] {
                 return _now.load();
             };
+        options.pace_clock = options.clock;
         _server = std::make_unique<PhotoUploadServer>(
             [this](const QString &kind, qint64 id, const QByteArray &bytes) {
                 if (_save_hook)
@@ -410,23 +412,188 @@ TEST_F(UploadServerTest, HostileClientsAreBounded)
     }
 }
 
-TEST_F(UploadServerTest, AtMostEightConnectionsAreServedAtOnce)
+TEST_F(UploadServerTest, ConnectionsAreCappedPerAddressAndInTotal)
 {
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < MAX_CONNECTIONS; ++i) {
-        idle.push_back(std::make_unique<RawClient>(_port));
-        idle.back()->send("GET");
+    std::vector<std::unique_ptr<RawClient>> held;
+    auto hold = [&](const char *from) {
+        held.push_back(std::make_unique<RawClient>(_port, 10, from));
+        held.back()->send("GET");
+    };
+    for (int i = 0; i < MAX_CONNECTIONS_PER_ADDRESS; ++i)
+        hold(nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _server->open_connections() == MAX_CONNECTIONS_PER_ADDRESS; }));
+    {
+        SCOPED_TRACE("one more from the same address is turned away at once");
+        RawClient same(_port);
+        same.send(get("/?token=" + _token));
+        EXPECT_EQ(same.read_all(), QByteArray());
+        EXPECT_FALSE(same.timed_out);
     }
-    // The ninth waits unaccepted while eight are held ...
-    RawClient ninth(_port, 1);
-    ninth.send(get("/?token=" + _token));
-    EXPECT_EQ(ninth.read_all(), QByteArray());
-    EXPECT_TRUE(ninth.timed_out);
-    // ... and is served once they go.
-    idle.clear();
-    RawClient tenth(_port);
-    tenth.send(get("/?token=" + _token));
-    EXPECT_TRUE(tenth.read_all().startsWith("HTTP/1.0 200"));
+    {
+        SCOPED_TRACE("another address is served beside them");
+        RawClient other(_port, 10, "127.0.0.8");
+        other.send(get("/?token=" + _token));
+        EXPECT_TRUE(other.read_all().startsWith("HTTP/1.0 200"));
+    }
+    const char *addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    for (int i = 0; int(held.size()) < MAX_CONNECTIONS; ++i)
+        hold(addresses[i / MAX_CONNECTIONS_PER_ADDRESS]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _server->open_connections() == MAX_CONNECTIONS; }));
+    {
+        SCOPED_TRACE("past the total a connection waits unaccepted ...");
+        RawClient waiting(_port, 1, "127.0.0.9");
+        waiting.send(get("/?token=" + _token));
+        EXPECT_EQ(waiting.read_all(), QByteArray());
+        EXPECT_TRUE(waiting.timed_out);
+    }
+    SCOPED_TRACE("... and is served once the others go");
+    held.clear();
+    RawClient later(_port, 10, "127.0.0.9");
+    later.send(get("/?token=" + _token));
+    EXPECT_TRUE(later.read_all().startsWith("HTTP/1.0 200"));
+}
+
+TEST_F(UploadServerTest, TricklingClientsNeitherLockOutAnUploadNorOutliveTheirHeaderDeadline)
+{
+    std::vector<std::unique_ptr<RawClient>> tricklers;
+    for (int i = 0; i < 8; ++i) {
+        tricklers.push_back(std::make_unique<RawClient>(_port));
+        tricklers.back()->send("G");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _server->open_connections() == 8; }));
+    _now = 1000.0 + 10;
+    for (auto &t : tricklers)
+        t->send("E");
+
+    const RawResponse upload = exchange(_port,
+        post("/upload?json=1&token=" + _token, multipart("XyZ", {{R"(name="photos"; filename="a.jpg")", "JPEG"}})));
+    EXPECT_EQ(upload.body, R"({"saved": 1, "failed": 0})");
+
+    // Sending every few seconds does not stretch the time to the end of the headers.
+    _now = 1000.0 + 19.5;
+    for (auto &t : tricklers)
+        t->send("T");
+    _now = 1000.0 + HEADER_DEADLINE_SECONDS;
+    for (auto &t : tricklers) {
+        EXPECT_EQ(t->read_all(), QByteArray());
+        EXPECT_FALSE(t->timed_out);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return _server->open_connections() == 0; }));
+}
+
+TEST_F(UploadServerTest, HeadersThatEndInTimeAreAnsweredAndASlowBodyIsCut)
+{
+    {
+        SCOPED_TRACE("headers ending just before the deadline");
+        RawClient client(_port);
+        client.send("GET /?token=" + _token);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return _server->open_connections() == 1; }));
+        _now = 1000.0 + HEADER_DEADLINE_SECONDS - 0.5;
+        client.send(" HTTP/1.1\r\nHost: x\r\n\r\n");
+        EXPECT_TRUE(client.read_all().startsWith("HTTP/1.0 200"));
+    }
+    {
+        SCOPED_TRACE("a body far below the pace, cut a window after its headers");
+        const QByteArray body = multipart("XyZ", {{R"(name="photos"; filename="a.jpg")", QByteArray(500'000, 'q')}});
+        RawClient client(_port);
+        const QByteArray request = post("/upload?json=1&token=" + _token, body, "XyZ", "Expect: 100-continue\r\n");
+        client.send(request.left(request.size() - body.size()));
+        EXPECT_TRUE(client.read_until("\r\n\r\n").contains("100 Continue"));
+        client.send(body.left(100'000));
+        _now = _now + BODY_WINDOW_SECONDS;
+        EXPECT_EQ(client.read_all(), QByteArray());
+        EXPECT_FALSE(client.timed_out);
+    }
+    std::lock_guard lock(_mutex);
+    EXPECT_TRUE(_saved.empty());
+}
+
+TEST_F(UploadServerTest, UnusableLengthsGetTheTooLargeRefusal)
+{
+    const QByteArray t = _token;
+    for (const QByteArray length : {"-1", "+5", "abc", "0x10", "1e3", "", "99999999999999999999999"}) {
+        for (const bool json : {true, false}) {
+            SCOPED_TRACE(QByteArray("Content-Length: [" + length + "]" + (json ? " json" : " html")).constData());
+            RawClient client(_port);
+            client.send("POST /upload?" + QByteArray(json ? "json=1&" : "") + "token=" + t
+                + " HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " + length
+                + "\r\n\r\n" + multipart("XyZ", {{R"(name="photos"; filename="a.jpg")", QByteArray(100'000, 'j')}}));
+            const QByteArray raw = client.read_all();
+            EXPECT_FALSE(client.reset);
+            EXPECT_EQ(raw.count("HTTP/1."), 1);
+            const RawResponse r = parse_response(raw);
+            EXPECT_EQ(r.head.left(31), "HTTP/1.0 413 Content Too Large\r");
+            EXPECT_EQ(r.header("Content-Type"), json ? "application/json; charset=utf-8" : "text/html; charset=utf-8");
+            EXPECT_EQ(r.header("Content-Length").toLongLong(), r.body.size());
+            EXPECT_EQ(r.body,
+                json ? QByteArray(R"({"saved": 0, "failed": 1, "error": "too_large"})")
+                     : result_page(0, 1, QString::fromLatin1(t)).toUtf8());
+        }
+    }
+    // The rest of the table still comes first.
+    const RawResponse expired
+        = exchange(_port, "POST /upload?json=1&token=old HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n");
+    EXPECT_EQ(expired.status, 403);
+    EXPECT_EQ(expired.body, R"({"saved": 0, "failed": 1, "error": "expired"})");
+    const RawResponse elsewhere = exchange(_port, "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n");
+    EXPECT_EQ(elsewhere.status, 404);
+    EXPECT_EQ(elsewhere.body, "not found");
+    std::lock_guard lock(_mutex);
+    EXPECT_TRUE(_saved.empty());
+}
+
+TEST(UploadRequestPace, BoundsTheHeadersFromTheConnectAndTheBodyOverEveryWindow)
+{
+    const qint64 window_bytes = qint64(MIN_BODY_BYTES_PER_SECOND * BODY_WINDOW_SECONDS);
+    {
+        SCOPED_TRACE("headers");
+        RequestPace pace(100);
+        EXPECT_FALSE(pace.overdue(100 + HEADER_DEADLINE_SECONDS - 0.1));
+        EXPECT_TRUE(pace.overdue(100 + HEADER_DEADLINE_SECONDS));
+        pace.headers_done(119, 0);  // nothing more to read: answered
+        EXPECT_FALSE(pace.overdue(1e6));
+    }
+    {
+        SCOPED_TRACE("a 30 MiB photo at the least pace passes");
+        RequestPace pace(0);
+        pace.headers_done(1, MAX_UPLOAD_BYTES);
+        qint64 total = 0;
+        for (double t = 1; total < MAX_UPLOAD_BYTES; t += 1) {
+            ASSERT_FALSE(pace.overdue(t)) << t;
+            total = std::min(total + MIN_BODY_BYTES_PER_SECOND, MAX_UPLOAD_BYTES);
+            pace.received(t + 0.5, total);
+        }
+        pace.finish();
+        EXPECT_FALSE(pace.overdue(1e6));
+    }
+    const struct {
+        const char *what;
+        QList<std::pair<double, qint64>> received;  // (time, total), headers at 0
+        qint64 length;
+        double at;
+        bool overdue;
+    } cases[] = {
+        {"nothing within the first window", {}, MAX_UPLOAD_BYTES, BODY_WINDOW_SECONDS - 0.1, false},
+        {"nothing after the first window", {}, MAX_UPLOAD_BYTES, BODY_WINDOW_SECONDS, true},
+        {"a window's worth", {{19, window_bytes}}, MAX_UPLOAD_BYTES, 20, false},
+        {"a byte short", {{19, window_bytes - 1}}, MAX_UPLOAD_BYTES, 20, true},
+        {"a burst buys no later window", {{1, 4 * window_bytes}}, MAX_UPLOAD_BYTES, 21, true},
+        {"a burst covers its own window", {{1, 4 * window_bytes}}, MAX_UPLOAD_BYTES, 20.9, false},
+        {"steady 7 KiB/s falls behind", {{10, 70 * 1024}, {20, 140 * 1024}, {30, 210 * 1024}}, MAX_UPLOAD_BYTES, 30,
+            true},
+        {"the rest of a short body", {{5, 50'000}}, 50'001, 25, true},
+        {"a short body in full", {{5, 50'001}}, 50'001, 400, false},
+        {"a late window of a long body", {{15, window_bytes}, {34, 2 * window_bytes}}, MAX_UPLOAD_BYTES, 35, false},
+        {"a late window gone idle", {{15, window_bytes}, {34, 2 * window_bytes}}, MAX_UPLOAD_BYTES, 54, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RequestPace pace(-5);
+        pace.headers_done(0, c.length);
+        for (const auto &[when, total] : c.received)
+            pace.received(when, total);
+        EXPECT_EQ(pace.overdue(c.at), c.overdue);
+    }
 }
 
 TEST_F(UploadServerTest, StopDoesNotWaitForARequestBeingAnswered)

@@ -20,12 +20,20 @@ namespace tolvane::test {
 // need what a library client would tidy away (bad lengths, raw paths).
 class RawClient {
 public:
-    explicit RawClient(quint16 port, int timeout_seconds = 10)
+    // from: a loopback source address other than 127.0.0.1, to act as another peer.
+    explicit RawClient(quint16 port, int timeout_seconds = 10, const char *from = nullptr)
     {
         _fd = ::socket(AF_INET, SOCK_STREAM, 0);
         timeval tv {timeout_seconds, 0};
         ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         ::setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        if (from) {
+            sockaddr_in source {};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &source.sin_addr);
+            if (::bind(_fd, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0)
+                throw std::runtime_error("bind failed");
+        }
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -48,6 +56,15 @@ public:
             sent += n;
         }
         return true;
+    }
+    // The bytes up to and including marker (or all until close or timeout).
+    QByteArray read_until(const QByteArray &marker)
+    {
+        QByteArray out;
+        char c;
+        while (!out.endsWith(marker) && ::recv(_fd, &c, 1, 0) == 1)
+            out += c;
+        return out;
     }
     // Everything until the server closes (or the timeout); reset sets `reset`.
     QByteArray read_all()

@@ -176,14 +176,14 @@ InventoryTransaction TransactionRepository::record_adjustment(qint64 item_id, in
     });
 }
 
-void TransactionRepository::record_transfer(
+QList<InventoryTransaction> TransactionRepository::record_transfer(
     qint64 item_id, int quantity, qint64 from_warehouse_id, qint64 to_warehouse_id, const TransferDetails &details)
 {
     if (quantity <= 0)
         throw ValidationError(tr("調撥數量必須為正整數"));
     if (from_warehouse_id == to_warehouse_id)
         throw ValidationError(tr("來源倉與目的倉不可相同"));
-    in_write_scope(_db, [&] {
+    return in_write_scope(_db, [&] {
         // Checked inside the transaction so that nothing can move the stock in between.
         const qint64 available = StockRepository(_db).quantity_at(item_id, from_warehouse_id);
         if (available < quantity)
@@ -197,10 +197,10 @@ void TransactionRepository::record_transfer(
         row.reason = details.reason ? *details.reason : TRANSFER_REASON;
         row.operator_ = details.operator_;
         row.warehouse_id = from_warehouse_id;
-        insert_row(row);
+        const InventoryTransaction out = insert_row(row);
         row.quantity = quantity;
         row.warehouse_id = to_warehouse_id;
-        insert_row(row);
+        return QList<InventoryTransaction> {out, insert_row(row)};
     });
 }
 

@@ -32,9 +32,10 @@ public:
     InventoryTransaction record_sale(qint64 item_id, int quantity, const SaleDetails &details = {});
     InventoryTransaction record_scrap(qint64 item_id, int quantity, const MovementDetails &details = {});
     InventoryTransaction record_adjustment(qint64 item_id, int delta, const MovementDetails &details = {});
-    // Both rows or none; refuses a move of more than the source warehouse holds.
-    void record_transfer(qint64 item_id, int quantity, qint64 from_warehouse_id, qint64 to_warehouse_id,
-        const TransferDetails &details = {});
+    // Both rows or none, returned source first; refuses a move of more than
+    // the source warehouse holds.
+    QList<InventoryTransaction> record_transfer(qint64 item_id, int quantity, qint64 from_warehouse_id,
+        qint64 to_warehouse_id, const TransferDetails &details = {});
 
     // Moving-average unit cost now; 0.0 for an item that never had stock in.
     double current_average_cost(qint64 item_id) const;

@@ -1,6 +1,7 @@
 #include "ui/kit/background.h"
 
 #include "services/http_transfer.h"
+#include "ui/kit/async.h"
 #include "ui/kit/guard.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,7 @@ void shut_down_workers()
 {
     abort_all_transfers();
     close_gate();
+    shut_down_async();
 }
 
 }  // namespace tolvane

@@ -42,17 +42,6 @@ QString user_message(const std::exception_ptr &failure)
     return text.isEmpty() ? Tr::tr("未知錯誤") : text;
 }
 
-void log_failure(const QLoggingCategory &category, const QString &what, const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        log_exception(category, what, error);
-    } catch (...) {
-        qCCritical(category).noquote() << what;
-    }
-}
-
 namespace guard_detail {
 
 void report(const QLoggingCategory &category, const QString &what, const StatusTarget *status,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logging_setup.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <exception>
@@ -47,9 +49,6 @@ private:
 // The text a user sees for an exception: the translated message the project's
 // errors carry, else the exception's own text, else a generic one.
 QString user_message(const std::exception_ptr &failure);
-
-// Logs failure under category as the guards do, for a caller that has caught it itself.
-void log_failure(const QLoggingCategory &category, const QString &what, const std::exception_ptr &failure);
 
 namespace guard_detail {
 void report(const QLoggingCategory &category, const QString &what, const StatusTarget *status,

@@ -218,21 +218,30 @@ LabelPrintView::LabelPrintView(Repositories &repositories, QWidget *parent)
     connect(_picker, &ItemPicker::item_resolved, this, [this](const std::optional<Item> &item) {
         guard(lcLabelPrintView(), QStringLiteral("showing an item failed"), _status, [&] { _on_item(item); });
     });
-    connect(_recent_table, &QTableWidget::cellClicked, this, [this](int row, int) {
-        if (row < 0 || row >= _recent.size())
-            return;
-        _sku_edit->setText(_recent[row].sku);
-        guard(lcLabelPrintView(), QStringLiteral("resolving a recent item failed"), _status,
-            [this] { _picker->resolve(); });
-    });
+    // A click on a row, or Enter on it from the keyboard.
+    for (const auto signal : {&QTableWidget::cellClicked, &QTableWidget::cellActivated}) {
+        connect(_recent_table, signal, this, [this](int row, int) {
+            if (row < 0 || row >= _recent.size())
+                return;
+            _sku_edit->setText(_recent[row].sku);
+            guard(lcLabelPrintView(), QStringLiteral("resolving a recent item failed"), _status,
+                [this] { _picker->resolve(); });
+        });
+    }
     connect(_spec_combo, &QComboBox::currentIndexChanged, this, [this] {
         guard(lcLabelPrintView(), QStringLiteral("switching the label sheet failed"), _status,
             [this] { _on_spec_picked(); });
     });
     connect(_add_spec_button, &QPushButton::clicked, this, [this] { add_spec(); });
     connect(_delete_spec_button, &QPushButton::clicked, this, [this] { delete_spec(); });
-    connect(_print_button, &QPushButton::clicked, this, [this] { print_current(); });
-    connect(_pdf_button, &QPushButton::clicked, this, [this] { save_pdf(); });
+    connect(_print_button, &QPushButton::clicked, this, [this] {
+        print_current();
+        _focus_scan();
+    });
+    connect(_pdf_button, &QPushButton::clicked, this, [this] {
+        save_pdf();
+        _focus_scan();
+    });
 
     _refresh = new LazyRefresh(
         this, [this] { _reload(); }, LazyRefresh::ShowReload::Always);
@@ -251,6 +260,13 @@ void LabelPrintView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     _sku_edit->setFocus();
+}
+
+void LabelPrintView::_focus_scan()
+{
+    // Selected, so the next scan replaces the SKU just printed.
+    _sku_edit->setFocus();
+    _sku_edit->selectAll();
 }
 
 void LabelPrintView::_reload()

@@ -72,6 +72,7 @@ protected:
 
 private:
     void _reload();
+    void _focus_scan();
     void _load_recent();
     void _fill_specs();
     void _on_item(const std::optional<Item> &item);

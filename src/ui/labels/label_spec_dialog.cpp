@@ -47,15 +47,6 @@ QDoubleSpinBox *mm_spin(double minimum, double value)
     return box;
 }
 
-QSpinBox *count_spin(int maximum, int value)
-{
-    auto *box = new QSpinBox;
-    box->setRange(1, maximum);
-    box->setValue(value);
-    flat_spinbox(box);
-    return box;
-}
-
 }  // namespace
 
 LabelSpecDialog::LabelSpecDialog(Repositories &repositories, QWidget *parent)
@@ -91,8 +82,8 @@ LabelSpecDialog::LabelSpecDialog(Repositories &repositories, QWidget *parent)
     auto *grid = new QFormLayout;
     configure_form(grid);
     grid->setVerticalSpacing(GROUP_SPACING);
-    _columns = count_spin(20, 2);
-    _rows = count_spin(30, 5);
+    _columns = count_spin(1, 20, 2);
+    _rows = count_spin(1, 30, 5);
     _margin_top = mm_spin(0.0, 12.0);
     _margin_left = mm_spin(0.0, 12.0);
     _gap_x = mm_spin(0.0, 6.0);

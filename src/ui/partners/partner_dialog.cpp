@@ -31,14 +31,6 @@ struct Tr {
 constexpr int ROLE_BOX_GAP = 20;
 constexpr int TAX_ID_LENGTH = 8;
 
-std::optional<QString> optional_text(const QLineEdit *edit)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 QLineEdit *line_edit(const QString &placeholder = QString())
 {
     auto *edit = new QLineEdit;

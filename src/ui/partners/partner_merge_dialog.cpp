@@ -102,20 +102,10 @@ void PartnerMergeDialog::accept()
     QDialog::accept();
 }
 
-std::optional<qint64> PartnerMergeDialog::_chosen_id(const QComboBox *combo)
-{
-    if (combo->currentIndex() < 0)
-        return std::nullopt;
-    const QVariant data = combo->currentData();
-    if (!data.isValid())
-        return std::nullopt;
-    return data.toLongLong();
-}
-
 void PartnerMergeDialog::_update_preview()
 {
-    const std::optional<qint64> source = _chosen_id(_source);
-    const std::optional<qint64> target = _chosen_id(_target);
+    const std::optional<qint64> source = selected_id(_source);
+    const std::optional<qint64> target = selected_id(_target);
     bool can_merge = false;
     if (!source || !target) {
         _preview_text = Tr::tr("尚無足夠的往來對象可合併。");
@@ -139,8 +129,8 @@ void PartnerMergeDialog::_update_preview()
 
 void PartnerMergeDialog::_merge()
 {
-    const std::optional<qint64> source = _chosen_id(_source);
-    const std::optional<qint64> target = _chosen_id(_target);
+    const std::optional<qint64> source = selected_id(_source);
+    const std::optional<qint64> target = selected_id(_target);
     if (!source || !target || *source == *target)
         return;
     ConfirmOptions options;

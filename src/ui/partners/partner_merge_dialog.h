@@ -33,7 +33,6 @@ public:
 private:
     void _update_preview();
     void _merge();
-    static std::optional<qint64> _chosen_id(const QComboBox *combo);
 
     Repositories &_repositories;
     QComboBox *_source = nullptr;

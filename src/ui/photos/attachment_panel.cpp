@@ -159,7 +159,9 @@ QWidget *AttachmentPanel::_build_row(const Attachment &attachment)
     const QString title = attachment.caption && !attachment.caption->isEmpty()
         ? *attachment.caption
         : QFileInfo(attachment.file_path).fileName();
-    QPushButton *thumb = thumb_button(path.isEmpty() ? QPixmap() : load_oriented_thumbnail(path));
+    QPushButton *thumb = thumb_button(QPixmap());
+    if (!path.isEmpty())
+        show_thumbnail_when_ready(thumb, path);
     connect(thumb, &QPushButton::clicked, this, [this, path, title] {
         guard_log(lcAttachmentPanel(), QStringLiteral("放大照片失敗"),
             [&] { preview_pixmap(this, load_oriented_pixmap(path), title); });

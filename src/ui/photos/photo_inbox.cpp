@@ -158,7 +158,8 @@ QWidget *PhotoInboxGrid::_build_tile(const QString &path, qint64 uploaded_at, qi
     column->setSpacing(6);
 
     const QString caption = staged_label(uploaded_at);
-    QPushButton *thumb = thumb_button(load_oriented_thumbnail(path));
+    QPushButton *thumb = thumb_button(QPixmap());
+    show_thumbnail_when_ready(thumb, path);
     column->addWidget(thumb, 0, Qt::AlignHCenter);
     auto *label = new QLabel(caption);
     label->setObjectName(QStringLiteral("fieldCaption"));

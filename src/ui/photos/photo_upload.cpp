@@ -7,6 +7,7 @@
 #include "services/barcode/symbols.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/guard.h"
+#include "ui/kit/restore_gate.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/buttons.h"
@@ -168,6 +169,14 @@ QList<StagedPhoto> list_staged()
     const QDir dir(staging_dir());
     if (!dir.exists())
         return out;
+    // Photos sent in one batch land within a second of each other: order by
+    // the millisecond, while the record keeps whole seconds.
+    struct Listed {
+        qint64 modified_ms;
+        QString name;
+        StagedPhoto photo;
+    };
+    QList<Listed> listed;
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         QFileInfo fresh(info.absoluteFilePath());
         fresh.refresh();
@@ -175,12 +184,17 @@ QList<StagedPhoto> list_staged()
             qCWarning(lcPhotoUpload).noquote() << "讀取手機上傳暫存檔資訊失敗：" + info.absoluteFilePath();
             continue;
         }
-        const qint64 at = fresh.lastModified().toSecsSinceEpoch();
-        out.append({fresh.absoluteFilePath(), at, at + STAGING_TTL_SECONDS});
+        const QDateTime modified = fresh.lastModified();
+        const qint64 at = modified.toSecsSinceEpoch();
+        listed.append(
+            {modified.toMSecsSinceEpoch(), fresh.fileName(), {fresh.absoluteFilePath(), at, at + STAGING_TTL_SECONDS}});
     }
-    std::stable_sort(out.begin(), out.end(), [](const StagedPhoto &a, const StagedPhoto &b) {
-        return a.uploaded_at != b.uploaded_at ? a.uploaded_at > b.uploaded_at : a.path > b.path;
+    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
+        return a.modified_ms != b.modified_ms ? a.modified_ms > b.modified_ms : a.name < b.name;
     });
+    out.reserve(listed.size());
+    for (Listed &entry : listed)
+        out.append(std::move(entry.photo));
     return out;
 }
 
@@ -237,19 +251,19 @@ PageText page_text()
 struct PhotoUploadHandOff {
     static void deliver(const QPointer<PhotoUploadDialog> &dialog, const QString &kind, qint64 id, const QString &path)
     {
+        const auto record = [dialog, kind, id, path] {
+            if (dialog) {
+                dialog->_record(kind, id, path);
+                return;
+            }
+            if (kind == KIND_PENDING)
+                return;
+            qCWarning(lcPhotoUpload).noquote() << "上傳視窗已關閉，刪除未入帳的照片：" + path;
+            guard_log(lcPhotoUpload(), QStringLiteral("刪除未入帳的照片失敗"), [&] { delete_attachment_file(path); });
+        };
+        // A row written while a restore replaces the database would be lost.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [dialog, kind, id, path] {
-                if (dialog) {
-                    dialog->_record(kind, id, path);
-                    return;
-                }
-                if (kind == KIND_PENDING)
-                    return;
-                qCWarning(lcPhotoUpload).noquote() << "上傳視窗已關閉，刪除未入帳的照片：" + path;
-                guard_log(
-                    lcPhotoUpload(), QStringLiteral("刪除未入帳的照片失敗"), [&] { delete_attachment_file(path); });
-            },
+            QCoreApplication::instance(), [record] { after_restore(QCoreApplication::instance(), record); },
             Qt::QueuedConnection);
     }
 };

@@ -55,7 +55,7 @@ QString save_pending_photo(const QByteArray &raw);
 // Deletes regular files older than now - max_age, "picked" included; links are
 // never followed and folders stay. Returns how many went.
 int purge_staging(qint64 max_age_seconds = STAGING_TTL_SECONDS, std::optional<qint64> now = std::nullopt);
-// The inbox's top level, newest first.
+// The inbox's top level, newest first to the millisecond, then by name.
 QList<StagedPhoto> list_staged();
 // A missing file is no error.
 void delete_staged(const QString &path);

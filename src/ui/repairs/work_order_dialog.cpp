@@ -5,6 +5,7 @@
 #include "services/customer_profile.h"
 #include "services/money.h"
 #include "services/quote_pdf.h"
+#include "services/text_rules.h"
 #include "stores/shop_profile_store.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/form_limits.h"
@@ -52,12 +53,6 @@ constexpr int FAULT_HEIGHT = 72;
 constexpr int NOTE_HEIGHT = 56;
 constexpr int MIN_WIDTH = 540;
 const QString DATE_FORMAT = QStringLiteral("yyyy-MM-dd");
-
-std::optional<QString> trimmed_or_none(const QString &text)
-{
-    const QString value = text.trimmed();
-    return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-}
 
 QString item_label(const std::optional<Item> &item, qint64 item_id)
 {
@@ -205,6 +200,7 @@ QWidget *WorkOrderDialog::build_intake_card()
 
     _fault = new QPlainTextEdit(card);
     _fault->setFixedHeight(FAULT_HEIGHT);
+    _fault->setTabChangesFocus(true);
     _fault->setPlaceholderText(Tr::tr("客訴症狀 / 檢測發現，可多行"));
     form->addRow(Tr::tr("故障描述"), _fault);
 
@@ -253,6 +249,7 @@ QWidget *WorkOrderDialog::build_service_card()
 
     _note = new QPlainTextEdit(card);
     _note->setFixedHeight(NOTE_HEIGHT);
+    _note->setTabChangesFocus(true);
     grid->addWidget(new QLabel(Tr::tr("備註"), card), 2, 0);
     grid->addWidget(_note, 2, 1, 1, 3);
 
@@ -408,10 +405,10 @@ void WorkOrderDialog::save()
             order = *_order;
         order.order_no = order_no;
         order.customer_id = customer_id;
-        order.device = trimmed_or_none(_device->text());
-        order.imei = trimmed_or_none(_imei->text());
-        order.note = trimmed_or_none(_note->toPlainText());
-        order.fault = trimmed_or_none(_fault->toPlainText());
+        order.device = optional_text(_device);
+        order.imei = optional_text(_imei);
+        order.note = text_or_null(_note->toPlainText().trimmed());
+        order.fault = text_or_null(_fault->toPlainText().trimmed());
         order.status = work_order_status_from_text(_status_combo->currentData().toString());
         order.labor_cost = _labor->value();
         order.warranty_days = days;

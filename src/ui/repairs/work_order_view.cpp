@@ -62,14 +62,13 @@ QString status_tone(WorkOrderStatus status)
 }  // namespace
 
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : ListModel(column_keys(), column_labels(), parent)
     , _clock([] { return QDate::currentDate(); })
-    , _status_labels {work_order_status_label(WorkOrderStatus::OPEN),
-          work_order_status_label(WorkOrderStatus::REPAIRING), work_order_status_label(WorkOrderStatus::CLOSED)}
     , _warranty_labels {warranty_status_label(QString::fromLatin1(STATUS_ACTIVE)),
           warranty_status_label(QString::fromLatin1(STATUS_SOON)),
           warranty_status_label(QString::fromLatin1(STATUS_EXPIRED))}
 {
+    set_value_columns({WARRANTY});
 }
 
 QStringList WorkOrderTableModel::column_keys()
@@ -86,35 +85,9 @@ QStringList WorkOrderTableModel::column_labels()
     return labels;
 }
 
-int WorkOrderTableModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
-}
-
-int WorkOrderTableModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : COLUMN_COUNT;
-}
-
-QVariant WorkOrderTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return Tr::tr(HEADERS[section]);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    return {};
-}
-
-void WorkOrderTableModel::pin_today()
-{
-    _pinned = _clock();
-}
-
 const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) const
 {
-    // Built for all rows when the day changes, so a sort compares ready texts.
+    // Built for all rows when the day changes, so a filter reads ready texts.
     if (_texts_day != today || _warranty_texts.size() != _rows.size()) {
         _warranty_texts.assign(_rows.size(), PLACEHOLDER_DASH);
         for (size_t i = 0; i < _rows.size(); ++i) {
@@ -133,98 +106,69 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
     return _warranty_texts[static_cast<size_t>(row)];
 }
 
-QString WorkOrderTableModel::display_text(int row, int column) const
+QString WorkOrderTableModel::text(int row, int column) const
+{
+    if (column == WARRANTY)
+        return warranty_text(row, today());
+    return ListModel::text(row, column);
+}
+
+QVariant WorkOrderTableModel::sort_value(int row, int) const
+{
+    // A warranty text starts with the expiry in ISO form, and one day gives
+    // every row with that expiry the same label; "—" (no expiry, a null
+    // value) sorts after every date, as it does after every digit.
+    const std::optional<QDate> &expiry = _rows[static_cast<size_t>(row)].expiry;
+    return expiry ? QVariant(*expiry) : QVariant();
+}
+
+QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 {
     const Row &r = _rows[static_cast<size_t>(row)];
-    switch (column) {
-    case ORDER_NO:
-        return r.order.order_no;
-    case CUSTOMER:
-        return r.customer;
-    case DEVICE:
-        return text_or_dash(r.order.device);
-    case FAULT:
-        return text_or_dash(r.order.fault);
-    case STATUS:
-        return _status_labels.value(static_cast<int>(r.order.status), PLACEHOLDER_DASH);
-    case WARRANTY:
-        return warranty_text(row, today());
-    case CREATED:
-        return text_or_dash(r.order.created_at);
-    case UPDATED:
-        return text_or_dash(r.order.updated_at);
-    default:
-        return {};
+    if (role == PILL_TONE_ROLE && column == STATUS)
+        return status_tone(r.order.status);
+    if (role == Qt::ForegroundRole && column == WARRANTY && r.expiry) {
+        const QString code = warranty_status(*r.expiry, today());
+        if (code == QLatin1StringView(STATUS_SOON))
+            return QColor(active_palette().warning);
+        if (code == QLatin1StringView(STATUS_EXPIRED))
+            return QColor(active_palette().danger);
     }
+    return {};
 }
 
-QVariant WorkOrderTableModel::data(const QModelIndex &index, int role) const
+WorkOrderTableModel::Rows WorkOrderTableModel::build(
+    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= COLUMN_COUNT)
-        return {};
-    const Row &row = _rows[static_cast<size_t>(index.row())];
-    const int column = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-        return display_text(index.row(), column);
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case PILL_TONE_ROLE:
-        if (column == STATUS)
-            return status_tone(row.order.status);
-        return {};
-    case Qt::ForegroundRole:
-        if (column == WARRANTY && row.expiry) {
-            const QString code = warranty_status(*row.expiry, today());
-            if (code == QLatin1StringView(STATUS_SOON))
-                return QColor(active_palette().warning);
-            if (code == QLatin1StringView(STATUS_EXPIRED))
-                return QColor(active_palette().danger);
-        }
-        return {};
-    default:
-        return {};
-    }
-}
-
-int WorkOrderTableModel::compare_texts(int left_row, int right_row, int column, Qt::CaseSensitivity cs) const
-{
-    // The two sortable texts that are stored are compared in place.
-    if (column == ORDER_NO)
-        return QString::compare(order_at(left_row).order_no, order_at(right_row).order_no, cs);
-    if (column == WARRANTY) {
-        // A warranty text starts with the expiry in ISO form, and one day gives
-        // every row with that expiry the same label, so comparing the expiries
-        // orders exactly as the texts do; "—" sorts after every digit.
-        const std::optional<QDate> &left = _rows[static_cast<size_t>(left_row)].expiry;
-        const std::optional<QDate> &right = _rows[static_cast<size_t>(right_row)].expiry;
-        if (left && right)
-            return *left < *right ? -1 : (*right < *left ? 1 : 0);
-        return left ? -1 : (right ? 1 : 0);
-    }
-    return QString::compare(display_text(left_row, column), display_text(right_row, column), cs);
-}
-
-void WorkOrderTableModel::set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
-{
-    std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(orders.size()));
+    // Looked up once per load, not once per row.
+    QHash<WorkOrderStatus, QString> status_labels;
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
+        status_labels.insert(status, work_order_status_label(status));
+    Rows rows;
+    rows.orders.reserve(static_cast<size_t>(orders.size()));
+    rows.texts.reserve(static_cast<size_t>(orders.size()));
     for (const WorkOrder &order : orders) {
-        Row row;
-        row.order = order;
-        row.customer = PLACEHOLDER_DASH;
+        QString customer = PLACEHOLDER_DASH;
         if (order.customer_id) {
             if (const auto found = customer_names.constFind(*order.customer_id); found != customer_names.cend())
-                row.customer = *found;
+                customer = *found;
         }
-        row.expiry = warranty_expiry_date(order.warranty_start, order.warranty_days);
-        rows.push_back(std::move(row));
+        // The warranty column's text follows the day: text() builds it.
+        rows.texts.push_back({order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
+            status_labels.value(order.status, PLACEHOLDER_DASH), QString(), text_or_dash(order.created_at),
+            text_or_dash(order.updated_at)});
+        rows.orders.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
-    beginResetModel();
-    _rows = std::move(rows);
-    _warranty_texts.clear();
-    _texts_day = QDate();
-    endResetModel();
+    return rows;
+}
+
+void WorkOrderTableModel::set_rows(Rows rows)
+{
+    reset_rows(std::move(rows.texts), [&] {
+        _rows = std::move(rows.orders);
+        _warranty_texts.clear();
+        _texts_day = QDate();
+    });
 }
 
 const WorkOrder &WorkOrderTableModel::order_at(int row) const
@@ -241,13 +185,8 @@ std::optional<QString> WorkOrderTableModel::warranty_status_at(int row) const
 }
 
 WorkOrderFilterProxy::WorkOrderFilterProxy(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ListProxy(parent)
 {
-    setFilterKeyColumn(-1);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    // Looked up once: the sort asks for it in every comparison.
-    connect(this, &QAbstractProxyModel::sourceModelChanged, this,
-        [this] { _orders = qobject_cast<WorkOrderTableModel *>(sourceModel()); });
 }
 
 void WorkOrderFilterProxy::set_status_filter(std::optional<QSet<WorkOrderStatus>> statuses)
@@ -262,35 +201,14 @@ void WorkOrderFilterProxy::set_warranty_filter(std::optional<QString> code)
     invalidateFilter();
 }
 
-void WorkOrderFilterProxy::sort(int column, Qt::SortOrder order)
+bool WorkOrderFilterProxy::accepts_row(int source_row) const
 {
-    WorkOrderTableModel *model = orders();
-    if (model)
-        model->pin_today();
-    QSortFilterProxyModel::sort(column, order);
-    if (model)
-        model->unpin_today();
-}
-
-bool WorkOrderFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    // The shown texts, as the default does, but read without a QVariant per comparison.
-    const WorkOrderTableModel *model = orders();
-    if (!model)
-        return QSortFilterProxyModel::lessThan(left, right);
-    return model->compare_texts(left.row(), right.row(), left.column(), sortCaseSensitivity()) < 0;
-}
-
-bool WorkOrderFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
-{
-    const WorkOrderTableModel *model = orders();
-    if (!model)
-        return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
-    if (_statuses && !_statuses->contains(model->order_at(source_row).status))
+    const auto *orders = qobject_cast<const WorkOrderTableModel *>(list());
+    if (!orders)
+        return true;
+    if (_statuses && !_statuses->contains(orders->order_at(source_row).status))
         return false;
-    if (_warranty && model->warranty_status_at(source_row) != *_warranty)
-        return false;
-    return QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
+    return !_warranty || orders->warranty_status_at(source_row) == *_warranty;
 }
 
 WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
@@ -345,6 +263,9 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     _empty_hint->setParent(this);
     root->addWidget(_empty_hint, 1);
     bind_empty_state(_table, _model, _empty_hint, empty_text);
+    // Not "no rows" while the first load is still on its way.
+    _empty_hint->hide();
+    _table->show();
 
     _pager = new TablePager(_table, _proxy, QStringLiteral("work_order"), WorkOrderTableModel::column_keys(),
         WorkOrderTableModel::column_labels(),
@@ -374,22 +295,28 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     connect(_export_button, &QPushButton::clicked, this,
         [this] { export_table_to_csv(this, _proxy, Tr::tr("維修工單.csv")); });
 
-    // The list reloads on every show as well as after every data change.
-    _refresh = new LazyRefresh(
-        this, [this] { reload(); }, LazyRefresh::ShowReload::Always);
+    // The list reloads after every data change, and on a show once the day changed.
+    _refresh = new LazyRefresh(this, [this] { reload(); });
     reload();
 }
 
 void WorkOrderView::reload()
 {
-    guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"), [this] {
-        QHash<qint64, QString> names;
-        for (const Partner &partner : _repositories.partner.list_all(QString(ROLE_CUSTOMER), true)) {
-            if (partner.id)
-                names.insert(*partner.id, partner.name);
-        }
-        _model->set_rows(_repositories.work_order.list_all(), names);
-    });
+    _load.start(
+        this, _repositories,
+        [](Repositories &reader) {
+            QHash<qint64, QString> names;
+            for (const Partner &partner : reader.partner.list_all(QString(ROLE_CUSTOMER), true)) {
+                if (partner.id)
+                    names.insert(*partner.id, partner.name);
+            }
+            return WorkOrderTableModel::build(reader.work_order.list_all(), names);
+        },
+        [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
+        [](const std::exception_ptr &failure) {
+            guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),
+                [&] { std::rethrow_exception(failure); });
+        });
 }
 
 void WorkOrderView::refresh_data()

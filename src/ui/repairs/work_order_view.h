@@ -1,14 +1,14 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/list_model.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -29,63 +29,60 @@ class TablePager;
 class WorkOrderDialog;
 
 // Every work order with its customer, device, fault, status and warranty.
-// Shown texts come straight from the loaded records; the warranty texts are
-// built once per day, since "soon" and "expired" follow the current date, and
-// each row's expiry is parsed once at load.
-class WorkOrderTableModel : public QAbstractTableModel {
+// The warranty texts are built once per day, since "soon" and "expired"
+// follow the current date, and each row's expiry is parsed once at load; the
+// warranty column sorts on the expiry, which orders exactly as its texts do.
+class WorkOrderTableModel : public ListModel {
     Q_OBJECT
 
 public:
     enum Column { ORDER_NO, CUSTOMER, DEVICE, FAULT, STATUS, WARRANTY, CREATED, UPDATED, COLUMN_COUNT };
     using Clock = std::function<QDate()>;
 
+    struct Row {
+        WorkOrder order;
+        std::optional<QDate> expiry;  // parsed once at load
+    };
+    // The orders with their shown texts; built anywhere, off the GUI thread too.
+    struct Rows {
+        std::vector<Row> orders;
+        std::vector<QStringList> texts;
+    };
+
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-    // Replaces orders and customer names in one reset; orders as listed (newest first).
-    void set_rows(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Orders as listed (newest first) with their customers' names.
+    static Rows build(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Replaces the rows in one reset.
+    void set_rows(Rows rows);
     const WorkOrder &order_at(int row) const;
-    // The text a cell shows (the display role without a QVariant).
-    QString display_text(int row, int column) const;
-    // Compares two rows' shown texts of one column as QString::compare does.
-    int compare_texts(int left_row, int right_row, int column, Qt::CaseSensitivity cs) const;
+    QString text(int row, int column) const override;
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 
     // Where "today" comes from; the system date unless a test sets it.
     void set_clock(Clock clock) { _clock = std::move(clock); }
-    // Holds one "today" for a pass over many rows (a sort), then lets go.
-    void pin_today();
-    void unpin_today() { _pinned.reset(); }
 
     static QStringList column_keys();
     static QStringList column_labels();
 
-private:
-    struct Row {
-        WorkOrder order;
-        QString customer;
-        std::optional<QDate> expiry;  // parsed once at load
-    };
+protected:
+    QVariant sort_value(int row, int column) const override;
+    QVariant cell_data(int row, int column, int role) const override;
 
-    QDate today() const { return _pinned ? *_pinned : _clock(); }
+private:
+    QDate today() const { return _clock(); }
     const QString &warranty_text(int row, const QDate &today) const;
 
     std::vector<Row> _rows;
     Clock _clock;
-    std::optional<QDate> _pinned;
-    QStringList _status_labels;  // in WORK_ORDER_STATUSES order
     QStringList _warranty_labels;  // active, soon, expired
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;
 };
 
 // The search text over every shown text, plus a status set and a warranty code.
-class WorkOrderFilterProxy : public QSortFilterProxyModel {
+class WorkOrderFilterProxy : public ListProxy {
     Q_OBJECT
 
 public:
@@ -93,16 +90,11 @@ public:
 
     void set_status_filter(std::optional<QSet<WorkOrderStatus>> statuses);
     void set_warranty_filter(std::optional<QString> code);
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    bool accepts_row(int source_row) const override;
 
 private:
-    WorkOrderTableModel *orders() const { return _orders; }
-
-    WorkOrderTableModel *_orders = nullptr;  // the source model, when it is one
     std::optional<QSet<WorkOrderStatus>> _statuses;
     std::optional<QString> _warranty;
 };
@@ -151,6 +143,7 @@ private:
     QLabel *_empty_hint = nullptr;
     TablePager *_pager = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
 };
 
 }  // namespace tolvane

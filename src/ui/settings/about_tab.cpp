@@ -100,14 +100,14 @@ AboutTab::AboutTab(QWidget *parent)
     root->addWidget(_status_label);
     root->addStretch(1);
 
-    connect(this, &AboutTab::_check_finished, this, [this](const std::optional<nlohmann::json> &answer) {
+    connect(this, &AboutTab::check_finished, this, [this](const std::optional<nlohmann::json> &answer) {
         guard(lcAboutTab(), QStringLiteral("處理檢查結果失敗"), _status_label, [&] { _on_check_finished(answer); });
     });
-    connect(this, &AboutTab::_update_done, this, [this](const QString &path, const QString &error) {
+    connect(this, &AboutTab::update_done, this, [this](const QString &path, const QString &error) {
         guard(
             lcAboutTab(), QStringLiteral("處理更新下載結果失敗"), _status_label, [&] { _on_update_done(path, error); });
     });
-    connect(this, &AboutTab::_feedback_done, this, [this](bool sent, const QString &message) {
+    connect(this, &AboutTab::feedback_done, this, [this](bool sent, const QString &message) {
         guard(
             lcAboutTab(), QStringLiteral("處理回饋結果失敗"), _status_label, [&] { _on_feedback_done(sent, message); });
     });
@@ -277,12 +277,12 @@ void AboutTab::_start_check()
         try {
             answer = version_info();
         } catch (const BackendNetworkError &error) {
-            qCInfo(lcAboutTab).noquote() << "手動檢查更新失敗" << error.text();
+            qCInfo(lcAboutTab).noquote() << "手動檢查更新失敗" << error.message();
         } catch (...) {
             // Still answered, so the check button comes back.
             log_failure(lcAboutTab(), QStringLiteral("手動檢查更新發生非預期錯誤"), std::current_exception());
         }
-        post_to_gui(self, [self, answer] { Q_EMIT self->_check_finished(answer); });
+        post_to_gui(self, [self, answer] { Q_EMIT self->check_finished(answer); });
     });
 }
 
@@ -330,7 +330,7 @@ void AboutTab::_run_update()
     const QPointer<AboutTab> self(this);
     request_installer(*_offer, "about-update", this, [self](const DownloadOutcome &outcome) {
         self->_launcher = outcome.launcher;
-        Q_EMIT self->_update_done(outcome.path, outcome.error);
+        Q_EMIT self->update_done(outcome.path, outcome.error);
     });
 }
 
@@ -398,7 +398,7 @@ void AboutTab::_send_feedback()
             result = ok != answer.end() && ok->is_boolean() && ok->get<bool>() ? FeedbackResult::sent
                                                                                : FeedbackResult::refused;
         } catch (const BackendNetworkError &error) {
-            qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.text();
+            qCInfo(lcAboutTab).noquote() << "回饋送出失敗" << error.message();
             result = FeedbackResult::unreachable;
         } catch (...) {
             log_failure(lcAboutTab(), QStringLiteral("回饋送出發生非預期錯誤"), std::current_exception());
@@ -407,13 +407,13 @@ void AboutTab::_send_feedback()
         post_to_gui(self, [self, result] {
             switch (result) {
             case FeedbackResult::sent:
-                Q_EMIT self->_feedback_done(true, Tr::tr("已送出，謝謝你的回饋！"));
+                Q_EMIT self->feedback_done(true, Tr::tr("已送出，謝謝你的回饋！"));
                 break;
             case FeedbackResult::unreachable:
-                Q_EMIT self->_feedback_done(false, Tr::tr("無法連線，請檢查網路後再試。"));
+                Q_EMIT self->feedback_done(false, Tr::tr("無法連線，請檢查網路後再試。"));
                 break;
             case FeedbackResult::refused:
-                Q_EMIT self->_feedback_done(false, Tr::tr("送出失敗，請稍後再試。"));
+                Q_EMIT self->feedback_done(false, Tr::tr("送出失敗，請稍後再試。"));
                 break;
             }
         });

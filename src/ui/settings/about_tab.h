@@ -47,9 +47,9 @@ public:
 Q_SIGNALS:
     // On the GUI thread: the version answer (none when unreachable), the
     // download's result, the feedback's result and the text shown for it.
-    void _check_finished(const std::optional<nlohmann::json> &answer);
-    void _update_done(const QString &path, const QString &error);
-    void _feedback_done(bool sent, const QString &message);
+    void check_finished(const std::optional<nlohmann::json> &answer);
+    void update_done(const QString &path, const QString &error);
+    void feedback_done(bool sent, const QString &message);
 
 private:
     QWidget *_build_brand_card();

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "logging_setup.h"
 #include "ui/kit/guard.h"
+#include "ui/kit/restore_gate.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -51,11 +52,23 @@ BackgroundBackup::BackgroundBackup(
     const QString source = config::db_path();
     const QString local = read_local_backup_dir(settings);
     const std::optional<QString> external = read_external_backup_dir(settings);
-    _worker = std::thread([source, local, external, failure_message, now] {
+    auto finished = std::make_shared<std::promise<void>>();
+    _finished = finished->get_future().share();
+    _worker = std::thread([source, local, external, failure_message, now, finished] {
         guard_log(lcBackupScheduler(), failure_message,
             [&] { run_backup_cycle(source, local, external, BACKUPS_KEPT, now); });
+        finished->set_value();
     });
     running_background = this;
+}
+
+std::shared_future<void> running_backup_cycle()
+{
+    if (running_background)
+        return running_background->_finished;
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future().share();
 }
 
 BackgroundBackup::~BackgroundBackup()
@@ -104,7 +117,19 @@ void BackupScheduler::start()
 
 void BackupScheduler::run_now()
 {
-    run_backup(*_settings, _clock ? std::optional<BackupTime>(_clock()) : std::nullopt);
+    // Two cycles at once would race for the same day's file, and a copy taken
+    // while a restore replaces the database would be of neither.
+    after_restore(this, [this] {
+        _running.reset();
+        _running = std::make_unique<BackgroundBackup>(
+            *_settings, QStringLiteral("自動備份失敗"), _clock ? std::optional<BackupTime>(_clock()) : std::nullopt);
+    });
+}
+
+void BackupScheduler::wait()
+{
+    if (_running)
+        _running->wait();
 }
 
 }  // namespace tolvane

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -46,12 +48,22 @@ public:
     void wait();
 
 private:
+    friend std::shared_future<void> running_backup_cycle();
     std::thread _worker;
+    std::shared_future<void> _finished;
 };
 
+// Ready once the background cycle running now (if any) has ended; any thread
+// may wait on it, so a restore can wait on its worker. GUI thread only.
+std::shared_future<void> running_backup_cycle();
+
 // Runs a backup cycle every interval while it lives (its parent, the main
-// window, decides how long). The settings are not owned and must outlive it.
-// The clock and interval are there for tests; the program uses the defaults.
+// window, decides how long), each on a worker thread (BackgroundBackup), so
+// neither the tick nor closing the window waits for the copy; its
+// destruction does, which is how quitting and a language rebuild wait. A
+// cycle due while a restore runs waits until it has ended. The settings are
+// not owned and must outlive it. The clock and interval are there for tests;
+// the program uses the defaults.
 class BackupScheduler : public QObject {
     Q_OBJECT
 
@@ -63,13 +75,17 @@ public:
 
     // Starts the repeating timer; the first cycle comes one full interval later.
     void start();
-    // One cycle at once; every tick and the closing window call it.
+    // Starts one cycle now (after a running restore); every tick and the
+    // closing window call it.
     void run_now();
+    // Waits for the cycle started last.
+    void wait();
 
 private:
     QSettings *_settings;
     QTimer *_timer;
     Clock _clock;
+    std::unique_ptr<BackgroundBackup> _running;
 };
 
 }  // namespace tolvane

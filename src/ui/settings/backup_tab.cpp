@@ -11,6 +11,7 @@
 #include "stores/shop_profile_store.h"
 #include "ui/kit/file_reveal.h"
 #include "ui/kit/guard.h"
+#include "ui/kit/restore_gate.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/theme.h"
 #include "ui/settings/backup_scheduler.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/sections.h"
+#include "ui/widgets/task_dialog.h"
 #include "ui/widgets/wait_cursor.h"
 
 #include <QApplication>
@@ -266,6 +268,21 @@ void BackupTab::run_action(const QString &failure, const std::function<void()> &
     }
 }
 
+AsyncFailure BackupTab::failure_shown_as(const QString &failure)
+{
+    return [this, failure](const std::exception_ptr &error) {
+        QString text;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &caught) {
+            text = error_text(caught);
+        } catch (...) {
+        }
+        qCWarning(lcSettings).noquote() << failure.arg(text);
+        set_status(_status, failure.arg(text), false);
+    };
+}
+
 void BackupTab::backup_now()
 {
     const QString default_path
@@ -273,23 +290,43 @@ void BackupTab::backup_now()
     const QString path = dialogs().save_path(this, Tr::tr("備份資料庫"), default_path, Tr::tr("資料庫檔案 (*.db)"));
     if (path.isEmpty())
         return;
-    run_action(Tr::tr("備份失敗：%1"), [&] {
-        const QString written = backup_database(config::db_path(), path);
-        const QString shown = QDir::toNativeSeparators(written);
-        const std::optional<QString> external = read_external_backup_dir(_settings);
-        if (!external) {
-            set_status(_status, Tr::tr("已備份到：%1").arg(shown), true);
-            return;
-        }
-        // Copying the file onto itself would "succeed" by doing nothing.
-        const bool same_folder = canonical_or_clean(QFileInfo(written).absolutePath()) == canonical_or_clean(*external);
-        if (same_folder || !copy_backup_to_external(written, *external)) {
-            set_status(_status, Tr::tr("已備份到：%1（但複製到外部位置失敗，請檢查外部資料夾）").arg(shown), false);
-            return;
-        }
-        set_status(_status, Tr::tr("已備份到：%1，並已複製到外部位置").arg(shown), true);
-    });
+    struct Made {
+        QString written;
+        bool copied = false;
+    };
+    const std::optional<QString> external = read_external_backup_dir(_settings);
+    run_with_dialog(
+        this, Tr::tr("正在備份資料庫…"), false,
+        [source = config::db_path(), path, external](TaskProgress &) {
+            Made made {backup_database(source, path)};
+            // Copying the file onto itself would "succeed" by doing nothing.
+            if (external && canonical_or_clean(QFileInfo(made.written).absolutePath()) != canonical_or_clean(*external))
+                made.copied = copy_backup_to_external(made.written, *external).has_value();
+            return made;
+        },
+        [this, external](const Made &made) {
+            const QString shown = QDir::toNativeSeparators(made.written);
+            if (!external)
+                set_status(_status, Tr::tr("已備份到：%1").arg(shown), true);
+            else if (!made.copied)
+                set_status(_status, Tr::tr("已備份到：%1（但複製到外部位置失敗，請檢查外部資料夾）").arg(shown), false);
+            else
+                set_status(_status, Tr::tr("已備份到：%1，並已複製到外部位置").arg(shown), true);
+        },
+        failure_shown_as(Tr::tr("備份失敗：%1")));
 }
+
+namespace {
+
+// A service's fraction as the dialog's progress.
+ProgressReport reporter(TaskProgress &progress)
+{
+    return [&progress](double fraction) {
+        progress.report(qint64(fraction * 1000.0), 1000);
+    };
+}
+
+}  // namespace
 
 void BackupTab::restore_backup()
 {
@@ -297,43 +334,71 @@ void BackupTab::restore_backup()
     if (path.isEmpty())
         return;
     // Checked once, on a private copy; that same copy is what goes live.
-    std::unique_ptr<BackupCandidate> candidate;
-    run_action(Tr::tr("還原失敗：%1"), [&] { candidate = std::make_unique<BackupCandidate>(path); });
-    if (!candidate)
-        return;
-    if (!candidate->is_valid()) {
-        QString reason = candidate->reason();
-        if (!reason.endsWith(QChar(0x3002)))
-            reason += QChar(0x3002);
-        set_status(_status, Tr::tr("還原失敗：%1").arg(reason), false);
-        return;
-    }
-    if (!confirm_destructive(this, Tr::tr("確認還原"), Tr::tr("還原會以選取的備份覆蓋目前所有資料，且無法復原。"),
-            {.confirm_text = Tr::tr("覆蓋並還原")}))
-        return;
-    bool restored = false;
-    run_action(Tr::tr("還原失敗：%1"), [&] {
-        candidate->restore_into(_repositories.connection);
-        restored = true;
-    });
-    if (!restored)
-        return;
-    Q_EMIT data_reset();
-    set_status(_status, Tr::tr("已從備份還原，所有畫面已更新。"), true);
+    run_with_dialog(
+        this, Tr::tr("正在檢查備份…"), true,
+        [path](TaskProgress &progress) {
+            return std::make_shared<BackupCandidate>(
+                path, default_schema_path(), BackupCandidate::Source::Copy, reporter(progress));
+        },
+        [this](const std::shared_ptr<BackupCandidate> &candidate) {
+            if (!candidate->is_valid()) {
+                QString reason = candidate->reason();
+                if (!reason.endsWith(QChar(0x3002)))
+                    reason += QChar(0x3002);
+                set_status(_status, Tr::tr("還原失敗：%1").arg(reason), false);
+                return;
+            }
+            if (confirm_destructive(this, Tr::tr("確認還原"),
+                    Tr::tr("還原會以選取的備份覆蓋目前所有資料，且無法復原。"), {.confirm_text = Tr::tr("覆蓋並還原")}))
+                replace_database(candidate);
+        },
+        failure_shown_as(Tr::tr("還原失敗：%1")));
+}
+
+void BackupTab::replace_database(const std::shared_ptr<BackupCandidate> &candidate)
+{
+    // Held until the restore has delivered: nothing else touches the database meanwhile.
+    auto restoring = std::make_shared<std::optional<RestoreScope>>(std::in_place);
+    SQLite::Database *target = &_repositories.connection;
+    const AsyncFailure failed = failure_shown_as(Tr::tr("還原失敗：%1"));
+    run_with_dialog(
+        this, Tr::tr("正在還原資料庫…"), false,
+        [candidate, target, cycle = running_backup_cycle()](TaskProgress &) {
+            cycle.wait();
+            candidate->restore_into(*target);
+            return true;
+        },
+        [this, restoring](bool) {
+            restoring->reset();
+            drop_read_connections();
+            Q_EMIT data_reset();
+            set_status(_status, Tr::tr("已從備份還原，所有畫面已更新。"), true);
+        },
+        [restoring, failed](const std::exception_ptr &failure) {
+            restoring->reset();
+            failed(failure);
+        });
 }
 
 void BackupTab::export_full_backup()
 {
-    const QString default_path = QDir(read_local_backup_dir(_settings))
-                                     .filePath(QStringLiteral("tolvane-full-backup-%1.zip").arg(today_stamp()));
+    const QString default_path
+        = QDir(read_local_backup_dir(_settings)).filePath(full_backup_file_name(QDate::currentDate()));
     const QString path = dialogs().save_path(this, Tr::tr("匯出完整備份"), default_path, Tr::tr("完整備份檔 (*.zip)"));
     if (path.isEmpty())
         return;
-    run_action(Tr::tr("匯出完整備份失敗：%1"), [&] {
-        create_full_backup(path, config::db_path(), config::attachments_dir(), gather_settings());
-        set_status(
-            _status, Tr::tr("已匯出完整備份（含資料庫、照片與設定）到：%1").arg(QDir::toNativeSeparators(path)), true);
-    });
+    run_with_dialog(
+        this, Tr::tr("正在匯出完整備份…"), true,
+        [path, source = config::db_path(), photos = config::attachments_dir(), settings = gather_settings()](
+            TaskProgress &progress) {
+            return create_full_backup(
+                path, source, photos, settings, reporter(progress), [&progress] { return progress.cancelled(); });
+        },
+        [this](const QString &written) {
+            set_status(_status,
+                Tr::tr("已匯出完整備份（含資料庫、照片與設定）到：%1").arg(QDir::toNativeSeparators(written)), true);
+        },
+        failure_shown_as(Tr::tr("匯出完整備份失敗：%1")));
 }
 
 void BackupTab::restore_full()
@@ -341,41 +406,76 @@ void BackupTab::restore_full()
     const QString path = dialogs().open_path(this, Tr::tr("選擇要還原的完整備份"), Tr::tr("完整備份檔 (*.zip)"));
     if (path.isEmpty())
         return;
-    std::unique_ptr<FullBackupCandidate> candidate;
-    run_action(Tr::tr("還原失敗：%1"), [&] { candidate = std::make_unique<FullBackupCandidate>(path); });
-    if (!candidate)
-        return;
-    if (!candidate->is_valid()) {
-        set_status(_status, Tr::tr("還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。"), false);
-        return;
-    }
-    if (!confirm_destructive(this, Tr::tr("確認還原完整備份"),
-            Tr::tr("這會以完整備份覆蓋目前的資料庫、所有維修照片與店家 / 範本設定，且無法復原。"),
-            {.confirm_text = Tr::tr("覆蓋並還原")}))
-        return;
-    bool replaced = false;
-    QStringList failed;
-    bool restored = false;
-    run_action(Tr::tr("還原失敗：%1"), [&] {
-        const FullBackupSettings archived
-            = candidate->restore_into(_repositories.connection, config::attachments_dir(), {}, &replaced);
-        failed = apply_settings(archived);
-        restored = true;
-    });
-    // Once the live database was replaced, every screen must reload, also
-    // when a later step failed; the failure then stays in the status line.
-    if (replaced)
-        Q_EMIT data_reset();
-    if (!restored)
-        return;
-    if (!failed.isEmpty()) {
-        set_status(_status,
-            Tr::tr("已從完整備份還原資料庫與照片，但部分設定未能還原：%1（備份內的該設定已損壞）。")
-                .arg(failed.join(QStringLiteral("、"))),
-            false);
-        return;
-    }
-    set_status(_status, Tr::tr("已從完整備份還原（資料庫、照片與設定），所有畫面已更新。"), true);
+    run_with_dialog(
+        this, Tr::tr("正在檢查完整備份…"), true,
+        [path](TaskProgress &progress) {
+            return std::make_shared<FullBackupCandidate>(path, default_schema_path(), reporter(progress));
+        },
+        [this](const std::shared_ptr<FullBackupCandidate> &candidate) {
+            if (!candidate->is_valid()) {
+                set_status(
+                    _status, Tr::tr("還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。"), false);
+                return;
+            }
+            if (confirm_destructive(this, Tr::tr("確認還原完整備份"),
+                    Tr::tr("這會以完整備份覆蓋目前的資料庫、所有維修照片與店家 / 範本設定，且無法復原。"),
+                    {.confirm_text = Tr::tr("覆蓋並還原")}))
+                replace_everything(candidate);
+        },
+        failure_shown_as(Tr::tr("還原失敗：%1")));
+}
+
+void BackupTab::replace_everything(const std::shared_ptr<FullBackupCandidate> &candidate)
+{
+    struct Restored {
+        FullBackupSettings archived;
+        bool replaced = false;
+        std::exception_ptr failure;
+    };
+    auto restoring = std::make_shared<std::optional<RestoreScope>>(std::in_place);
+    SQLite::Database *target = &_repositories.connection;
+    const AsyncFailure failed = failure_shown_as(Tr::tr("還原失敗：%1"));
+    run_with_dialog(
+        this, Tr::tr("正在還原完整備份…"), false,
+        [candidate, target, photos = config::attachments_dir(), cycle = running_backup_cycle()](
+            TaskProgress &progress) {
+            cycle.wait();
+            Restored restored;
+            try {
+                restored.archived = candidate->restore_into(*target, photos, reporter(progress), &restored.replaced);
+            } catch (...) {
+                restored.failure = std::current_exception();
+            }
+            return restored;
+        },
+        [this, restoring, failed](const Restored &restored) {
+            restoring->reset();
+            // Once the live database was replaced, every screen must reload,
+            // also when a later step failed; the failure then stays in the
+            // status line.
+            if (restored.replaced) {
+                drop_read_connections();
+                Q_EMIT data_reset();
+            }
+            if (restored.failure) {
+                failed(restored.failure);
+                return;
+            }
+            QStringList failed_names;
+            run_action(Tr::tr("還原失敗：%1"), [&] { failed_names = apply_settings(restored.archived); });
+            if (!failed_names.isEmpty()) {
+                set_status(_status,
+                    Tr::tr("已從完整備份還原資料庫與照片，但部分設定未能還原：%1（備份內的該設定已損壞）。")
+                        .arg(failed_names.join(QStringLiteral("、"))),
+                    false);
+                return;
+            }
+            set_status(_status, Tr::tr("已從完整備份還原（資料庫、照片與設定），所有畫面已更新。"), true);
+        },
+        [restoring, failed](const std::exception_ptr &failure) {
+            restoring->reset();
+            failed(failure);
+        });
 }
 
 FullBackupSettings BackupTab::gather_settings() const

@@ -2,9 +2,12 @@
 
 #include "db/full_backup.h"
 
+#include "ui/kit/async.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -12,6 +15,7 @@ class QSettings;
 
 namespace tolvane {
 
+class BackupCandidate;
 class Repositories;
 
 // The modal questions of the backup tab; replaceable so tests can answer
@@ -27,9 +31,11 @@ BackupTabDialogs set_backup_tab_dialogs(BackupTabDialogs dialogs);
 
 // The settings tab that protects or replaces the shop's data by hand:
 // database backup and restore, the full archive and its restore, the backup
-// folders, and clearing all data. Every action blocks the window (with the
-// wait cursor) until it is done, so nothing else can touch the database
-// meanwhile.
+// folders, and clearing all data. Backups, checks and restores run on a
+// worker behind a modal progress dialog, so every window stays blocked (yet
+// painting) until they are done and nothing else can touch the database
+// meanwhile; while a restore replaces the data, the work that waits for one
+// (restore_gate.h) waits. An action returns once its work has started.
 class BackupTab : public QWidget {
     Q_OBJECT
 
@@ -66,6 +72,11 @@ private:
     // Runs one action under the wait cursor; a failure shows `failure` with
     // the error's text in the status line.
     void run_action(const QString &failure, const std::function<void()> &action);
+    // What a worker's failure shows: `failure` with the error's text.
+    AsyncFailure failure_shown_as(const QString &failure);
+    // The confirmed restores, on a worker through the live connection.
+    void replace_database(const std::shared_ptr<BackupCandidate> &candidate);
+    void replace_everything(const std::shared_ptr<FullBackupCandidate> &candidate);
 
     Repositories &_repositories;
     QSettings &_settings;

@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace tolvane {
 
@@ -117,6 +118,92 @@ std::optional<QString> ask_text(QWidget *parent, const QString &title, const QSt
     if (!ok)
         return std::nullopt;
     return answer;
+}
+
+// The texts of renaming and removing a named row (a category, a warehouse),
+// translated in the tab's own context; %1 is the name.
+struct NamedRowTexts {
+    QString rename_title;
+    QString rename_label;
+    QString blank;
+    QString clash;
+    QString renamed;
+    QString remove_title;
+    QString remove_button;
+    QString remove_question;
+    QString remove_note;
+    QString removed;
+};
+
+// Both reload the tab and show the outcome on its status line; nothing
+// happens when the row is gone or the user cancels. A refused name raises
+// ValidationError.
+template <class Repository>
+void rename_row(QWidget *tab, Repository &repository, qint64 id, const NamedRowTexts &texts,
+    const std::function<void()> &reload, QLabel *status)
+{
+    const auto stored = repository.get(id);
+    if (!stored)
+        return;
+    const auto answer = ask_text(tab, texts.rename_title, texts.rename_label, stored->name);
+    if (!answer)
+        return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty())
+        throw ValidationError(texts.blank);
+    const auto clash = repository.get_by_name(name);
+    if (clash && clash->id != stored->id)
+        throw ValidationError(texts.clash.arg(name));
+    auto changed = *stored;
+    changed.name = name;
+    repository.update(changed);
+    reload();
+    set_status(status, texts.renamed.arg(name), true);
+}
+
+template <class Repository>
+void remove_row(QWidget *tab, Repository &repository, qint64 id, const NamedRowTexts &texts,
+    const std::function<void()> &reload, QLabel *status)
+{
+    const auto stored = repository.get(id);
+    if (!stored)
+        return;
+    ConfirmOptions options;
+    options.confirm_text = texts.remove_button;
+    const QString question = texts.remove_question.arg(stored->name) + QLatin1Char('\n') + texts.remove_note;
+    if (!confirm_destructive(tab, texts.remove_title, question, options))
+        return;
+    repository.delete_(id);
+    reload();
+    set_status(status, texts.removed.arg(stored->name), true);
+}
+
+NamedRowTexts category_texts()
+{
+    return {.rename_title = CategoryTr::tr("重新命名分類"),
+        .rename_label = CategoryTr::tr("新分類名稱："),
+        .blank = CategoryTr::tr("分類名稱不可空白。"),
+        .clash = CategoryTr::tr("已有同名分類「%1」。"),
+        .renamed = CategoryTr::tr("已將分類改名為「%1」。"),
+        .remove_title = CategoryTr::tr("確認刪除"),
+        .remove_button = CategoryTr::tr("刪除分類"),
+        .remove_question = CategoryTr::tr("確定要刪除分類「%1」嗎？"),
+        .remove_note = CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
+        .removed = CategoryTr::tr("已刪除分類「%1」。")};
+}
+
+NamedRowTexts warehouse_texts()
+{
+    return {.rename_title = WarehouseTr::tr("重新命名倉庫"),
+        .rename_label = WarehouseTr::tr("新倉庫名稱："),
+        .blank = WarehouseTr::tr("倉庫名稱不可空白。"),
+        .clash = WarehouseTr::tr("已有同名倉庫「%1」。"),
+        .renamed = WarehouseTr::tr("已將倉庫改名為「%1」。"),
+        .remove_title = WarehouseTr::tr("確認刪除"),
+        .remove_button = WarehouseTr::tr("刪除倉庫"),
+        .remove_question = WarehouseTr::tr("確定要刪除倉庫「%1」嗎？"),
+        .remove_note = WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
+        .removed = WarehouseTr::tr("已刪除倉庫「%1」。")};
 }
 
 bool is_ascii(const QString &text)
@@ -273,40 +360,14 @@ void CategoryTab::edit_code(qint64 category_id)
 
 void CategoryTab::rename(qint64 category_id)
 {
-    const auto stored = _repositories.category.get(category_id);
-    if (!stored)
-        return;
-    const auto answer = ask_text(this, CategoryTr::tr("重新命名分類"), CategoryTr::tr("新分類名稱："), stored->name);
-    if (!answer)
-        return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty())
-        throw ValidationError(CategoryTr::tr("分類名稱不可空白。"));
-    const auto clash = _repositories.category.get_by_name(name);
-    if (clash && clash->id != stored->id)
-        throw ValidationError(CategoryTr::tr("已有同名分類「%1」。").arg(name));
-    Category changed = *stored;
-    changed.name = name;
-    _repositories.category.update(changed);
-    reload();
-    set_status(_status, CategoryTr::tr("已將分類改名為「%1」。").arg(name), true);
+    rename_row(
+        this, _repositories.category, category_id, category_texts(), [this] { reload(); }, _status);
 }
 
 void CategoryTab::remove(qint64 category_id)
 {
-    const auto stored = _repositories.category.get(category_id);
-    if (!stored)
-        return;
-    ConfirmOptions options;
-    options.confirm_text = CategoryTr::tr("刪除分類");
-    if (!confirm_destructive(this, CategoryTr::tr("確認刪除"),
-            CategoryTr::tr("確定要刪除分類「%1」嗎？").arg(stored->name) + QLatin1Char('\n')
-                + CategoryTr::tr("（此分類沒有任何料件歸屬，可安全刪除；有料件的只能改名。）"),
-            options))
-        return;
-    _repositories.category.delete_(category_id);
-    reload();
-    set_status(_status, CategoryTr::tr("已刪除分類「%1」。").arg(stored->name), true);
+    remove_row(
+        this, _repositories.category, category_id, category_texts(), [this] { reload(); }, _status);
 }
 
 WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
@@ -452,40 +513,14 @@ void WarehouseTab::toggle_active(qint64 warehouse_id)
 
 void WarehouseTab::rename(qint64 warehouse_id)
 {
-    const auto stored = _repositories.warehouse.get(warehouse_id);
-    if (!stored)
-        return;
-    const auto answer = ask_text(this, WarehouseTr::tr("重新命名倉庫"), WarehouseTr::tr("新倉庫名稱："), stored->name);
-    if (!answer)
-        return;
-    const QString name = answer->trimmed();
-    if (name.isEmpty())
-        throw ValidationError(WarehouseTr::tr("倉庫名稱不可空白。"));
-    const auto clash = _repositories.warehouse.get_by_name(name);
-    if (clash && clash->id != stored->id)
-        throw ValidationError(WarehouseTr::tr("已有同名倉庫「%1」。").arg(name));
-    Warehouse changed = *stored;
-    changed.name = name;
-    _repositories.warehouse.update(changed);
-    reload();
-    set_status(_status, WarehouseTr::tr("已將倉庫改名為「%1」。").arg(name), true);
+    rename_row(
+        this, _repositories.warehouse, warehouse_id, warehouse_texts(), [this] { reload(); }, _status);
 }
 
 void WarehouseTab::remove(qint64 warehouse_id)
 {
-    const auto stored = _repositories.warehouse.get(warehouse_id);
-    if (!stored)
-        return;
-    ConfirmOptions options;
-    options.confirm_text = WarehouseTr::tr("刪除倉庫");
-    if (!confirm_destructive(this, WarehouseTr::tr("確認刪除"),
-            WarehouseTr::tr("確定要刪除倉庫「%1」嗎？").arg(stored->name) + QLatin1Char('\n')
-                + WarehouseTr::tr("（此倉沒有任何庫存異動，可安全刪除；有歷史的倉只能停用。）"),
-            options))
-        return;
-    _repositories.warehouse.delete_(warehouse_id);
-    reload();
-    set_status(_status, WarehouseTr::tr("已刪除倉庫「%1」。").arg(stored->name), true);
+    remove_row(
+        this, _repositories.warehouse, warehouse_id, warehouse_texts(), [this] { reload(); }, _status);
 }
 
 OptionsTab::OptionsTab(Repositories &repositories, QWidget *parent)

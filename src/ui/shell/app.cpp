@@ -2,7 +2,9 @@
 
 #include "config.h"
 #include "data_location.h"
+#include "db/backup.h"
 #include "db/connection.h"
+#include "db/full_backup.h"
 #include "db/init_db.h"
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
@@ -11,6 +13,7 @@
 #include "single_instance.h"
 #include "ui/kit/background.h"
 #include "ui/kit/combo_style.h"
+#include "ui/kit/first_paint.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/theme.h"
 #include "ui/settings/backup_scheduler.h"
@@ -28,6 +31,7 @@
 #include <QSettings>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace tolvane {
 
@@ -41,10 +45,19 @@ Q_LOGGING_CATEGORY(lcApp, "ui.app")
 
 namespace {
 
+// The schema mark of the last full schema step (see prepare_database).
+constexpr QLatin1StringView SCHEMA_MARK_KEY {"database/schema_mark"};
+
+void set_app_icon()
+{
+    QApplication::setWindowIcon(build_app_icon());
+}
+
 // Logged and shown; the caller then ends the program with a non-zero code.
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
+    set_app_icon();
     const QString text = Tr::tr("啟動時發生錯誤，程式即將結束。");
     QMessageBox box(QMessageBox::Critical, Tr::tr("Tolvane 無法啟動"),
         text + QStringLiteral("\n\n") + user_message(failure), QMessageBox::Ok);
@@ -54,11 +67,6 @@ int report_startup_failure(const std::exception_ptr &failure)
 }
 
 }  // namespace
-
-void run_startup_backup(const QSettings &settings)
-{
-    run_backup(settings, std::nullopt, QStringLiteral("啟動自動備份失敗"));
-}
 
 int run_app(int argc, char **argv)
 {
@@ -81,7 +89,7 @@ int run_app(int argc, char **argv)
     QApplication::setStyle(new CenteredComboStyle(QStringLiteral("Fusion")));
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
-    QApplication::setWindowIcon(build_app_icon());
+    // The drawn icon (a font lookup) is set once the first window has painted.
     application.installEventFilter(new WheelGuard(&application));
 
     QSettings settings;
@@ -93,26 +101,40 @@ int run_app(int argc, char **argv)
 
     if (!acquire_single_instance_lock()) {
         qCInfo(lcApp).noquote() << QStringLiteral("另一個 Tolvane 已在執行，本次啟動結束");
+        set_app_icon();
         QMessageBox::information(nullptr, Tr::tr("Tolvane 已在執行"),
             Tr::tr("Tolvane 已經開啟了。\n請切換到已開啟的視窗，不需要（也不建議）同時開啟兩個。"));
         return 0;
     }
 
     try {
-        initialize_database(config::db_path());
+        const QByteArray last_mark = settings.value(SCHEMA_MARK_KEY).toByteArray();
+        const QByteArray mark = prepare_database(config::db_path(), last_mark);
+        if (mark != last_mark)
+            settings.setValue(SCHEMA_MARK_KEY, mark);
         // Declared in this order so they go in reverse: windows, then the
         // repositories, then the connection.
         const std::unique_ptr<SQLite::Database> connection = get_connection(config::db_path());
+        // A full restore cut short leaves the photo folder to match the database.
+        guard_log(lcApp(), QStringLiteral("無法完成中斷的完整還原"),
+            [&] { finish_interrupted_full_restore(*connection, config::attachments_dir()); });
+        remove_stale_restore_copies();
         Repositories repositories(*connection);
-        // Beside the first window rather than before it: on a large shop the
-        // copy takes seconds. Destroyed after the windows, so quitting waits for it.
-        const BackgroundBackup startup_backup(settings, QStringLiteral("啟動自動備份失敗"));
+        // Started once the first window has painted: on a large shop the copy
+        // takes seconds and would slow the window down. Destroyed after the
+        // windows, so quitting waits for it.
+        std::optional<BackgroundBackup> startup_backup;
         ThemeManager theme(&application, &settings);
         // Runs after the windows are gone: phone uploads still being answered
         // finish before the application object goes.
         const auto join_uploads = qScopeGuard(&join_upload_server_threads);
         AppShell shell(application, repositories, theme, settings);
-        shell.start();
+        after_first_paint(shell.start(), [&] {
+            guard_log(lcApp(), QStringLiteral("啟動自動備份失敗"), [&] {
+                set_app_icon();
+                startup_backup.emplace(settings, QStringLiteral("啟動自動備份失敗"));
+            });
+        });
         // Quitting never waits on a transfer: running ones are aborted.
         QObject::connect(&application, &QCoreApplication::aboutToQuit, &shut_down_workers);
         return QApplication::exec();

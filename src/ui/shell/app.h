@@ -22,10 +22,6 @@ class UpdateNotifier;
 // another instance already runs; non-zero when start-up fails.
 int run_app(int argc, char **argv);
 
-// One backup cycle of the live database at start-up. Never raises; a failure
-// is logged and start-up goes on.
-void run_startup_backup(const QSettings &settings);
-
 // Owns the current main window and replaces it when the language changes,
 // since translations reach only widgets built after the switch.
 class AppShell : public QObject {

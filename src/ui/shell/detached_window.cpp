@@ -2,6 +2,7 @@
 
 #include "ui/kit/data_bus.h"
 #include "ui/kit/guard.h"
+#include "ui/kit/restore_gate.h"
 #include "ui/shell/screen.h"
 
 #include <QCloseEvent>
@@ -48,6 +49,17 @@ void DetachedWindow::_refresh()
 {
     if (!_refreshable || !_view)
         return;
+    // The screen would read the database while it is being replaced.
+    if (restore_running()) {
+        if (!_refresh_waiting) {
+            _refresh_waiting = true;
+            after_restore(this, [this] {
+                _refresh_waiting = false;
+                _refresh();
+            });
+        }
+        return;
+    }
     guard_log(lcDetachedWindow(), QStringLiteral("畫面重新整理失敗"), [this] { _refreshable->refresh_data(); });
 }
 

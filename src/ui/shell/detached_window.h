@@ -38,6 +38,7 @@ private:
     QPointer<QWidget> _view;
     Refreshable *_refreshable = nullptr;  // the view itself; null when it offers no refresh_data
     QMetaObject::Connection _bus_connection;
+    bool _refresh_waiting = false;  // for a running restore to end
 };
 
 }  // namespace tolvane

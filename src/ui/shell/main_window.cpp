@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,27 +69,32 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     _bus_connected = true;
 
     _build_help();
+    _theme_button = new QPushButton(this);
+    _theme_button->setObjectName(QStringLiteral("themeToggle"));
+    _theme_button->setCursor(Qt::PointingHandCursor);
+    connect(_theme_button, &QPushButton::clicked, this, [this] { _theme.toggle(); });
+    // Everything in place before the rows and the first screen: moving a
+    // filled widget into another parent restyles all of it again.
+    _build_central();
     _build_nav();
     connect(_nav_list, &QListWidget::currentRowChanged, this, &MainWindow::_on_nav_row_changed);
     connect(_nav_list, &QListWidget::itemSelectionChanged, this, &MainWindow::_refresh_nav_icons);
     connect(_nav_list, &QListWidget::itemDoubleClicked, this,
         [this](QListWidgetItem *item) { _detach_row(_nav_list->row(item)); });
 
-    if (const int row = _initial_row(); row >= 0)
+    if (const int row = _initial_row(); row >= 0) {
+        // Selected now, built once the window is on screen (see showEvent).
+        const QSignalBlocker quiet(_nav_list);
         _nav_list->setCurrentRow(row);
+        _initial_pending = true;
+    }
 
-    _theme_button = new QPushButton(this);
-    _theme_button->setObjectName(QStringLiteral("themeToggle"));
-    _theme_button->setCursor(Qt::PointingHandCursor);
-    connect(_theme_button, &QPushButton::clicked, this, [this] { _theme.toggle(); });
     connect(&_theme, &ThemeManager::theme_changed, this, [this] {
         _update_theme_button();
         _refresh_nav_icons();
     });
     _update_theme_button();
     _refresh_nav_icons();
-
-    _build_central();
     _setup_shortcuts();
 
     _backup_scheduler = new BackupScheduler(&_settings, this);
@@ -133,6 +139,8 @@ void MainWindow::navigate_to(const QString &key)
 {
     for (const auto &[row, entry] : _entry_rows) {
         if (entry->key == key) {
+            if (row == _nav_list->currentRow())
+                _show_initial_screen();
             _nav_list->setCurrentRow(row);
             return;
         }
@@ -152,6 +160,10 @@ void MainWindow::navigate_and_locate(const QString &key, const std::function<voi
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The first screen is the largest part of the window: built on the next
+    // turn of the event loop, once the window is mapped, and before it paints.
+    if (_initial_pending)
+        QMetaObject::invokeMethod(this, &MainWindow::_show_initial_screen, Qt::QueuedConnection);
     // Once per window: the first start, or a stored geometry that is missing or unreadable.
     if (!_geometry_restored && !_first_run_maximized) {
         _first_run_maximized = true;
@@ -287,8 +299,15 @@ int MainWindow::_initial_row()
     return _entry_rows.empty() ? -1 : _entry_rows.begin()->first;
 }
 
+void MainWindow::_show_initial_screen()
+{
+    if (_initial_pending)
+        _on_nav_row_changed(_nav_list->currentRow());
+}
+
 void MainWindow::_on_nav_row_changed(int row)
 {
+    _initial_pending = false;
     guard_log(lcMainWindow(), QStringLiteral("無法建立畫面"), [&] {
         if (QWidget *screen = _ensure_view(row))
             _stack->setCurrentWidget(screen);

@@ -45,7 +45,8 @@ public:
 
     // Route key of the selected entry; empty when none is selected.
     QString current_nav_key() const;
-    // The screen shown in the content column; null before the first one.
+    // The screen shown in the content column; null until the window has first
+    // been shown and the event loop has turned, or a route was chosen.
     QWidget *current_screen() const;
     // The registry the sidebar was built from, in row order.
     const std::vector<NavEntry> &entries() const { return _entries; }
@@ -76,6 +77,7 @@ private:
     void _build_nav();
     void _build_central();
     int _initial_row();
+    void _show_initial_screen();
     void _on_nav_row_changed(int row);
     QWidget *_ensure_view(int row);
     void _connect_view_signals(QWidget *screen);
@@ -111,6 +113,7 @@ private:
     bool _bus_connected = false;
     bool _geometry_restored = false;
     bool _first_run_maximized = false;
+    bool _initial_pending = false;  // the selected route's screen is still to be built
 };
 
 }  // namespace tolvane

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <exception>
@@ -66,8 +67,8 @@ std::optional<int> stretch_column(const QList<BatchColumn> &columns)
 
 }  // namespace
 
-BatchStagingBase::BatchStagingBase(
-    QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status)
+BatchStagingBase::BatchStagingBase(QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear,
+    Status status, std::function<void()> focus)
     : QObject(parent)
     , table(new QTableWidget(0, int(options.columns.size()) + 2, parent))
     , card(new Card(Tr::tr("批次暫存"),
@@ -82,8 +83,10 @@ BatchStagingBase::BatchStagingBase(
     , _success_hint(options.success_hint)
     , _clear(std::move(clear))
     , _status(std::move(status))
+    , _focus(std::move(focus))
 {
     Q_ASSERT(parent);
+    table->setObjectName(QStringLiteral("stagingTable"));
     table->setHorizontalHeaderLabels(table_headers(options.columns));
     configure_compact_table(table,
         {.max_visible_rows = options.max_visible_rows,
@@ -98,6 +101,8 @@ BatchStagingBase::BatchStagingBase(
     submit_button->setEnabled(false);
     update_button->hide();
     cancel_button->hide();
+    for (QPushButton *button : {save_button, update_button, cancel_button, submit_button})
+        button->setAutoDefault(true);
 
     connect(save_button, &QPushButton::clicked, this,
         [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { add_current(); }); });
@@ -109,6 +114,11 @@ BatchStagingBase::BatchStagingBase(
         [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { submit(); }); });
     connect(table, &QTableWidget::cellClicked, this,
         [this](int row, int) { guard(lcBatchStaging(), action_failed(), _status, [this, row] { row_clicked(row); }); });
+    connect(table, &QTableWidget::cellActivated, this,
+        [this](int row, int) { guard(lcBatchStaging(), action_failed(), _status, [this, row] { row_clicked(row); }); });
+    auto *remove_current = new QShortcut(QKeySequence::Delete, table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(remove_current, &QShortcut::activated, this,
+        [this] { guard(lcBatchStaging(), action_failed(), _status, [this] { remove(table->currentRow()); }); });
 }
 
 void BatchStagingBase::add_to_layout(QBoxLayout *layout)
@@ -228,6 +238,8 @@ void BatchStagingBase::submit()
         Q_EMIT data_bus().changed();  // every built screen reloads before the message
     if (!alive)
         return;
+    if (_focus)
+        _focus();
 
     const QString total_text = QString::number(total);
     if (!first_error) {
@@ -270,6 +282,7 @@ void BatchStagingBase::_redraw()
         set_table_row(table, position, values);
         QPushButton *remove_button = make_row_action_button({.tooltip = Tr::tr("刪除此筆"),
             .icon = themed_icon(QStringLiteral("mdi6.close"), QStringLiteral("muted"))});
+        remove_button->setFocusPolicy(Qt::NoFocus);  // Delete on the row does it from the keyboard
         connect(remove_button, &QPushButton::clicked, this, [this, position] {
             guard(lcBatchStaging(), action_failed(), _status, [this, position] { remove(position); });
         });

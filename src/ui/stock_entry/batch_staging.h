@@ -38,7 +38,9 @@ struct BatchStagingOptions {
 // cancel-edit and submit-all buttons. Entries are seen through their
 // positions; BatchStaging<Entry> below holds them. The widgets are public
 // for the screen to place: card with add_to_layout, the three edit buttons in
-// its footer.
+// its footer. For the keyboard the table is one Tab stop: the arrows move in
+// it, Enter loads the current row and Delete removes it; Enter also presses a
+// focused button.
 class BatchStagingBase : public QObject {
     Q_OBJECT
 
@@ -72,7 +74,8 @@ public:
 
 protected:
     // parent must not be null: every widget starts as its child until placed.
-    BatchStagingBase(QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status);
+    BatchStagingBase(QWidget *parent, const BatchStagingOptions &options, std::function<void()> clear, Status status,
+        std::function<void()> focus);
 
     virtual int entry_count() const = 0;
     // Collects the form (throws with the user-facing reason) into a new entry
@@ -98,6 +101,7 @@ private:
     QString _success_hint;
     std::function<void()> _clear;
     Status _status;
+    std::function<void()> _focus;
     std::optional<int> _editing;
     bool _submitting = false;
 };
@@ -112,6 +116,7 @@ template <typename Entry> struct BatchStagingHooks {
     std::function<QStringList(const Entry &)> cells {};  // the data columns' texts
     std::function<void(const Entry &)> fill {};  // loads the entry into the form
     std::function<void()> clear {};  // resets the form, focus to the SKU field
+    std::function<void()> focus {};  // after a submit: focus to the SKU field, its text selected
     BatchStagingBase::Status status {};  // forwards to set_status
     std::function<QString(const Entry &)> entry_label {};  // optional: names an entry in errors
 };
@@ -119,7 +124,7 @@ template <typename Entry> struct BatchStagingHooks {
 template <typename Entry> class BatchStaging final : public BatchStagingBase {
 public:
     BatchStaging(QWidget *parent, const BatchStagingOptions &options, BatchStagingHooks<Entry> hooks)
-        : BatchStagingBase(parent, options, hooks.clear, hooks.status)
+        : BatchStagingBase(parent, options, hooks.clear, hooks.status, hooks.focus)
         , _hooks(std::move(hooks))
     {
     }

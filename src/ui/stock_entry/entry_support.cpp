@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -16,10 +18,27 @@
 
 namespace tolvane {
 
-std::optional<QString> text_or_null(const QString &text)
+namespace {
+
+// The widgets Tab stops at under layout, in the order the layout holds them;
+// a widget that takes no focus itself stands for the ones in its own layout.
+void collect_tab_stops(const QLayout *layout, QList<QWidget *> &stops)
 {
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem *item = layout->itemAt(index);
+        if (QWidget *widget = item->widget()) {
+            const QWidget *taker = widget->focusProxy() ? widget->focusProxy() : widget;
+            if (taker->focusPolicy() & Qt::TabFocus)
+                stops << widget;
+            else if (widget->layout())
+                collect_tab_stops(widget->layout(), stops);
+        } else if (const QLayout *inner = item->layout()) {
+            collect_tab_stops(inner, stops);
+        }
+    }
 }
+
+}  // namespace
 
 void refill_operator_combo(QComboBox *combo, Repositories &repos)
 {
@@ -31,6 +50,27 @@ void refill_operator_combo(QComboBox *combo, Repositories &repos)
     combo->clear();
     combo->addItems(values);
     combo->setCurrentText(text);
+}
+
+void focus_for_scan(QLineEdit *sku)
+{
+    sku->setFocus();
+    sku->selectAll();
+    for (QWidget *above = sku->parentWidget(); above; above = above->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(above)) {
+            scroll->ensureWidgetVisible(sku);
+            break;
+        }
+    }
+}
+
+QLabel *entry_status_label()
+{
+    auto *status = new QLabel;
+    status->setObjectName(QStringLiteral("statusLabel"));
+    status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText);
+    return status;
 }
 
 QPushButton *clear_form_button(const QString &tooltip)
@@ -61,6 +101,11 @@ void lay_out_entry_page(QWidget *screen, const EntryPage &page)
     page.add_batch(column);
     if (page.stretch_below)
         column->addStretch(1);
+
+    QList<QWidget *> stops;
+    collect_tab_stops(column, stops);
+    for (qsizetype index = 1; index < stops.size(); ++index)
+        QWidget::setTabOrder(stops[index - 1], stops[index]);
 
     auto *root = new QVBoxLayout(screen);
     root->setContentsMargins(PAGE_MARGINS);

@@ -6,14 +6,16 @@
 #include "ui/kit/guard.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QLoggingCategory>
-#include <QStandardItemModel>
 #include <QStringList>
 
 #include <exception>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcItemPicker, "ui.item_picker")
 
@@ -42,14 +44,61 @@ bool is_enter(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+struct PickerRow {
+    QString text;
+    QString sku;
+};
+
+std::vector<PickerRow> rows_of(const QList<Item> &items)
+{
+    std::vector<PickerRow> rows;
+    rows.reserve(static_cast<size_t>(items.size()));
+    for (const Item &item : items)
+        rows.push_back({row_text(item), item.sku});
+    return rows;
+}
+
 }  // namespace
+
+// The completer's rows: texts built off the GUI thread, swapped in at once.
+class ItemPickerRows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (!index.isValid() || static_cast<size_t>(index.row()) >= _rows.size())
+            return {};
+        const PickerRow &row = _rows[static_cast<size_t>(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return row.text;
+        if (role == ITEM_PICKER_SKU_ROLE)
+            return row.sku;
+        return {};
+    }
+
+    void replace(std::vector<PickerRow> rows)
+    {
+        beginResetModel();
+        _rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    std::vector<PickerRow> _rows;
+};
 
 ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions options)
     : QObject(edit)
     , _repos(repos)
     , _edit(edit)
     , _options(options)
-    , _model(new QStandardItemModel(this))
+    , _model(new ItemPickerRows(this))
     , _completer(new QCompleter(this))
 {
     _completer->setModel(_model);
@@ -62,6 +111,9 @@ ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions o
     // chosen row's display text into the field after we wrote its SKU.
     _completer->setWidget(edit);
     _completer->popup()->installEventFilter(this);
+    // Rows of one line each: neither a restyle nor the list measures 50,000 texts.
+    if (auto *list = qobject_cast<QListView *>(_completer->popup()))
+        list->setUniformItemSizes(true);
 
     connect(edit, &QLineEdit::textEdited, this, &ItemPicker::_on_text_edited);
     connect(_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this, &ItemPicker::_on_activated);
@@ -90,25 +142,10 @@ void ItemPicker::reload_if_changed()
 
 void ItemPicker::reload()
 {
-    const quint64 generation = data_bus().generation();
-    reload(_repos.item.list_all(false));
-    _loaded_generation = generation;
-}
-
-void ItemPicker::reload(const QList<Item> &items)
-{
     _loaded_generation = data_bus().generation();
-    _model->clear();
-    QList<QStandardItem *> rows;
-    rows.reserve(items.size());
-    for (const Item &item : items) {
-        auto *row = new QStandardItem(row_text(item));
-        row->setData(item.sku, ITEM_PICKER_SKU_ROLE);
-        row->setEditable(false);
-        rows.append(row);
-    }
-    // One insertion, not one signal per item.
-    _model->invisibleRootItem()->appendRows(rows);
+    _load.start(
+        this, _repos, [](Repositories &reader) { return rows_of(reader.item.list_all(false)); },
+        [this](std::vector<PickerRow> rows) { _model->replace(std::move(rows)); });
 }
 
 std::optional<Item> ItemPicker::_finish(std::optional<Item> item)

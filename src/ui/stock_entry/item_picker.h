@@ -1,16 +1,17 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 
 #include <QObject>
 #include <optional>
 
 class QCompleter;
 class QLineEdit;
-class QStandardItemModel;
 
 namespace tolvane {
 
+class ItemPickerRows;
 class Repositories;
 
 // Item-data role of a completer row holding the bare SKU.
@@ -44,10 +45,9 @@ public:
     // blank field or an unknown SKU; emits item_resolved either way.
     std::optional<Item> resolve();
     // Rebuilds the completer rows from the active items (new items, changed
-    // names, retired ones).
+    // names, retired ones). The items are read and their rows built on a
+    // worker; the list keeps its rows until the new ones arrive.
     void reload();
-    // The same from items already read (active ones, by name).
-    void reload(const QList<Item> &items);
     // reload() only when data changed since the last reload: a screen shown
     // again over unchanged data keeps its rows instead of reading every item.
     void reload_if_changed();
@@ -69,8 +69,9 @@ private:
     Repositories &_repos;
     QLineEdit *_edit;
     ItemPickerOptions _options;
-    QStandardItemModel *_model;
+    ItemPickerRows *_model;
     QCompleter *_completer;
+    LatestLoad _load;
     quint64 _loaded_generation = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "ui/kit/theme.h"
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/entry_support.h"
+#include "ui/stock_entry/item_card.h"
 #include "ui/stock_entry/item_picker.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
@@ -47,37 +48,12 @@ constexpr int SERIAL_ID_ROLE = Qt::UserRole;
 const QString KIND_SALE = QStringLiteral("sale");
 const QString KIND_SCRAP = QStringLiteral("scrap");
 
-QString display_name(const Item &item)
-{
-    return item.is_active ? item.name : fill_named(Tr::tr("{name}（已停用）"), {{u"name", item.name}});
-}
-
-QString spec_text(const Item &item)
-{
-    return item.spec && !item.spec->isEmpty() ? *item.spec : PLACEHOLDER_DASH;
-}
-
-std::optional<qint64> combo_id(const QComboBox *combo)
-{
-    const QVariant data = combo->currentData();
-    return data.isValid() && !data.isNull() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
-}
-
-QString not_in_stock(const QString &code)
-{
-    return fill_named(Tr::tr("序號「{code}」已不在庫（已售出 / 報廢）"), {{u"code", code}});
-}
-
 }  // namespace
 
 OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     : QWidget(parent)
     , _repos(repos)
     , _today([] { return QDate::currentDate(); })
-    , _sku(new QLineEdit)
-    , _name(value_label())
-    , _spec(value_label())
-    , _stock(value_label())
     , _warehouse(warehouse_combo(repos))
     , _kind(pick_combo())
     , _quantity(new QSpinBox)
@@ -91,7 +67,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     , _serial_scan(new QLineEdit)
     , _serial_list(new QListWidget)
     , _serial_caption(new QLabel)
-    , _status(new QLabel)
+    , _status(entry_status_label())
 {
     _batch = new BatchStaging<OutboundEntry>(this,
         {.columns = {{Tr::tr("SKU")}, {Tr::tr("品名"), true}, {Tr::tr("類型")}, {Tr::tr("數量")}, {Tr::tr("倉庫")}},
@@ -99,7 +75,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_entry(); },
             .commit =
                 [this](const OutboundEntry &entry) {
-                    _commit_entry(_repos, entry, _today().toString(QStringLiteral("yyyy-MM-dd")));
+                    commit_outbound(_repos, entry, _today().toString(QStringLiteral("yyyy-MM-dd")));
                     // Stored already: a failing refill must not keep the entry
                     // staged, or a resubmit would sell it twice.
                     guard_log(lcOutboundView(), QStringLiteral("操作人員與客戶清單重新載入失敗"), [this] {
@@ -114,17 +90,23 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const OutboundEntry &entry) { _fill_form_from_entry(entry); },
             .clear = [this] { _reset_inputs(); },
+            .focus = [this] { _card->focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const OutboundEntry &entry) {
                     return entry.name.isEmpty() ? entry.sku : entry.name;
                 }});
 
-    _sku->setObjectName(QStringLiteral("skuEdit"));
-    _sku->setPlaceholderText(Tr::tr("掃描或輸入要出庫的料件 SKU / 品名，按 Enter"));
-    _name->setObjectName(QStringLiteral("nameValue"));
-    _spec->setObjectName(QStringLiteral("specValue"));
-    _stock->setObjectName(QStringLiteral("stockValue"));
+    _card = new ItemCard(repos,
+        {.sku_placeholder = Tr::tr("掃描或輸入要出庫的料件 SKU / 品名，按 Enter"),
+            .stock_label = Tr::tr("目前庫存"),
+            .stock_name = QStringLiteral("stockValue"),
+            .not_found = Tr::tr("查無此 SKU「{sku}」，無法出庫。"),
+            .status = _status,
+            .category = &lcOutboundView(),
+            .resolved = [this] {
+                _on_item_resolved();
+            }});
     _warehouse->setObjectName(QStringLiteral("warehouseCombo"));
     _kind->setObjectName(QStringLiteral("kindCombo"));
     _kind->addItem(Tr::tr("出貨 / 領用"), KIND_SALE);
@@ -149,18 +131,6 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     _serial_list->setFixedHeight(SERIAL_LIST_HEIGHT);
     _serial_caption->setObjectName(QStringLiteral("fieldCaption"));
     _serial_caption->setTextFormat(Qt::PlainText);
-    _status->setObjectName(QStringLiteral("statusLabel"));
-    _status->setWordWrap(true);
-    _status->setTextFormat(Qt::PlainText);
-
-    auto *item_card = new Card;
-    auto *item_form = new QFormLayout;
-    configure_form(item_form);
-    item_form->addRow(required_label(Tr::tr("SKU（條碼編號）")), _sku);
-    item_form->addRow(Tr::tr("品名"), _name);
-    item_form->addRow(Tr::tr("規格"), _spec);
-    item_form->addRow(Tr::tr("目前庫存"), _stock);
-    item_card->add_layout(item_form);
 
     auto *out_card = new Card;
     auto *out_form = new QFormLayout;
@@ -190,8 +160,8 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,
-        {.sections = {titled_section(Tr::tr("料件"), item_card), titled_section(Tr::tr("本次出庫"), out_card),
-             _serial_section},
+        {.sections
+            = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("本次出庫"), out_card), _serial_section},
             .edit_buttons = _batch->edit_buttons(),
             .add_batch = [this](QBoxLayout *column) { _batch->add_to_layout(column); },
             .broom = broom,
@@ -204,15 +174,11 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     _on_txn_type_changed();
     _sync_customer_info();
 
-    _picker = new ItemPicker(repos, _sku);
     const auto guarded = [this](const char *what, auto body) {
         return [this, what, body] {
             guard(lcOutboundView(), QString::fromUtf8(what), _status, body);
         };
     };
-    connect(_picker, &ItemPicker::item_resolved, this, [this](const std::optional<Item> &item) {
-        guard(lcOutboundView(), QStringLiteral("料件查詢失敗"), _status, [&] { _on_item_resolved(item); });
-    });
     connect(_warehouse, &QComboBox::currentIndexChanged, this,
         guarded("切換倉庫失敗", [this] { _on_warehouse_changed(); }));
     connect(_kind, &QComboBox::currentIndexChanged, this, guarded("切換類型失敗", [this] { _on_txn_type_changed(); }));
@@ -235,16 +201,10 @@ void OutboundView::refresh_data()
     _refresh->request();
 }
 
-void OutboundView::_on_submit()
+void OutboundView::stage_and_submit()
 {
     if (_batch->add_current())
         _batch->submit();
-}
-
-void OutboundView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    _sku->setFocus();
 }
 
 void OutboundView::_reload()
@@ -252,42 +212,31 @@ void OutboundView::_reload()
     _populate_work_orders();
     _populate_customer_combo();
     _populate_operator_combo();
-    const std::optional<qint64> before = combo_id(_warehouse);
+    const std::optional<qint64> before = selected_id(_warehouse);
     populate_warehouse_combo(_warehouse, _repos);
     // The refill emits nothing: a fallback to another warehouse must be shown.
-    if (combo_id(_warehouse) != before)
+    if (selected_id(_warehouse) != before)
         _on_warehouse_changed();
-    _picker->reload_if_changed();
+    _card->picker()->reload_if_changed();
 }
 
-void OutboundView::_on_item_resolved(const std::optional<Item> &item)
+void OutboundView::_on_item_resolved()
 {
-    _current_item = item;
+    const std::optional<Item> &item = _card->item();
     _set_track_serial(item);
     if (!item) {
         _available_qty = 0;
-        _name->setText(PLACEHOLDER_DASH);
-        _spec->setText(PLACEHOLDER_DASH);
-        _stock->setText(PLACEHOLDER_DASH);
-        const QString text = trimmed_text(_sku->text());
-        if (text.isEmpty())
-            set_status(_status, QString(), true);
-        else
-            set_status(_status, fill_named(Tr::tr("查無此 SKU「{sku}」，無法出庫。"), {{u"sku", text}}), false);
         return;
     }
-    _name->setText(display_name(*item));
-    _spec->setText(spec_text(*item));
     _read_stock();
     if (_is_sale())
         _price->setValue(_repos.txn.latest_suggested_sell_price(*item->id).value_or(0.0));
-    set_status(_status, QString(), true);
     _check_quantity();
 }
 
 void OutboundView::_on_warehouse_changed()
 {
-    if (!_current_item)
+    if (!_card->item())
         return;
     _read_stock();
     _check_quantity();
@@ -295,14 +244,14 @@ void OutboundView::_on_warehouse_changed()
 
 void OutboundView::_read_stock()
 {
-    const std::optional<qint64> warehouse = combo_id(_warehouse);
-    _available_qty = warehouse ? _repos.stock.quantity_at(*_current_item->id, *warehouse) : 0;
-    _stock->setText(QString::number(_available_qty) + QLatin1Char(' ') + _current_item->unit);
+    const std::optional<qint64> warehouse = selected_id(_warehouse);
+    _available_qty = warehouse ? _repos.stock.quantity_at(*_card->item()->id, *warehouse) : 0;
+    _card->show_stock(_available_qty);
 }
 
 void OutboundView::_check_quantity()
 {
-    if (!_current_item)
+    if (!_card->item())
         return;
     if (_quantity->value() > _available_qty) {
         set_status(_status,
@@ -411,16 +360,16 @@ void OutboundView::_on_scan_serial()
     const std::optional<ItemSerial> unit = _repos.serial.get_by_serial(code);
     if (!unit)
         set_status(_status, fill_named(Tr::tr("查無序號「{code}」"), {{u"code", code}}), false);
-    else if (!_current_item || unit->item_id != *_current_item->id)
+    else if (!_card->item() || unit->item_id != *_card->item()->id)
         set_status(_status, fill_named(Tr::tr("序號「{code}」屬其他料件，無法在此出庫"), {{u"code", code}}), false);
     else
-        set_status(_status, not_in_stock(code), false);
+        set_status(_status, unit_not_in_stock_message(code), false);
     done();
 }
 
 void OutboundView::_populate_work_orders()
 {
-    const std::optional<qint64> previous = combo_id(_work_order);
+    const std::optional<qint64> previous = selected_id(_work_order);
     QHash<qint64, QString> customers;
     for (const Partner &partner : _repos.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true))
         customers.insert(*partner.id, partner.name);
@@ -470,9 +419,9 @@ OutboundEntry OutboundView::_collect_entry()
 {
     // The re-resolution would put the suggested price over a typed one.
     const double price = _price->value();
-    _picker->resolve();
+    const std::optional<Item> item = _card->picker()->resolve();
     _price->setValue(price);
-    if (!_current_item)
+    if (!item)
         throw ValidationError(Tr::tr("請先掃描或輸入有效的 SKU"));
     QList<qint64> serial_ids;
     if (_track_serial) {
@@ -491,13 +440,13 @@ OutboundEntry OutboundView::_collect_entry()
     const qint64 warehouse_id = selected_warehouse_id(_warehouse);
     const bool sale = _is_sale();
     OutboundEntry entry;
-    entry.item_id = *_current_item->id;
-    entry.sku = _current_item->sku;
-    entry.name = _current_item->name;
+    entry.item_id = *item->id;
+    entry.sku = item->sku;
+    entry.name = item->name;
     entry.is_sale = sale;
     entry.quantity = _quantity->value();
     entry.sell_price = sale ? _price->value() : 0.0;
-    entry.work_order_id = sale ? combo_id(_work_order) : std::nullopt;
+    entry.work_order_id = sale ? selected_id(_work_order) : std::nullopt;
     entry.customer_name = sale ? trimmed_text(_customer->currentText()) : QString();
     entry.reference_no = trimmed_text(_reference->text());
     entry.operator_ = trimmed_text(_operator->currentText());
@@ -508,57 +457,10 @@ OutboundEntry OutboundView::_collect_entry()
     return entry;
 }
 
-void OutboundView::_commit_entry(Repositories &repos, const OutboundEntry &entry, const QString &sold_at)
-{
-    UnitOfWork unit = repos.unit_of_work();
-    // Against this moment: earlier entries of the same submit count.
-    const qint64 current = repos.stock.quantity_at(entry.item_id, entry.warehouse_id);
-    if (entry.quantity > current) {
-        throw ValidationError(fill_named(
-            Tr::tr("「{warehouse}」庫存不足：目前庫存 {current}，無法出 {quantity}；請先盤點調整,或改由其他倉出庫。"),
-            {{u"warehouse", entry.warehouse_name}, {u"current", QString::number(current)},
-                {u"quantity", QString::number(entry.quantity)}}));
-    }
-    for (qint64 serial_id : entry.serial_ids) {
-        const std::optional<ItemSerial> picked = repos.serial.get(serial_id);
-        if (!picked)
-            throw ValidationError(not_in_stock(QStringLiteral("#") + QString::number(serial_id)));
-        if (picked->status != QLatin1String(STATUS_IN_STOCK))
-            throw ValidationError(not_in_stock(picked->serial_no));
-    }
-
-    if (!entry.is_sale) {
-        MovementDetails details;
-        details.reason = text_or_null(entry.note);
-        details.operator_ = text_or_null(entry.operator_);
-        details.warehouse_id = entry.warehouse_id;
-        repos.txn.record_scrap(entry.item_id, entry.quantity, details);
-        for (qint64 serial_id : entry.serial_ids)
-            repos.serial.mark_scrapped(serial_id);
-    } else {
-        std::optional<qint64> customer_id;
-        if (!entry.customer_name.isEmpty())
-            customer_id = repos.partner.get_or_create(entry.customer_name, false, true).id;
-        SaleDetails details;
-        details.unit_sell_price = entry.sell_price == 0.0 ? std::nullopt : std::optional<double>(entry.sell_price);
-        details.reference_no = text_or_null(entry.reference_no);
-        details.work_order_id = entry.work_order_id;
-        details.customer_id = customer_id;
-        details.reason = text_or_null(entry.note);
-        details.operator_ = text_or_null(entry.operator_);
-        details.warehouse_id = entry.warehouse_id;
-        const qint64 txn_id = *repos.txn.record_sale(entry.item_id, entry.quantity, details).id;
-        for (qint64 serial_id : entry.serial_ids)
-            repos.serial.mark_sold(serial_id, txn_id, customer_id, sold_at);
-    }
-    repos.field_option.remember(FIELD_OPERATOR, entry.operator_);
-    unit.commit();
-}
-
 void OutboundView::_fill_form_from_entry(const OutboundEntry &entry)
 {
-    _sku->setText(entry.sku);
-    _picker->resolve();
+    _card->sku()->setText(entry.sku);
+    _card->picker()->resolve();
     _kind->setCurrentIndex(_kind->findData(entry.is_sale ? KIND_SALE : KIND_SCRAP));
     _quantity->setValue(entry.quantity);
     if (const int index = _warehouse->findData(entry.warehouse_id); index >= 0)
@@ -587,12 +489,8 @@ void OutboundView::_fill_form_from_entry(const OutboundEntry &entry)
 
 void OutboundView::_reset_inputs()
 {
-    _sku->clear();
-    _current_item.reset();
+    _card->reset();
     _available_qty = 0;
-    _name->setText(PLACEHOLDER_DASH);
-    _spec->setText(PLACEHOLDER_DASH);
-    _stock->setText(PLACEHOLDER_DASH);
     _set_track_serial(std::nullopt);
     _kind->setCurrentIndex(0);
     _on_txn_type_changed();
@@ -603,7 +501,7 @@ void OutboundView::_reset_inputs()
     _reference->clear();
     _operator->setCurrentText(_repos.field_option.most_recent(FIELD_OPERATOR).value_or(QString()));
     _note->clear();
-    _sku->setFocus();
+    _card->focus_sku();
 }
 
 }  // namespace tolvane

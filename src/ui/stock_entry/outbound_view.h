@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/entries/outbound_entry.h"
 #include "models/records.h"
 #include "ui/shell/screen.h"
 
@@ -20,30 +21,10 @@ class QSpinBox;
 
 namespace tolvane {
 
-class ItemPicker;
+class ItemCard;
 class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
-
-// One staged stock-out: a sale (or parts issued to a repair) or a scrap.
-struct OutboundEntry {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    bool is_sale = true;
-    int quantity = 0;
-    double sell_price = 0.0;  // 0 for scrap
-    std::optional<qint64> work_order_id {};  // sale only
-    QString customer_name {};  // trimmed; sale only
-    QString reference_no {};
-    QString operator_ {};
-    QString note {};
-    qint64 warehouse_id = 0;
-    QString warehouse_name {};
-    QList<qint64> serial_ids {};  // the picked units of a serial-tracked item
-
-    bool operator==(const OutboundEntry &) const = default;
-};
 
 // Lowers stock: sells or scraps a quantity of one item from one warehouse,
 // picking the units of a serial-tracked item. Stock is hinted at while
@@ -58,22 +39,15 @@ public:
 
     void refresh_data() override;
     // Stages the form and, when that worked, submits the whole list.
-    void _on_submit();
+    void stage_and_submit();
     // The sale date of sold units; the system date unless replaced.
     void set_clock(Clock clock) { _today = std::move(clock); }
 
     BatchStaging<OutboundEntry> &staging() const { return *_batch; }
 
-    // Writes one entry in one unit of work, both re-checks before the first
-    // write; throws with the user-facing reason. sold_at is "yyyy-MM-dd".
-    static void _commit_entry(Repositories &repos, const OutboundEntry &entry, const QString &sold_at);
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void _reload();
-    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_item_resolved();
     void _on_warehouse_changed();
     void _read_stock();
     void _check_quantity();
@@ -95,15 +69,10 @@ private:
 
     Repositories &_repos;
     Clock _today;
-    std::optional<Item> _current_item;
     qint64 _available_qty = 0;
     bool _track_serial = false;
     std::optional<qint64> _serial_source_id;
-    QLineEdit *_sku;
-    ItemPicker *_picker;
-    QLabel *_name;
-    QLabel *_spec;
-    QLabel *_stock;
+    ItemCard *_card = nullptr;
     QComboBox *_warehouse;
     QComboBox *_kind;
     QSpinBox *_quantity;

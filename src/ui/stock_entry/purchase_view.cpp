@@ -1,5 +1,6 @@
 #include "ui/stock_entry/purchase_view.h"
 
+#include "db/entries/purchase_serials.h"
 #include "db/repository/repositories.h"
 #include "models/errors.h"
 #include "services/money.h"
@@ -15,8 +16,6 @@
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/entry_support.h"
 #include "ui/stock_entry/item_picker.h"
-#include "ui/stock_entry/purchase/commit.h"
-#include "ui/stock_entry/purchase/serials.h"
 #include "ui/stock_entry/purchase/sku_numbering.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
@@ -99,7 +98,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_form_as_entry(); },
             // The lists and completers reload once after the submit (its data
             // change), never here: the entry is stored once this returns.
-            .commit = [this](const PurchaseEntry &entry) { _commit_entry(_repos, entry); },
+            .commit = [this](const PurchaseEntry &entry) { commit_purchase(_repos, entry); },
             .cells =
                 [](const PurchaseEntry &entry) {
                     return QStringList {entry.sku, entry.name, QString::number(entry.quantity),
@@ -108,16 +107,14 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const PurchaseEntry &entry) { _fill_form_from_entry(entry); },
             .clear = [this] { _clear_form_for_next_batch_entry(); },
+            .focus = [this] { _focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const PurchaseEntry &entry) {
                     return entry.name.isEmpty() ? entry.sku : entry.name;
                 }});
 
-    _status = new QLabel;
-    _status->setObjectName(QStringLiteral("statusLabel"));
-    _status->setWordWrap(true);
-    _status->setTextFormat(Qt::PlainText);
+    _status = entry_status_label();
 
     Card *item_card = build_item_group(*this);
     Card *purchase_card = build_purchase_group(*this);
@@ -156,7 +153,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
     connect(broom, &QPushButton::clicked, this, [this] { _guard([this] { _clear_form(); }); });
 
     _populate_combos();
-    _refresh_name_completer(_repos.item.list_all(false));
+    _reload_name_completer();
     _apply_remembered_defaults();
     _fill_auto_sku();
     _check_sku();
@@ -169,25 +166,23 @@ void PurchaseView::refresh_data()
     _refresh->request();
 }
 
-void PurchaseView::_on_submit()
+void PurchaseView::stage_and_submit()
 {
     if (_batch->add_current())
         _batch->submit();
-}
-
-void PurchaseView::_commit_entry(Repositories &repos, const PurchaseEntry &entry)
-{
-    // A restock is staged without a name: should its SKU have changed since,
-    // an item without a name must not be created from it.
-    if (entry.name.isEmpty() && !repos.item.get_by_sku(entry.sku))
-        throw ValidationError(fill_named(Tr::tr("找不到 SKU「{sku}」的料件，請重新掃描"), {{u"sku", entry.sku}}));
-    commit_entry(repos, entry);
 }
 
 void PurchaseView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     _guard([this] { populate_warehouse_combo(_warehouse, _repos); });
+    _focus_sku();
+}
+
+void PurchaseView::_focus_sku()
+{
+    // Selected, so a scan replaces the proposed SKU instead of adding to it.
+    focus_for_scan(_sku);
 }
 
 void PurchaseView::_guard(const std::function<void()> &body)
@@ -199,10 +194,8 @@ void PurchaseView::_reload()
 {
     _populate_combos();
     populate_warehouse_combo(_warehouse, _repos);
-    // One read of the items for both completers.
-    const QList<Item> items = _repos.item.list_all(false);
-    _refresh_name_completer(items);
-    _picker->reload(items);
+    _reload_name_completer();
+    _picker->reload();
     // A staged row being edited keeps what it shows, or "update" would store
     // the fresh proposal and the remembered defaults in it.
     if (_batch->editing_index())
@@ -234,6 +227,13 @@ void PurchaseView::_populate_combos()
     refill_values(_unit, _repos.field_option.list_values(FIELD_UNIT));
     refill_values(_location, _repos.field_option.list_values(FIELD_LOCATION));
     refill_values(_operator, _repos.field_option.list_values(FIELD_OPERATOR));
+}
+
+void PurchaseView::_reload_name_completer()
+{
+    _name_load.start(
+        this, _repos, [](Repositories &reader) { return reader.item.list_all(false); },
+        [this](const QList<Item> &items) { _refresh_name_completer(items); });
 }
 
 void PurchaseView::_refresh_name_completer(const QList<Item> &items)
@@ -526,20 +526,7 @@ void PurchaseView::_fill_form_from_entry(const PurchaseEntry &entry)
 void PurchaseView::_clear_form_for_next_batch_entry()
 {
     _fill_auto_sku();
-    _name->clear();
-    _spec->clear();
-    {
-        const QSignalBlocker blocker(_category);
-        _category->setCurrentText(QString());
-    }
-    _unit->setCurrentText(_repos.field_option.most_recent(FIELD_UNIT).value_or(QString()));
-    _location->setCurrentText(_repos.field_option.most_recent(FIELD_LOCATION).value_or(QString()));
-    _reorder->setValue(0);
-    _warranty->setValue(0);
-    {
-        const QSignalBlocker blocker(_serial_box);
-        _serial_box->setChecked(false);
-    }
+    _clear_item_editors();
     _quantity->setValue(1);
     _cost->setValue(0);
     _sell_price->setValue(0);
@@ -549,7 +536,7 @@ void PurchaseView::_clear_form_for_next_batch_entry()
     _restock_mode = false;
     _set_locked(false);
     _check_sku();
-    _sku->setFocus();
+    _focus_sku();
 }
 
 void PurchaseView::_clear_form()
@@ -571,7 +558,7 @@ void PurchaseView::_clear_form()
     _restock_mode = false;
     _set_locked(false);
     _check_sku();
-    _sku->setFocus();
+    _focus_sku();
 }
 
 void PurchaseView::_on_phone_upload()
@@ -610,8 +597,7 @@ void PurchaseView::_on_pick_from_inbox()
 
 std::optional<qint64> PurchaseView::_supplier_id() const
 {
-    const QVariant data = _supplier->currentData();
-    return data.isValid() && !data.isNull() ? std::optional<qint64>(data.toLongLong()) : std::nullopt;
+    return selected_id(_supplier);
 }
 
 void PurchaseView::_select_supplier(std::optional<qint64> supplier_id)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "db/entries/purchase_entry.h"
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
-#include "ui/stock_entry/purchase/entry.h"
 #include "ui/stock_entry/purchase/form_builders.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ public:
 
     void refresh_data() override;
     // Stages the form and, only when that added an entry, submits the list.
-    void _on_submit();
+    void stage_and_submit();
 
     // The two phone photo sources: the pairing dialog (calls on_photo per
     // stored photo and returns how many arrived) and the inbox picker (the
@@ -55,9 +56,6 @@ public:
     BatchStaging<PurchaseEntry> &staging() const { return *_batch; }
     bool restock_mode() const { return _restock_mode; }
 
-    // Writes one staged entry; throws with the user-facing reason.
-    static void _commit_entry(Repositories &repos, const PurchaseEntry &entry);
-
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -70,8 +68,11 @@ private:
 
     // Runs a handler; a failure goes to the status line.
     void _guard(const std::function<void()> &body);
+    void _focus_sku();
     void _reload();
     void _populate_combos();
+    // Reads the active items on a worker, then refreshes the name completer.
+    void _reload_name_completer();
     void _refresh_name_completer(const QList<Item> &items);
     void _apply_remembered_defaults();
     void _fill_auto_sku();
@@ -107,6 +108,7 @@ private:
     bool _track_serial = false;
     BatchStaging<PurchaseEntry> *_batch = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _name_load;
     PhotoSources _photo_sources;
 
     // Item card.

@@ -10,6 +10,7 @@
 #include "ui/kit/theme.h"
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/entry_support.h"
+#include "ui/stock_entry/item_card.h"
 #include "ui/stock_entry/item_picker.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
@@ -28,8 +29,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <limits>
-
 Q_LOGGING_CATEGORY(lcStocktakeView, "ui.views.stocktake")
 
 namespace tolvane {
@@ -40,31 +39,17 @@ struct Tr {
     Q_DECLARE_TR_FUNCTIONS(StocktakeView)
 };
 
-QString display_name(const Item &item)
-{
-    return item.is_active ? item.name : fill_named(Tr::tr("{name}（已停用）"), {{u"name", item.name}});
-}
-
-QString spec_text(const Item &item)
-{
-    return item.spec && !item.spec->isEmpty() ? *item.spec : PLACEHOLDER_DASH;
-}
-
 }  // namespace
 
 StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
     : QWidget(parent)
     , _repos(repos)
-    , _sku(new QLineEdit)
-    , _name(value_label())
-    , _spec(value_label())
-    , _book(value_label())
     , _warehouse(warehouse_combo(repos))
     , _counted(new QSpinBox)
     , _delta(new QLabel(PLACEHOLDER_DASH))
     , _operator(option_combo())
     , _note(new QLineEdit)
-    , _status(new QLabel)
+    , _status(entry_status_label())
 {
     _staging = new BatchStaging<StocktakeEntry>(this,
         {.columns = {{Tr::tr("SKU")}, {Tr::tr("品名"), true}, {Tr::tr("實際數量")}, {Tr::tr("倉庫")}},
@@ -72,7 +57,7 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
         {.collect = [this] { return _collect_entry(); },
             .commit =
                 [this](const StocktakeEntry &entry) {
-                    _commit_entry(_repos, entry);
+                    commit_stocktake(_repos, entry);
                     // Stored already: a failing refill must not keep the entry staged.
                     guard_log(
                         lcStocktakeView(), QStringLiteral("操作人員清單重新載入失敗"), [this] { _refill_operators(); });
@@ -83,17 +68,23 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
                 },
             .fill = [this](const StocktakeEntry &entry) { _fill_entry(entry); },
             .clear = [this] { _reset_inputs(); },
+            .focus = [this] { _card->focus_sku(); },
             .status = [this](const QString &message, bool ok) { set_status(_status, message, ok); },
             .entry_label =
                 [](const StocktakeEntry &entry) {
                     return entry.name.isEmpty() ? entry.sku : entry.name;
                 }});
 
-    _sku->setObjectName(QStringLiteral("skuEdit"));
-    _sku->setPlaceholderText(Tr::tr("掃描或輸入要盤點的料件 SKU / 品名，按 Enter"));
-    _name->setObjectName(QStringLiteral("nameValue"));
-    _spec->setObjectName(QStringLiteral("specValue"));
-    _book->setObjectName(QStringLiteral("bookStockValue"));
+    _card = new ItemCard(repos,
+        {.sku_placeholder = Tr::tr("掃描或輸入要盤點的料件 SKU / 品名，按 Enter"),
+            .stock_label = Tr::tr("系統庫存"),
+            .stock_name = QStringLiteral("bookStockValue"),
+            .not_found = Tr::tr("查無此 SKU「{sku}」，無法盤點。"),
+            .status = _status,
+            .category = &lcStocktakeView(),
+            .resolved = [this] {
+                _on_item_resolved();
+            }});
     _warehouse->setObjectName(QStringLiteral("warehouseCombo"));
     _counted->setObjectName(QStringLiteral("countedSpin"));
     _counted->setRange(0, MAX_QTY);
@@ -103,18 +94,6 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
     _operator->setObjectName(QStringLiteral("operatorCombo"));
     _note->setObjectName(QStringLiteral("noteEdit"));
     _note->setPlaceholderText(Tr::tr("盤點原因 / 備註，可留空"));
-    _status->setObjectName(QStringLiteral("statusLabel"));
-    _status->setWordWrap(true);
-    _status->setTextFormat(Qt::PlainText);
-
-    auto *item_card = new Card;
-    auto *item_form = new QFormLayout;
-    configure_form(item_form);
-    item_form->addRow(required_label(Tr::tr("SKU（條碼編號）")), _sku);
-    item_form->addRow(Tr::tr("品名"), _name);
-    item_form->addRow(Tr::tr("規格"), _spec);
-    item_form->addRow(Tr::tr("系統庫存"), _book);
-    item_card->add_layout(item_form);
 
     auto *count_card = new Card;
     auto *count_form = new QFormLayout;
@@ -128,16 +107,12 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,
-        {.sections = {titled_section(Tr::tr("料件"), item_card), titled_section(Tr::tr("盤點"), count_card)},
+        {.sections = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("盤點"), count_card)},
             .edit_buttons = _staging->edit_buttons(),
             .add_batch = [this](QBoxLayout *column) { _staging->add_to_layout(column); },
             .broom = broom,
             .status = _status});
 
-    _picker = new ItemPicker(repos, _sku);
-    connect(_picker, &ItemPicker::item_resolved, this, [this](const std::optional<Item> &item) {
-        guard(lcStocktakeView(), QStringLiteral("料件查詢失敗"), _status, [&] { _on_item_resolved(item); });
-    });
     connect(_warehouse, &QComboBox::currentIndexChanged, this, [this] {
         guard(lcStocktakeView(), QStringLiteral("切換倉庫失敗"), _status, [this] { _on_warehouse_changed(); });
     });
@@ -162,20 +137,14 @@ void StocktakeView::refresh_data()
 
 void StocktakeView::locate(const QString &text)
 {
-    _sku->setText(text);
-    guard(lcStocktakeView(), QStringLiteral("料件查詢失敗"), _status, [this] { _picker->resolve(); });
+    _card->sku()->setText(text);
+    guard(lcStocktakeView(), QStringLiteral("料件查詢失敗"), _status, [this] { _card->picker()->resolve(); });
 }
 
-void StocktakeView::_on_submit()
+void StocktakeView::stage_and_submit()
 {
     if (_staging->add_current())
         _staging->submit();
-}
-
-void StocktakeView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    _sku->setFocus();
 }
 
 void StocktakeView::_reload()
@@ -186,35 +155,23 @@ void StocktakeView::_reload()
     // The refill emits nothing: a fallback to another warehouse must be shown.
     if (_warehouse->currentData() != before)
         _on_warehouse_changed();
-    _picker->reload_if_changed();
+    _card->picker()->reload_if_changed();
 }
 
-void StocktakeView::_on_item_resolved(const std::optional<Item> &item)
+void StocktakeView::_on_item_resolved()
 {
-    _current_item = item;
-    if (!item) {
+    if (!_card->item()) {
         _system_qty = 0;
-        _name->setText(PLACEHOLDER_DASH);
-        _spec->setText(PLACEHOLDER_DASH);
-        _book->setText(PLACEHOLDER_DASH);
         _counted->setValue(0);
-        const QString text = trimmed_text(_sku->text());
-        if (text.isEmpty())
-            set_status(_status, QString(), true);
-        else
-            set_status(_status, fill_named(Tr::tr("查無此 SKU「{sku}」，無法盤點。"), {{u"sku", text}}), false);
     } else {
-        _name->setText(display_name(*item));
-        _spec->setText(spec_text(*item));
         _read_book_stock();
-        set_status(_status, QString(), true);
     }
     _update_delta();
 }
 
 void StocktakeView::_on_warehouse_changed()
 {
-    if (_current_item)
+    if (_card->item())
         _read_book_stock();
     _update_delta();
 }
@@ -222,8 +179,8 @@ void StocktakeView::_on_warehouse_changed()
 void StocktakeView::_read_book_stock()
 {
     const QVariant warehouse = _warehouse->currentData();
-    _system_qty = warehouse.isValid() ? _repos.stock.quantity_at(*_current_item->id, warehouse.toLongLong()) : 0;
-    _book->setText(QString::number(_system_qty) + QLatin1Char(' ') + _current_item->unit);
+    _system_qty = warehouse.isValid() ? _repos.stock.quantity_at(*_card->item()->id, warehouse.toLongLong()) : 0;
+    _card->show_stock(_system_qty);
     const QSignalBlocker blocker(_counted);
     _counted->setValue(int(std::clamp<qint64>(_system_qty, 0, MAX_QTY)));
 }
@@ -231,7 +188,7 @@ void StocktakeView::_read_book_stock()
 void StocktakeView::_update_delta()
 {
     QString role;
-    if (!_current_item) {
+    if (!_card->item()) {
         _delta->setText(PLACEHOLDER_DASH);
     } else {
         const qint64 delta = qint64(_counted->value()) - _system_qty;
@@ -252,36 +209,18 @@ void StocktakeView::_update_delta()
 
 StocktakeEntry StocktakeView::_collect_entry() const
 {
-    if (!_current_item)
+    const std::optional<Item> &item = _card->item();
+    if (!item)
         throw ValidationError(Tr::tr("請先掃描或輸入有效的 SKU"));
     const qint64 warehouse_id = selected_warehouse_id(_warehouse);
-    return StocktakeEntry {*_current_item->id, _current_item->sku, _current_item->name, _counted->value(), warehouse_id,
-        _warehouse->currentText(), trimmed_text(_operator->currentText()), trimmed_text(_note->text())};
-}
-
-void StocktakeView::_commit_entry(Repositories &repos, const StocktakeEntry &entry)
-{
-    UnitOfWork unit = repos.unit_of_work();
-    // Against the books of this moment: earlier entries of the same submit count.
-    const qint64 book = repos.stock.quantity_at(entry.item_id, entry.warehouse_id);
-    const qint64 delta = qint64(entry.counted) - book;
-    if (delta == 0)
-        return;  // nothing to record, yet the count is done
-    if (delta < std::numeric_limits<int>::min() || delta > std::numeric_limits<int>::max())
-        throw ValidationError(Tr::tr("盤點差額超出可記錄的範圍"));
-    MovementDetails details;
-    details.reason = text_or_null(entry.note);
-    details.operator_ = text_or_null(entry.operator_);
-    details.warehouse_id = entry.warehouse_id;
-    repos.txn.record_adjustment(entry.item_id, int(delta), details);
-    repos.field_option.remember(FIELD_OPERATOR, entry.operator_);
-    unit.commit();
+    return StocktakeEntry {*item->id, item->sku, item->name, _counted->value(), warehouse_id, _warehouse->currentText(),
+        trimmed_text(_operator->currentText()), trimmed_text(_note->text())};
 }
 
 void StocktakeView::_fill_entry(const StocktakeEntry &entry)
 {
-    _sku->setText(entry.sku);
-    _picker->resolve();
+    _card->sku()->setText(entry.sku);
+    _card->picker()->resolve();
     const int index = _warehouse->findData(entry.warehouse_id);
     if (index >= 0)
         _warehouse->setCurrentIndex(index);
@@ -292,12 +231,8 @@ void StocktakeView::_fill_entry(const StocktakeEntry &entry)
 
 void StocktakeView::_reset_inputs()
 {
-    _sku->clear();
-    _current_item.reset();
+    _card->reset();
     _system_qty = 0;
-    _name->setText(PLACEHOLDER_DASH);
-    _spec->setText(PLACEHOLDER_DASH);
-    _book->setText(PLACEHOLDER_DASH);
     {
         const QSignalBlocker blocker(_counted);
         _counted->setValue(0);
@@ -305,7 +240,7 @@ void StocktakeView::_reset_inputs()
     _update_delta();
     _operator->setCurrentText(_repos.field_option.most_recent(FIELD_OPERATOR).value_or(QString()));
     _note->clear();
-    _sku->setFocus();
+    _card->focus_sku();
 }
 
 void StocktakeView::_refill_operators()

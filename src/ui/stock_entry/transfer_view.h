@@ -1,11 +1,9 @@
 #pragma once
 
-#include "models/records.h"
+#include "db/entries/transfer_entry.h"
 #include "ui/shell/screen.h"
 
-#include <QString>
 #include <QWidget>
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -14,26 +12,10 @@ class QSpinBox;
 
 namespace tolvane {
 
-class ItemPicker;
+class ItemCard;
 class LazyRefresh;
 class Repositories;
 template <typename Entry> class BatchStaging;
-
-// One staged move of stock between two warehouses.
-struct TransferEntry {
-    qint64 item_id = 0;
-    QString sku {};
-    QString name {};
-    int quantity = 0;
-    qint64 from_id = 0;
-    QString from_name {};
-    qint64 to_id = 0;
-    QString to_name {};
-    QString operator_ {};  // trimmed
-    QString note {};  // trimmed
-
-    bool operator==(const TransferEntry &) const = default;
-};
 
 // Moves a quantity of one item from a source to a destination warehouse. The
 // form only hints at equal warehouses or short stock; the ledger's transfer
@@ -46,20 +28,14 @@ public:
 
     void refresh_data() override;
     // Stages the form and, when that worked, submits the whole list.
-    void _on_submit();
+    void stage_and_submit();
 
     BatchStaging<TransferEntry> &staging() const { return *_staging; }
-
-    // Writes one staged transfer; throws with the user-facing reason.
-    static void _commit_entry(Repositories &repos, const TransferEntry &entry);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void _reload();
     void _prefer_distinct_to();
-    void _on_item_resolved(const std::optional<Item> &item);
+    void _on_item_resolved();
     void _on_source_changed();
     void _read_source_stock();
     void _check_inputs();
@@ -69,13 +45,8 @@ private:
     void _refill_operators();
 
     Repositories &_repos;
-    std::optional<Item> _current_item;
     qint64 _available_qty = 0;
-    QLineEdit *_sku;
-    ItemPicker *_picker;
-    QLabel *_name;
-    QLabel *_spec;
-    QLabel *_stock;
+    ItemCard *_card = nullptr;
     QComboBox *_from;
     QComboBox *_to;
     QSpinBox *_quantity;

@@ -99,8 +99,9 @@ QString file_name_safe(const QString &name)
 }
 
 TransactionTableModel::TransactionTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : ListModel(column_keys(), column_labels(), parent)
 {
+    set_value_columns({QUANTITY, UNIT_PRICE});
 }
 
 QStringList TransactionTableModel::column_keys()
@@ -150,16 +151,15 @@ void TransactionTableModel::set_rows(QList<InventoryTransaction> rows, QHash<qin
             photo ? PHOTO_MARK : QString()});
         prices.push_back(price.value_or(0.0));
     }
-    beginResetModel();
-    _rows = std::move(rows);
-    _items = std::move(items);
-    _customers = std::move(customers);
-    _supplier_names = std::move(supplier_names);
-    _order_numbers = std::move(order_numbers);
-    _with_photos = std::move(with_photos);
-    _texts = std::move(texts);
-    _prices = std::move(prices);
-    endResetModel();
+    reset_rows(std::move(texts), [&] {
+        _rows = std::move(rows);
+        _items = std::move(items);
+        _customers = std::move(customers);
+        _supplier_names = std::move(supplier_names);
+        _order_numbers = std::move(order_numbers);
+        _with_photos = std::move(with_photos);
+        _prices = std::move(prices);
+    });
 }
 
 std::optional<InventoryTransaction> TransactionTableModel::transaction_at(int row) const
@@ -169,62 +169,28 @@ std::optional<InventoryTransaction> TransactionTableModel::transaction_at(int ro
     return _rows.at(row);
 }
 
-int TransactionTableModel::rowCount(const QModelIndex &parent) const
+QVariant TransactionTableModel::sort_value(int row, int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+    if (column == QUANTITY)
+        return _rows.at(row).quantity;
+    return _prices[static_cast<size_t>(row)];
 }
 
-int TransactionTableModel::columnCount(const QModelIndex &parent) const
+QVariant TransactionTableModel::cell_data(int row, int column, int role) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
-}
-
-QVariant TransactionTableModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
-        return {};
-    if (role == Qt::DisplayRole)
-        return column_labels().at(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == PILL_TONE_ROLE && column == TYPE)
+        return txn_type_tone(_rows.at(row).txn_type);
     return {};
 }
 
-QVariant TransactionTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= COLUMN_COUNT)
-        return {};
-    const size_t row = static_cast<size_t>(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return _texts[row].at(index.column());
-    case Qt::EditRole:
-        if (index.column() == QUANTITY)
-            return _rows.at(index.row()).quantity;
-        if (index.column() == UNIT_PRICE)
-            return _prices[row];
-        return _texts[row].at(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case PILL_TONE_ROLE:
-        if (index.column() == TYPE)
-            return txn_type_tone(_rows.at(index.row()).txn_type);
-        return {};
-    default:
-        return {};
-    }
-}
-
 TransactionFilterProxy::TransactionFilterProxy(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ListProxy(parent)
 {
-    setSortRole(Qt::EditRole);
 }
 
 void TransactionFilterProxy::set_text(const QString &text)
 {
-    _text = text.trimmed().toLower();
-    invalidateFilter();
+    setFilterFixedString(text.trimmed());
 }
 
 void TransactionFilterProxy::set_txn_type(const QString &type)
@@ -233,23 +199,15 @@ void TransactionFilterProxy::set_txn_type(const QString &type)
     invalidateFilter();
 }
 
-bool TransactionFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+bool TransactionFilterProxy::accepts_row(int source_row) const
 {
+    if (_type.isEmpty())
+        return true;
     const auto *ledger = qobject_cast<const TransactionTableModel *>(sourceModel());
     if (!ledger)
         return true;
-    if (!_type.isEmpty()) {
-        const std::optional<InventoryTransaction> row = ledger->transaction_at(source_row);
-        if (!row || to_text(row->txn_type) != _type)
-            return false;
-    }
-    if (_text.isEmpty())
-        return true;
-    for (int column = 0; column < TransactionTableModel::COLUMN_COUNT; ++column) {
-        if (ledger->index(source_row, column, source_parent).data().toString().toLower().contains(_text))
-            return true;
-    }
-    return false;
+    const std::optional<InventoryTransaction> row = ledger->transaction_at(source_row);
+    return row && to_text(row->txn_type) == _type;
 }
 
 HistoryView::HistoryView(Repositories &repositories, Today today, QWidget *parent)

@@ -2,13 +2,12 @@
 
 #include "models/records.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/list_model.h"
 
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -42,7 +41,7 @@ QString plain_decimal(double value);
 QString file_name_safe(const QString &name);
 
 // The ledger rows with the names they point at; texts computed once per load.
-class TransactionTableModel : public QAbstractTableModel {
+class TransactionTableModel : public ListModel {
     Q_OBJECT
 
 public:
@@ -65,11 +64,6 @@ public:
 
     explicit TransactionTableModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
     // customers and suppliers hold only partners with that role.
     void set_rows(QList<InventoryTransaction> rows, QHash<qint64, Item> items, QHash<qint64, Partner> customers,
         QHash<qint64, QString> supplier_names, QHash<qint64, QString> order_numbers, QSet<qint64> with_photos);
@@ -79,6 +73,10 @@ public:
     static QStringList column_keys();
     static QStringList column_labels();
 
+protected:
+    QVariant sort_value(int row, int column) const override;
+    QVariant cell_data(int row, int column, int role) const override;
+
 private:
     QList<InventoryTransaction> _rows;
     QHash<qint64, Item> _items;
@@ -86,12 +84,11 @@ private:
     QHash<qint64, QString> _supplier_names;
     QHash<qint64, QString> _order_numbers;
     QSet<qint64> _with_photos;
-    std::vector<QStringList> _texts;
     std::vector<double> _prices;
 };
 
 // A type (or any) and a search text over every column's shown text.
-class TransactionFilterProxy : public QSortFilterProxyModel {
+class TransactionFilterProxy : public ListProxy {
     Q_OBJECT
 
 public:
@@ -102,10 +99,9 @@ public:
     void set_txn_type(const QString &type);
 
 protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool accepts_row(int source_row) const override;
 
 private:
-    QString _text;
     QString _type;
 };
 

@@ -35,14 +35,6 @@ struct Tr {
     Q_DECLARE_TR_FUNCTIONS(ItemDialog)
 };
 
-std::optional<QString> optional_text(const QLineEdit *edit)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 QLabel *caption(const QString &text = QString())
 {
     auto *label = new QLabel(text);
@@ -57,14 +49,6 @@ QLabel *plain_label(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QSpinBox *count_spin(int maximum)
-{
-    auto *spin = new QSpinBox;
-    spin->setRange(0, maximum);
-    flat_spinbox(spin);
-    return spin;
 }
 
 // A failure of a check or a repository call, as the status line shows it.
@@ -119,8 +103,8 @@ ItemDialog::ItemDialog(Repositories &repositories, const Item &item, QWidget *pa
     _supplier = pick_combo();
     _unit = new QLineEdit;
     _location = new QLineEdit;
-    _reorder = count_spin(MAX_QTY);
-    _warranty = count_spin(MAX_WARRANTY_DAYS);
+    _reorder = count_spin(0, MAX_QTY, 0);
+    _warranty = count_spin(0, MAX_WARRANTY_DAYS, 0);
     _track_serial = new QCheckBox(Tr::tr("進貨輸入、出貨挑選、送修掃碼自動判保"));
     _note = new QLineEdit;
 
@@ -279,9 +263,7 @@ void ItemDialog::_save()
         updated.category_id = std::nullopt;
         if (!category_name.isEmpty())
             updated.category_id = _repositories.category.get_or_create(category_name).id;
-        const QVariant supplier = _supplier->currentData();
-        updated.default_supplier_id
-            = supplier.isValid() && !supplier.isNull() ? std::optional<qint64>(supplier.toLongLong()) : std::nullopt;
+        updated.default_supplier_id = selected_id(_supplier);
         const QString unit = _unit->text().trimmed();
         updated.unit = unit.isEmpty() ? QStringLiteral("個") : unit;
         updated.reorder_point = _reorder->value();

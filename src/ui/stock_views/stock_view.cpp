@@ -45,8 +45,9 @@ QString dash_if_empty(const std::optional<QString> &text)
 }  // namespace
 
 StockTableModel::StockTableModel(QObject *parent)
-    : QAbstractTableModel(parent)
+    : ListModel(column_keys(), column_labels(), parent)
 {
+    set_value_columns({STOCK, REORDER});
 }
 
 QStringList StockTableModel::column_keys()
@@ -62,12 +63,12 @@ QStringList StockTableModel::column_labels()
         Tr::tr("目前庫存"), Tr::tr("安全庫存量"), Tr::tr("建立時間")};
 }
 
-void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names,
-    QHash<qint64, QString> supplier_names, QHash<qint64, Item> items)
+StockTableModel::Rows StockTableModel::build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
+    const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items)
 {
     std::vector<QStringList> texts;
-    texts.reserve(static_cast<size_t>(rows.size()));
-    for (const StockLevel &row : std::as_const(rows)) {
+    texts.reserve(static_cast<size_t>(levels.size()));
+    for (const StockLevel &row : std::as_const(levels)) {
         const auto item = items.constFind(row.item_id);
         const bool known = item != items.constEnd();
         QString category = PLACEHOLDER_DASH;
@@ -86,67 +87,30 @@ void StockTableModel::set_rows(QList<StockLevel> rows, QHash<qint64, QString> ca
             QString::number(row.stock_qty), QString::number(row.reorder_point),
             known ? dash_if_empty(item->created_at) : PLACEHOLDER_DASH});
     }
-    beginResetModel();
-    _rows = std::move(rows);
-    _category_names = std::move(category_names);
-    _supplier_names = std::move(supplier_names);
-    _items = std::move(items);
-    _texts = std::move(texts);
-    endResetModel();
+    return {std::move(levels), std::move(texts)};
 }
 
-int StockTableModel::rowCount(const QModelIndex &parent) const
+void StockTableModel::set_rows(Rows rows)
 {
-    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
+    reset_rows(std::move(rows.texts), [&] { _rows = std::move(rows.levels); });
 }
 
-int StockTableModel::columnCount(const QModelIndex &parent) const
+QVariant StockTableModel::sort_value(int row, int column) const
 {
-    return parent.isValid() ? 0 : COLUMN_COUNT;
+    const StockLevel &level = _rows.at(row);
+    return column == STOCK ? level.stock_qty : level.reorder_point;
 }
 
-QVariant StockTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant StockTableModel::row_tint(int row) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT)
-        return {};
-    if (role == Qt::DisplayRole)
-        return column_labels().at(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (_rows.at(row).is_low())
+        return QBrush(QColor(229, 57, 53, 38));
     return {};
 }
 
-QVariant StockTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= COLUMN_COUNT)
-        return {};
-    const StockLevel &row = _rows.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return _texts[static_cast<size_t>(index.row())].at(index.column());
-    case Qt::EditRole:
-        if (index.column() == STOCK)
-            return row.stock_qty;
-        if (index.column() == REORDER)
-            return row.reorder_point;
-        return _texts[static_cast<size_t>(index.row())].at(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case Qt::BackgroundRole:
-        if (row.is_low())
-            return QBrush(QColor(229, 57, 53, 38));
-        return {};
-    default:
-        return {};
-    }
-}
-
 StockFilterProxy::StockFilterProxy(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ListProxy(parent)
 {
-    setFilterKeyColumn(-1);
-    setFilterCaseSensitivity(Qt::CaseInsensitive);
-    setSortRole(Qt::EditRole);
 }
 
 void StockFilterProxy::set_stock_mode(int mode)
@@ -155,10 +119,8 @@ void StockFilterProxy::set_stock_mode(int mode)
     invalidateFilter();
 }
 
-bool StockFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+bool StockFilterProxy::accepts_row(int source_row) const
 {
-    if (!QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent))
-        return false;
     if (_mode == ALL)
         return true;
     const auto *stock = qobject_cast<const StockTableModel *>(sourceModel());
@@ -167,6 +129,53 @@ bool StockFilterProxy::filterAcceptsRow(int source_row, const QModelIndex &sourc
     const StockLevel &row = stock->stock_at(source_row);
     return _mode == LOW ? row.is_low() : row.stock_qty <= 0;
 }
+
+namespace {
+
+// Every read of the list and its texts, on a worker.
+StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id)
+{
+    QHash<qint64, QString> categories;
+    for (const Category &category : repositories.category.list_all())
+        categories.insert(category.id.value_or(0), category.name);
+    QHash<qint64, QString> suppliers;
+    for (const Partner &partner : repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
+        suppliers.insert(partner.id.value_or(0), partner.name);
+    QHash<qint64, Item> items;
+    QList<Item> active_items = repositories.item.list_all();
+    items.reserve(active_items.size());
+    for (Item &item : active_items) {
+        const qint64 id = item.id.value_or(0);
+        items.insert(id, std::move(item));
+    }
+
+    QList<StockLevel> rows;
+    if (warehouse_id == ALL_WAREHOUSES) {
+        rows = repositories.stock.list_all();
+    } else {
+        const QList<WarehouseStockRow> stocked = repositories.stock.list_by_warehouse(warehouse_id);
+        rows.reserve(stocked.size());
+        for (const WarehouseStockRow &entry : stocked) {
+            StockLevel level;
+            level.item_id = entry.item_id;
+            level.sku = entry.sku;
+            level.name = entry.name;
+            level.stock_qty = entry.quantity;
+            const auto item = items.constFind(entry.item_id);
+            if (item != items.constEnd()) {
+                level.spec = item->spec;
+                level.unit = item->unit;
+                level.location = item->location;
+                level.category_id = item->category_id;
+                level.reorder_point = item->reorder_point;
+            }
+            rows.append(std::move(level));
+        }
+    }
+    return StockTableModel::build(std::move(rows), categories, suppliers, items);
+}
+
+}  // namespace
 
 StockView::StockView(Repositories &repositories, QWidget *parent)
     : QWidget(parent)
@@ -178,7 +187,7 @@ StockView::StockView(Repositories &repositories, QWidget *parent)
             _refill_warehouses();
             _reload();
         },
-        LazyRefresh::ShowReload::Always);
+        LazyRefresh::ShowReload::WhenStale);
 
     _model = new StockTableModel(this);
     _proxy = new StockFilterProxy(this);
@@ -218,6 +227,9 @@ StockView::StockView(Repositories &repositories, QWidget *parent)
     _empty_hint->setParent(this);
     root->addWidget(_empty_hint, 1);
     bind_empty_state(_table, _model, _empty_hint, empty_text);
+    // Not "no rows" while the first load is still on its way.
+    _empty_hint->hide();
+    _table->show();
 
     _pager = new TablePager(_table, _proxy, QStringLiteral("stock"), StockTableModel::column_keys(),
         StockTableModel::column_labels(), {.default_hidden = {}, .count_unit = Tr::tr("筆料件")}, this);
@@ -268,46 +280,11 @@ void StockView::_refill_warehouses()
 
 void StockView::_reload()
 {
-    QHash<qint64, QString> categories;
-    for (const Category &category : _repositories.category.list_all())
-        categories.insert(category.id.value_or(0), category.name);
-    QHash<qint64, QString> suppliers;
-    for (const Partner &partner : _repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
-        suppliers.insert(partner.id.value_or(0), partner.name);
-    QHash<qint64, Item> items;
-    QList<Item> active_items = _repositories.item.list_all();
-    items.reserve(active_items.size());
-    for (Item &item : active_items) {
-        const qint64 id = item.id.value_or(0);
-        items.insert(id, std::move(item));
-    }
-
     const QVariant choice = _warehouse_combo->currentData();
     const qint64 warehouse_id = choice.isValid() ? choice.toLongLong() : ALL_WAREHOUSES;
-    QList<StockLevel> rows;
-    if (warehouse_id == ALL_WAREHOUSES) {
-        rows = _repositories.stock.list_all();
-    } else {
-        const QList<WarehouseStockRow> stocked = _repositories.stock.list_by_warehouse(warehouse_id);
-        rows.reserve(stocked.size());
-        for (const WarehouseStockRow &entry : stocked) {
-            StockLevel level;
-            level.item_id = entry.item_id;
-            level.sku = entry.sku;
-            level.name = entry.name;
-            level.stock_qty = entry.quantity;
-            const auto item = items.constFind(entry.item_id);
-            if (item != items.constEnd()) {
-                level.spec = item->spec;
-                level.unit = item->unit;
-                level.location = item->location;
-                level.category_id = item->category_id;
-                level.reorder_point = item->reorder_point;
-            }
-            rows.append(std::move(level));
-        }
-    }
-    _model->set_rows(std::move(rows), std::move(categories), std::move(suppliers), std::move(items));
+    _load.start(
+        this, _repositories, [warehouse_id](Repositories &reader) { return read_stock(reader, warehouse_id); },
+        [this](StockTableModel::Rows rows) { _model->set_rows(std::move(rows)); });
 }
 
 void StockView::request_stocktake(int proxy_row)

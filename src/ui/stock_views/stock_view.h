@@ -1,12 +1,12 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/list_model.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -23,39 +23,40 @@ class Repositories;
 class SearchBar;
 class TablePager;
 
-// The live stock of the active items; texts are computed once per load, since
-// sorting and filtering read them over and over.
-class StockTableModel : public QAbstractTableModel {
+// The live stock of the active items; low stock tints its row.
+class StockTableModel : public ListModel {
     Q_OBJECT
 
 public:
     enum Column { NAME, SKU, SPEC, CATEGORY, SUPPLIER, LOCATION, STOCK, REORDER, CREATED, COLUMN_COUNT };
 
+    // The rows with their shown texts; built anywhere, off the GUI thread too.
+    struct Rows {
+        QList<StockLevel> levels;
+        std::vector<QStringList> texts;
+    };
+
     explicit StockTableModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-    // Rows and lookups replaced as one reset.
-    void set_rows(QList<StockLevel> rows, QHash<qint64, QString> category_names, QHash<qint64, QString> supplier_names,
-        QHash<qint64, Item> items);
+    static Rows build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
+        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items);
+    // Replaces the rows as one reset.
+    void set_rows(Rows rows);
     const StockLevel &stock_at(int row) const { return _rows.at(row); }
 
     static QStringList column_keys();
     static QStringList column_labels();
 
+protected:
+    QVariant sort_value(int row, int column) const override;
+    QVariant row_tint(int row) const override;
+
 private:
     QList<StockLevel> _rows;
-    QHash<qint64, QString> _category_names;
-    QHash<qint64, QString> _supplier_names;
-    QHash<qint64, Item> _items;
-    std::vector<QStringList> _texts;
 };
 
 // Text over every column's shown text first, then the stock mode.
-class StockFilterProxy : public QSortFilterProxyModel {
+class StockFilterProxy : public ListProxy {
     Q_OBJECT
 
 public:
@@ -66,7 +67,7 @@ public:
     int stock_mode() const { return _mode; }
 
 protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool accepts_row(int source_row) const override;
 
 private:
     int _mode = ALL;
@@ -113,6 +114,7 @@ private:
     TablePager *_pager = nullptr;
     QPushButton *_export_button = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
 };
 
 }  // namespace tolvane

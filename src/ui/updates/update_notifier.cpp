@@ -90,10 +90,10 @@ UpdateNotifier::UpdateNotifier(MainWindow *window, QSettings &settings)
     _timer->setSingleShot(true);
     _timer->setInterval(CHECK_DELAY_MS);
     connect(_timer, &QTimer::timeout, this, &UpdateNotifier::begin_check);
-    connect(this, &UpdateNotifier::_info_ready, this, [this](const std::optional<UpdateInfo> &info) {
+    connect(this, &UpdateNotifier::info_ready, this, [this](const std::optional<UpdateInfo> &info) {
         guard_log(lcUpdateNotifier(), QStringLiteral("顯示更新提示失敗"), [&] { _on_info(info); });
     });
-    connect(this, &UpdateNotifier::_download_done, this, [this](const QString &path, const QString &error) {
+    connect(this, &UpdateNotifier::download_done, this, [this](const QString &path, const QString &error) {
         guard_log(lcUpdateNotifier(), QStringLiteral("處理更新下載結果失敗"), [&] { _on_download_done(path, error); });
     });
 }
@@ -109,7 +109,7 @@ void UpdateNotifier::begin_check()
     start_worker("update-check", [self] {
         std::optional<UpdateInfo> info;
         guard_log(lcUpdateNotifier(), QStringLiteral("版本檢查發生非預期錯誤"), [&] { info = available_update(); });
-        post_to_gui(self, [self, info] { Q_EMIT self->_info_ready(info); });
+        post_to_gui(self, [self, info] { Q_EMIT self->info_ready(info); });
     });
 }
 
@@ -149,7 +149,7 @@ void UpdateNotifier::_start_download()
     const QPointer<UpdateNotifier> self(this);
     request_installer(*_info, "update-download", this, [self](const DownloadOutcome &outcome) {
         self->_launcher = outcome.launcher;
-        Q_EMIT self->_download_done(outcome.path, outcome.error);
+        Q_EMIT self->download_done(outcome.path, outcome.error);
     });
 }
 

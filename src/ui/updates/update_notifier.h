@@ -56,8 +56,8 @@ public:
 
 Q_SIGNALS:
     // On the GUI thread: the result of the check, then of a download.
-    void _info_ready(const std::optional<tolvane::UpdateInfo> &info);
-    void _download_done(const QString &path, const QString &error);
+    void info_ready(const std::optional<tolvane::UpdateInfo> &info);
+    void download_done(const QString &path, const QString &error);
 
 private:
     void _on_info(const std::optional<UpdateInfo> &info);

@@ -17,14 +17,6 @@ struct Tr {
 
 namespace {
 
-std::optional<QString> optional_text(const QLineEdit *edit)
-{
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 QLabel *row_label(const QString &text)
 {
     auto *label = new QLabel(text);

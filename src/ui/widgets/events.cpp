@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace tolvane {
 
 bool WheelGuard::eventFilter(QObject *watched, QEvent *event)
@@ -28,9 +30,31 @@ OpenPopupFilter::OpenPopupFilter(QComboBox *combo)
 
 bool OpenPopupFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched == _combo->lineEdit() && !_combo->view()->isVisible()) {
+    if (watched == _combo->lineEdit()) {
+        if (event->type() != QEvent::MouseButtonPress || _combo->view()->isVisible())
+            return false;
         _combo->showPopup();
+        // While the list is open the window system hands it the mouse, so
+        // the release of this press goes to the list's frame, which closes
+        // on a release outside its rows.
+        QWidget *popup = _combo->view()->window();
+        if (popup != _combo->window()) {
+            popup->installEventFilter(this);
+            _opening_press = true;
+        }
         return true;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (std::exchange(_opening_press, false))
+            return true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::Hide:
+        _opening_press = false;
+        break;
+    default:
+        break;
     }
     return false;
 }

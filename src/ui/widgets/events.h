@@ -19,7 +19,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-// A press on an editable combo's line edit opens its list while it is closed.
+// A press on an editable combo's line edit opens its list while it is closed;
+// the release of that press is kept from the list, which would close on it.
+// A press while the list is open is the list's.
 class OpenPopupFilter : public QObject {
     Q_OBJECT
 
@@ -31,6 +33,7 @@ protected:
 
 private:
     QComboBox *_combo;
+    bool _opening_press = false;  // its release is still to come
 };
 
 // Attaches an OpenPopupFilter; a combo without a line edit is left unchanged.

@@ -3,6 +3,7 @@
 #include "db/repository/repositories.h"
 
 #include "models/errors.h"
+#include "services/text_rules.h"
 #include "ui/help/help_content.h"
 #include "ui/kit/combo_style.h"
 #include "ui/widgets/events.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -132,6 +134,7 @@ QScrollArea *centered_form_host(QWidget *content, int max_width, bool vcenter)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own before the form
     scroll->setWidget(host);
     return scroll;
 }
@@ -162,6 +165,20 @@ QLabel *value_label(const QString &text)
 void flat_spinbox(QAbstractSpinBox *spin)
 {
     spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+}
+
+QSpinBox *count_spin(int minimum, int maximum, int value)
+{
+    auto *spin = new QSpinBox;
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    flat_spinbox(spin);
+    return spin;
+}
+
+std::optional<QString> optional_text(const QLineEdit *edit)
+{
+    return text_or_null(edit->text().trimmed());
 }
 
 QLabel *hint_label(const QString &text, bool centered)
@@ -254,6 +271,14 @@ QComboBox *warehouse_combo(Repositories &repositories)
     QComboBox *combo = pick_combo();
     populate_warehouse_combo(combo, repositories);
     return combo;
+}
+
+std::optional<qint64> selected_id(const QComboBox *combo)
+{
+    const QVariant data = combo->currentData();
+    if (!data.isValid() || data.isNull())
+        return std::nullopt;
+    return data.toLongLong();
 }
 
 qint64 selected_warehouse_id(const QComboBox *combo)

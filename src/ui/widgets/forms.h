@@ -6,12 +6,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QAbstractSpinBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
+class QSpinBox;
 class QWidget;
 
 // Form layout helpers, the one status rule, and the only drop-down factories.
@@ -54,6 +57,12 @@ QLabel *value_label(const QString &text = PLACEHOLDER_DASH);
 // Removes the up and down buttons; keys and typing still change the value.
 void flat_spinbox(QAbstractSpinBox *spin);
 
+// A flat spin box for counts and days from minimum to maximum.
+QSpinBox *count_spin(int minimum, int maximum, int value);
+
+// The field's trimmed text, or nothing when that is empty (stored as NULL).
+std::optional<QString> optional_text(const QLineEdit *edit);
+
 // A muted explanation paragraph in the help line height. The text is the
 // caller's own literal and may hold inline markup.
 QLabel *hint_label(const QString &text, bool centered = false);
@@ -80,6 +89,10 @@ QComboBox *warehouse_combo(const QList<Warehouse> &warehouses);
 // default preselected. Screens call it again on refresh.
 void populate_warehouse_combo(QComboBox *combo, Repositories &repositories);
 QComboBox *warehouse_combo(Repositories &repositories);
+
+// The current item's data as a record id; nothing when no item is current or
+// its data is empty (a "none" entry).
+std::optional<qint64> selected_id(const QComboBox *combo);
 
 // The selected warehouse id; ValidationError "請先選擇倉庫" when none is selected.
 qint64 selected_warehouse_id(const QComboBox *combo);

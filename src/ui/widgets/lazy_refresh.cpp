@@ -29,7 +29,8 @@ void LazyRefresh::request()
 
 bool LazyRefresh::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == _screen && event->type() == QEvent::Show && (_stale || _on_show == ShowReload::Always))
+    if (watched == _screen && event->type() == QEvent::Show
+        && (_stale || _on_show == ShowReload::Always || _loaded_on != QDate::currentDate()))
         _run();
     return QObject::eventFilter(watched, event);
 }
@@ -37,6 +38,7 @@ bool LazyRefresh::eventFilter(QObject *watched, QEvent *event)
 void LazyRefresh::_run()
 {
     _stale = false;
+    _loaded_on = QDate::currentDate();
     guard_log(lcLazyRefresh(), QStringLiteral("畫面重新整理失敗"), _reload);
 }
 

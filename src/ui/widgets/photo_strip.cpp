@@ -2,6 +2,7 @@
 
 #include "db/repository/repositories.h"
 #include "services/attachments.h"
+#include "ui/kit/async.h"
 #include "ui/kit/file_reveal.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/buttons.h"
@@ -105,7 +106,8 @@ QWidget *photo_row(QWidget *thumbnail, QLabel *name, const QList<QPushButton *> 
 // the larger size.
 QPushButton *previewing_thumb(const QString &path, const QString &title, QWidget *dialog_parent)
 {
-    QPushButton *thumb = thumb_button(load_oriented_thumbnail(path));
+    QPushButton *thumb = thumb_button(QPixmap());
+    show_thumbnail_when_ready(thumb, path);
     QObject::connect(thumb, &QPushButton::clicked, dialog_parent, [path, title, dialog_parent] {
         preview_pixmap(dialog_parent, load_oriented_pixmap(path, preview_bound()), title);
     });
@@ -128,7 +130,7 @@ QString image_file_filter()
     return PhotoStripTr::tr("圖片 (*.png *.jpg *.jpeg *.webp *.bmp)");
 }
 
-QPixmap load_oriented_pixmap(const QString &path, QSize bound)
+QImage load_oriented_image(const QString &path, QSize bound)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
@@ -143,13 +145,51 @@ QPixmap load_oriented_pixmap(const QString &path, QSize bound)
     }
     QImage image = reader.read();
     if (image.isNull())
-        return QPixmap();
+        return image;
     if (bounded && exceeds(image.size(), bound))  // formats that cannot tell their size up front
         image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (turn != 0)
         image = image.transformed(QTransform().rotate(turn), Qt::SmoothTransformation);
-    return QPixmap::fromImage(std::move(image));
+    return image;
 }
+
+QPixmap load_oriented_pixmap(const QString &path, QSize bound)
+{
+    const QImage image = load_oriented_image(path, bound);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+namespace {
+
+// The cache key of a file's thumbnail: a changed file is decoded again.
+QString thumbnail_key(const QFileInfo &info, qreal ratio)
+{
+    return QStringLiteral("tolvane.thumb|%1|%2|%3|%4")
+        .arg(info.absoluteFilePath())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.size())
+        .arg(ratio);
+}
+
+QPixmap cached_thumbnail(const QString &key, const QImage &image, qreal ratio)
+{
+    if (image.isNull())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void set_thumbnail(QPushButton *thumb, const QPixmap &pixmap)
+{
+    if (pixmap.isNull())
+        return;
+    thumb->setIcon(QIcon(pixmap));
+    thumb->setIconSize(THUMB_ICON_SIZE);
+}
+
+}  // namespace
 
 QPixmap load_oriented_thumbnail(const QString &path)
 {
@@ -157,20 +197,28 @@ QPixmap load_oriented_thumbnail(const QString &path)
     if (!info.isFile())
         return QPixmap();
     const qreal ratio = screen_pixel_ratio();
-    const QString key = QStringLiteral("tolvane.thumb|%1|%2|%3|%4")
-                            .arg(info.absoluteFilePath())
-                            .arg(info.lastModified().toMSecsSinceEpoch())
-                            .arg(info.size())
-                            .arg(ratio);
+    const QString key = thumbnail_key(info, ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = load_oriented_pixmap(path, THUMB_ICON_SIZE * ratio);
-    if (pixmap.isNull())
-        return pixmap;
-    pixmap.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cached_thumbnail(key, load_oriented_image(path, THUMB_ICON_SIZE * ratio), ratio);
+}
+
+void show_thumbnail_when_ready(QPushButton *thumb, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    const qreal ratio = screen_pixel_ratio();
+    const QString key = thumbnail_key(info, ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        set_thumbnail(thumb, pixmap);
+        return;
+    }
+    async_run(
+        thumb, [path, bound = THUMB_ICON_SIZE * ratio] { return load_oriented_image(path, bound); },
+        [thumb, key, ratio](const QImage &image) { set_thumbnail(thumb, cached_thumbnail(key, image, ratio)); });
 }
 
 void preview_pixmap(QWidget *parent, const QPixmap &pixmap, const QString &title)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPixmap>
@@ -37,11 +38,18 @@ QString image_file_filter();
 // larger photo is decoded scaled down to fit it, never at full size. An
 // unreadable file gives an empty pixmap.
 QPixmap load_oriented_pixmap(const QString &path, QSize bound = QSize());
+// The same as an image, which any thread may decode.
+QImage load_oriented_image(const QString &path, QSize bound = QSize());
 
 // load_oriented_pixmap bounded by THUMB_ICON_SIZE at the screen's pixel
 // ratio, cached by path, modification time and size: rebuilding a list of
 // photos decodes only those that are new or changed.
 QPixmap load_oriented_thumbnail(const QString &path);
+
+// load_oriented_thumbnail as thumb's icon: at once when it is cached, else
+// decoded on a worker and set when it is ready (unless thumb is gone by
+// then), so a list of photos shows without waiting for its pictures.
+void show_thumbnail_when_ready(QPushButton *thumb, const QString &path);
 
 // A modal dialog over parent showing the pixmap scaled to fit
 // PREVIEW_MAX_SIDE square (smaller ones enlarged); an empty pixmap opens nothing.

@@ -40,81 +40,44 @@ QString text_or_dash(const std::optional<QString> &value)
 
 RecordTableModelBase::RecordTableModelBase(
     QStringList keys, QStringList labels, std::optional<int> status_column, QObject *parent)
-    : QAbstractTableModel(parent)
-    , _keys(std::move(keys))
-    , _labels(std::move(labels))
+    : ListModel(std::move(keys), std::move(labels), parent)
     , _status_column(status_column)
 {
 }
 
-void RecordTableModelBase::set_sorted_columns(std::vector<int> columns)
+void RecordTableModelBase::set_sorted_columns(const std::vector<int> &columns)
 {
-    _sort_slot.assign(static_cast<size_t>(_keys.size()), -1);
+    set_value_columns(columns);
+    _sort_slot.assign(static_cast<size_t>(column_keys().size()), -1);
     for (size_t slot = 0; slot < columns.size(); ++slot)
         _sort_slot.at(static_cast<size_t>(columns[slot])) = static_cast<int>(slot);
 }
 
-void RecordTableModelBase::reset_rows(std::vector<QStringList> texts, std::vector<QVariantList> sort_values,
+void RecordTableModelBase::reset_records(std::vector<QStringList> texts, std::vector<QVariantList> sort_values,
     std::vector<bool> active, const std::function<void()> &store)
 {
-    beginResetModel();
-    _texts = std::move(texts);
-    _sort_values = std::move(sort_values);
-    _active = std::move(active);
-    store();
-    endResetModel();
+    ListModel::reset_rows(std::move(texts), [&] {
+        _sort_values = std::move(sort_values);
+        _active = std::move(active);
+        store();
+    });
 }
 
-int RecordTableModelBase::rowCount(const QModelIndex &parent) const
+QVariant RecordTableModelBase::sort_value(int row, int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_texts.size());
+    return _sort_values.at(static_cast<size_t>(row)).value(_sort_slot.at(static_cast<size_t>(column)));
 }
 
-int RecordTableModelBase::columnCount(const QModelIndex &parent) const
+QVariant RecordTableModelBase::cell_data(int row, int column, int role) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_keys.size());
-}
-
-QVariant RecordTableModelBase::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return _texts[static_cast<size_t>(index.row())].value(index.column());
-    case Qt::EditRole: {
-        const size_t row = static_cast<size_t>(index.row());
-        const int slot = static_cast<size_t>(index.column()) < _sort_slot.size() ? _sort_slot[index.column()] : -1;
-        if (slot < 0 || row >= _sort_values.size())
-            return _texts[row].value(index.column());
-        return _sort_values[row].value(slot);
-    }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    case PILL_TONE_ROLE:
-        if (_status_column && index.column() == *_status_column)
-            return is_active_at(index.row()) ? QStringLiteral("success") : QStringLiteral("neutral");
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant RecordTableModelBase::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= _labels.size())
-        return {};
-    if (role == Qt::DisplayRole)
-        return _labels[section];
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (role == PILL_TONE_ROLE && _status_column && column == *_status_column)
+        return is_active_at(row) ? QStringLiteral("success") : QStringLiteral("neutral");
     return {};
 }
 
 ActiveStatusProxy::ActiveStatusProxy(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ListProxy(parent)
 {
-    setSortRole(Qt::EditRole);
 }
 
 void ActiveStatusProxy::set_status_filter(std::optional<QList<bool>> statuses)
@@ -123,10 +86,8 @@ void ActiveStatusProxy::set_status_filter(std::optional<QList<bool>> statuses)
     invalidateFilter();
 }
 
-bool ActiveStatusProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+bool ActiveStatusProxy::accepts_row(int source_row) const
 {
-    if (!QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent))
-        return false;
     if (!_statuses)
         return true;
     const auto *records = qobject_cast<const RecordTableModelBase *>(sourceModel());
@@ -141,8 +102,6 @@ RecordListPanelBase::RecordListPanelBase(RecordTableModelBase *model, const Reco
     _model->setParent(this);
     _proxy = new ActiveStatusProxy(this);
     _proxy->setSourceModel(_model);
-    _proxy->setFilterKeyColumn(-1);
-    _proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(PAGE_MARGINS);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "ui/widgets/list_model.h"
+
 #include <QList>
-#include <QSortFilterProxyModel>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,9 +25,9 @@ class TablePager;
 
 // One column of a record list: `key` is the fixed ASCII name the pager
 // remembers hidden columns by, `label` the header, `value` the cell text.
-// `sort_value` is what the column sorts on (a number for quantities and
-// money, so 9 comes before 10); without it the column sorts by its text.
-// An absent value (a null QVariant) sorts after every present one.
+// `sort_value`, when given, makes it a value column of the list model (what
+// it sorts on, as ListModel describes); without it the column sorts by its
+// text.
 template <class Record> struct RecordColumn {
     QString key;
     QString label;
@@ -39,39 +39,30 @@ template <class Record> struct RecordColumn {
 QString text_or_dash(const QString &value);
 QString text_or_dash(const std::optional<QString> &value);
 
-// The part of a record table model that needs no record type: headers,
-// centring, the status pill tones and the active flag of a row. The display
-// role answers the shown text, the edit role the sort value (the shown text
-// for a column without one).
-class RecordTableModelBase : public QAbstractTableModel {
+// The part of a record table model that needs no record type: the status
+// pill tones and the active flag of a row.
+class RecordTableModelBase : public ListModel {
     Q_OBJECT
 
 public:
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    const QStringList &column_keys() const { return _keys; }
-    const QStringList &column_labels() const { return _labels; }
     std::optional<int> status_column() const { return _status_column; }
-    bool is_active_at(int row) const { return _active.at(row); }
+    bool is_active_at(int row) const { return _active.at(static_cast<size_t>(row)); }
 
 protected:
     RecordTableModelBase(QStringList keys, QStringList labels, std::optional<int> status_column, QObject *parent);
 
     // Replaces the shown texts, sort values and active flags as one model
-    // reset. sort_values holds one list per row for the columns that have a
-    // sort value, in column order; sorted_columns names those columns.
-    void reset_rows(std::vector<QStringList> texts, std::vector<QVariantList> sort_values, std::vector<bool> active,
+    // reset. sort_values holds one list per row for the value columns, in
+    // column order.
+    void reset_records(std::vector<QStringList> texts, std::vector<QVariantList> sort_values, std::vector<bool> active,
         const std::function<void()> &store);
-    void set_sorted_columns(std::vector<int> columns);
+    void set_sorted_columns(const std::vector<int> &columns);
+
+    QVariant sort_value(int row, int column) const override;
+    QVariant cell_data(int row, int column, int role) const override;
 
 private:
-    QStringList _keys;
-    QStringList _labels;
     std::optional<int> _status_column;
-    std::vector<QStringList> _texts;  // computed once per load: sorting and filtering read them often
     std::vector<QVariantList> _sort_values;
     std::vector<int> _sort_slot;  // per column: index into a row's sort values, or -1
     std::vector<bool> _active;
@@ -114,7 +105,7 @@ public:
             sort_values.push_back(std::move(sorts));
             active.push_back(record.is_active);
         }
-        reset_rows(std::move(texts), std::move(sort_values), std::move(active), [&] { _rows = std::move(rows); });
+        reset_records(std::move(texts), std::move(sort_values), std::move(active), [&] { _rows = std::move(rows); });
     }
 
     // The record at a source row.
@@ -142,8 +133,8 @@ private:
 
 // A text filter over every column's shown text plus an optional filter on
 // the active flag: absent accepts every record, otherwise the accepted flag
-// values. Sorts on the edit role.
-class ActiveStatusProxy : public QSortFilterProxyModel {
+// values.
+class ActiveStatusProxy : public ListProxy {
     Q_OBJECT
 
 public:
@@ -152,7 +143,7 @@ public:
     void set_status_filter(std::optional<QList<bool>> statuses);
 
 protected:
-    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool accepts_row(int source_row) const override;
 
 private:
     std::optional<QList<bool>> _statuses;

@@ -243,6 +243,7 @@ void configure_compact_table(QTableWidget *table, const CompactTableOptions &opt
 {
     table->verticalHeader()->setVisible(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);  // one Tab stop; the arrows move inside
     if (options.selectable) {
         table->setSelectionMode(QAbstractItemView::SingleSelection);
         table->setSelectionBehavior(QAbstractItemView::SelectRows);

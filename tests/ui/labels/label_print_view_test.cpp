@@ -5,6 +5,7 @@
 #include "services/label_print.h"
 #include "stores/label_spec_store.h"
 #include "stores/label_template_store.h"
+#include "ui/keyboard.h"
 #include "ui/kit/file_reveal.h"
 #include "ui/labels/label_printing.h"
 #include "ui/stock_entry/item_picker.h"
@@ -294,6 +295,37 @@ TEST_F(LabelPrintViewTest, RecentPurchasesLoadOnClickAndHideWhenEmpty)
     repos().txn.record_purchase(*third.id, 1);
     view.refresh_data();
     EXPECT_EQ(view.recent_table()->rowCount(), 3);
+}
+
+TEST_F(LabelPrintViewTest, APdfOfTheScannedItemIsMadeWithKeysAlone)
+{
+    const Item item = add(QStringLiteral("K-1"));
+    repos().txn.record_purchase(*item.id, 1);
+    for (int n = 2; n <= 30; ++n)
+        repos().txn.record_purchase(*add(QStringLiteral("R-%1").arg(n)).id, 1);
+    LabelPrintView view(repos());
+    view.resize(1000, 900);
+    view.show();
+    test::activate(&view);
+    ASSERT_TRUE(test::has_focus(view.sku_edit()));
+
+    test::type(QStringLiteral("K-1"));
+    test::key(Qt::Key_Return);
+    ASSERT_EQ(view.current_item()->sku, QStringLiteral("K-1"));
+    ASSERT_TRUE(test::tab_to(view.recent_table()));
+    test::key(Qt::Key_Tab);
+    EXPECT_TRUE(test::has_focus(view.spec_combo())) << "the recent purchases are one Tab stop";
+    ASSERT_TRUE(test::tab_to(view.copies_spin()));
+    test::type(QStringLiteral("2"));
+    ASSERT_TRUE(test::tab_to(view.pdf_button()));
+    test::key(Qt::Key_Space);
+
+    const QString pdf = QDir(config::label_output_dir()).filePath(QStringLiteral("labels_K-1.pdf"));
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    EXPECT_EQ(view.copies_spin()->value(), 2);
+    EXPECT_TRUE(test::has_focus(view.sku_edit())) << "ready for the next scan";
+    test::type(QStringLiteral("R-2"));
+    EXPECT_EQ(view.sku_edit()->text(), QStringLiteral("R-2"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "db/repository/repo_fixture.h"
 #include "services/attachments.h"
 #include "support/raw_http.h"
+#include "ui/kit/async.h"
 #include "ui/kit/data_bus.h"
 #include "ui/photos/photo_upload.h"
 
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -141,6 +143,19 @@ TEST_F(AttachmentPanelTest, RemovingAPhotoWhoseFileIsGoneSucceeds)
     EXPECT_TRUE(repos().attachment.list_by_item(item_id).isEmpty());
     EXPECT_EQ(p->row_widgets().size(), 0);
     EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(AttachmentPanelTest, AStoredPhotosThumbnailArrivesFromAWorker)
+{
+    const QString stored = save_attachment_file(_order, quadrant_jpeg());
+    repos().attachment.add(_order, stored);
+    auto p = panel(work_order_target(repos(), _order));
+    ASSERT_EQ(p->row_widgets().size(), 1);
+    auto *thumb = p->row_widgets().first()->findChild<QPushButton *>();
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_TRUE(thumb->icon().isNull());  // not decoded while the panel was built
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_FALSE(thumb->icon().isNull());
 }
 
 TEST_F(AttachmentPanelTest, FourTurnsGiveTheFirstOrientation)

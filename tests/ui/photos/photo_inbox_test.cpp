@@ -1,6 +1,7 @@
 #include "ui/photos/photo_inbox.h"
 
 #include "support/test_env.h"
+#include "ui/kit/async.h"
 #include "ui/photos/photo_upload.h"
 
 #include <QBuffer>
@@ -130,7 +131,30 @@ TEST_F(PhotoInboxGridTest, ThumbnailClicksFlipTheTick)
     EXPECT_TRUE(grid.checked_paths().isEmpty());
 }
 
-TEST_F(PhotoInboxGridTest, RotationShowsAtOnceThroughTheCache)
+TEST_F(PhotoInboxGridTest, ThumbnailsArriveFromAWorkerAndAGoneGridTakesNone)
+{
+    // Files of their own: nothing of them is cached yet.
+    stage(5);
+    {
+        PhotoInboxGrid grid(nullptr, false);
+        ASSERT_EQ(grid.count(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(grid.tile(i)->findChild<QPushButton *>("thumbButton")->icon().isNull()) << i;
+        ASSERT_TRUE(wait_for_async());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(grid.tile(i)->findChild<QPushButton *>("thumbButton")->icon().isNull()) << i;
+        // Shown again, they come from the cache at once.
+        PhotoInboxGrid again(nullptr, false);
+        EXPECT_FALSE(again.tile(0)->findChild<QPushButton *>("thumbButton")->icon().isNull());
+    }
+    stage(3);
+    {
+        PhotoInboxGrid closed(nullptr, false);
+    }
+    EXPECT_TRUE(wait_for_async());
+}
+
+TEST_F(PhotoInboxGridTest, RotationShowsTheTurnedPhoto)
 {
     const QString path = stage(1).first();
     set_mtime(path, QDateTime::currentSecsSinceEpoch() - 50);
@@ -141,9 +165,10 @@ TEST_F(PhotoInboxGridTest, RotationShowsAtOnceThroughTheCache)
         set_mtime(path, QDateTime::currentSecsSinceEpoch() - 50);
     }
     PhotoInboxGrid grid(nullptr, false);
+    ASSERT_TRUE(wait_for_async());
     const QSize before = grid.tile(0)->findChild<QPushButton *>("thumbButton")->icon().availableSizes().value(0);
     grid.tile(0)->findChild<QPushButton *>("inboxRotate")->click();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(wait_for_async());
     const QIcon after = grid.tile(0)->findChild<QPushButton *>("thumbButton")->icon();
     const QSize rotated = after.availableSizes().value(0);
     ASSERT_TRUE(before.isValid() && rotated.isValid());

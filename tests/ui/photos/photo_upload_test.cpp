@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +112,29 @@ TEST_F(StagingInboxTest, ListsTopLevelNewestFirstAndClaimsKeepTheTime)
     delete_staged(staged[0].path);
     delete_staged(staged[0].path);  // already gone: no error
     EXPECT_TRUE(list_staged().isEmpty());
+}
+
+TEST_F(StagingInboxTest, ListsABatchWithinOneSecondByTheMillisecondThenByName)
+{
+    const qint64 second = 1'700'000'000;
+    const struct {
+        const char *name;
+        int ms;
+    } files[] = {{"a.jpg", 100}, {"f.jpg", 900}, {"c.jpg", 300}, {"d.jpg", 700}, {"e.jpg", 500}, {"b.jpg", 900}};
+    for (const auto &f : files) {
+        const QString path = staging_dir() + "/" + f.name;
+        write_file(path, "x");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(second * 1000 + f.ms), QFileDevice::FileModificationTime));
+    }
+    QStringList names;
+    for (const StagedPhoto &photo : list_staged()) {
+        names << QFileInfo(photo.path).fileName();
+        EXPECT_EQ(photo.uploaded_at, second);
+    }
+    EXPECT_EQ(names, (QStringList {"b.jpg", "f.jpg", "d.jpg", "e.jpg", "c.jpg", "a.jpg"}));
 }
 
 TEST_F(StagingInboxTest, PurgeDropsDayOldFilesOnlyAndNeverFollowsLinks)

@@ -4,6 +4,7 @@
 
 #include "db/repository/repo_fixture.h"
 #include "stores/shop_profile_store.h"
+#include "ui/keyboard.h"
 #include "ui/kit/data_bus.h"
 
 #include <QComboBox>
@@ -56,6 +57,20 @@ TEST_F(WorkOrderDialogTest, NewOrdersProposeTheNextFreeNumber)
     stored(QStringLiteral("RO-0004"));
     WorkOrderDialog dialog(repos());
     EXPECT_EQ(dialog.order_no_edit()->text(), QStringLiteral("RO-0005"));
+}
+
+TEST_F(WorkOrderDialogTest, TabLeavesTheFaultAndNoteBoxes)
+{
+    WorkOrderDialog dialog(repos());
+    dialog.show();
+    test::activate(&dialog);
+    for (QPlainTextEdit *box : {dialog.fault_edit(), dialog.note_edit()}) {
+        box->setFocus();
+        test::type(QStringLiteral("no power"));
+        test::key(Qt::Key_Tab);
+        EXPECT_FALSE(test::has_focus(box));
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("no power"));
+    }
 }
 
 TEST_F(WorkOrderDialogTest, ExhaustedNumberingLeavesTheFieldEmptyWithTheMessage)

@@ -1,6 +1,7 @@
 #include "ui/repairs/work_order_view.h"
 
 #include "db/repository/repo_fixture.h"
+#include "ui/kit/async.h"
 #include "ui/kit/delegates.h"
 #include "ui/kit/theme.h"
 #include "ui/repairs/work_order_dialog.h"
@@ -53,12 +54,15 @@ protected:
 TEST_F(WorkOrderViewTest, EmptyListShowsTheHintAndAMissedSearchKeepsTheTable)
 {
     WorkOrderView empty(repos());
+    EXPECT_TRUE(empty.empty_hint()->isHidden()) << "no empty hint before the first load";
+    ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(empty.empty_hint()->isHidden());
     EXPECT_TRUE(empty.table()->isHidden());
     EXPECT_EQ(empty.empty_hint()->text(), QStringLiteral("尚無維修工單 —— 點右上角「新增工單」建立第一筆送修紀錄。"));
 
     add(QStringLiteral("RO-0001"));
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(view.empty_hint()->isHidden());
     view.proxy()->setFilterFixedString(QStringLiteral("nothing like this"));
     EXPECT_EQ(view.proxy()->rowCount(), 0);
@@ -72,6 +76,7 @@ TEST_F(WorkOrderViewTest, StartsSortedByNumberDescendingWithStatusPills)
         add(QStringLiteral("RO-%1").arg(n, 4, 10, QChar(u'0')),
             n == 10 ? WorkOrderStatus::REPAIRING : (n == 9 ? WorkOrderStatus::CLOSED : WorkOrderStatus::OPEN));
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     const QStringList numbers = column(view.proxy(), WorkOrderTableModel::ORDER_NO);
     ASSERT_EQ(numbers.size(), 10);
     EXPECT_EQ(numbers.mid(0, 2), (QStringList {QStringLiteral("RO-0010"), QStringLiteral("RO-0009")}));
@@ -92,6 +97,7 @@ TEST_F(WorkOrderViewTest, WarrantyTextAndColourFollowToday)
 {
     add(QStringLiteral("RO-0001"), WorkOrderStatus::CLOSED, 90, QStringLiteral("2026-06-01"));
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     QDate today;
     view.model()->set_clock([&] { return today; });
     const QModelIndex cell = view.model()->index(0, WorkOrderTableModel::WARRANTY);
@@ -125,6 +131,7 @@ TEST_F(WorkOrderViewTest, SortingComparesTheShownTexts)
     add(QStringLiteral("RO-5"), WorkOrderStatus::OPEN, 90, QStringLiteral("2026-6-1"));
     add(QStringLiteral("RO-6"), WorkOrderStatus::CLOSED);
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     view.model()->set_clock([] { return QDate(2026, 7, 31); });
     for (const int sorted_column : {int(WorkOrderTableModel::WARRANTY), int(WorkOrderTableModel::STATUS)}) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
@@ -149,6 +156,7 @@ TEST_F(WorkOrderViewTest, QuickFiltersCombineStatusAndWarranty)
     add(QStringLiteral("RO-D"), WorkOrderStatus::CLOSED, 0, QStringLiteral("2026-06-01"));  // no warranty
     add(QStringLiteral("RO-E"), WorkOrderStatus::REPAIRING, 90);  // no start: no warranty
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     view.model()->set_clock([] { return QDate(2026, 7, 31); });
     const QModelIndex d = view.model()->index(1, WorkOrderTableModel::WARRANTY);
     EXPECT_EQ(view.model()->order_at(1).order_no, QStringLiteral("RO-D"));
@@ -186,6 +194,7 @@ TEST_F(WorkOrderViewTest, SearchMatchesEveryShownText)
     add(QStringLiteral("RO-0002"));
     repos().partner.deactivate(customer_id);  // retired customers keep their name in the list
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     view.model()->set_clock([] { return QDate(2026, 7, 1); });
     const QString created = view.model()->order_at(0).created_at.value().left(7);
     const struct {
@@ -212,6 +221,7 @@ TEST_F(WorkOrderViewTest, CsvHoldsEveryColumnAndFilteredRow)
     add(QStringLiteral("RO-0002"), WorkOrderStatus::OPEN);
     add(QStringLiteral("RO-0003"), WorkOrderStatus::CLOSED);
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     view.status_combo()->setCurrentIndex(3);
     view.pager()->page_size_combo()->setCurrentIndex(0);
 
@@ -243,6 +253,7 @@ TEST_F(WorkOrderViewTest, CsvHoldsEveryColumnAndFilteredRow)
 TEST_F(WorkOrderViewTest, AcceptedDialogsReloadTheList)
 {
     WorkOrderView view(repos());
+    ASSERT_TRUE(wait_for_async());
     int runs = 0;
     view.set_dialog_runner([&](WorkOrderDialog &dialog) {
         ++runs;
@@ -251,10 +262,12 @@ TEST_F(WorkOrderViewTest, AcceptedDialogsReloadTheList)
         return dialog.result();
     });
     view.new_button()->click();
+    ASSERT_TRUE(wait_for_async());
     ASSERT_EQ(view.model()->rowCount(), 1);
     EXPECT_EQ(view.model()->order_at(0).order_no, QStringLiteral("RO-0001"));
 
     view.open_order(view.model()->order_at(0));
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(view.model()->rowCount(), 1);
 
@@ -262,9 +275,11 @@ TEST_F(WorkOrderViewTest, AcceptedDialogsReloadTheList)
     view.set_dialog_runner([](WorkOrderDialog &) { return int(QDialog::Rejected); });
     add(QStringLiteral("RO-0100"));
     view.new_button()->click();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view.model()->rowCount(), 1);
     view.show();
     view.refresh_data();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view.model()->rowCount(), 2);
 }
 

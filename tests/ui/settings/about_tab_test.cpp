@@ -73,7 +73,7 @@ protected:
     // Clicks "檢查更新" and waits for its answer to be shown.
     void check(AboutTab &tab)
     {
-        QSignalSpy finished(&tab, &AboutTab::_check_finished);
+        QSignalSpy finished(&tab, &AboutTab::check_finished);
         QTest::mouseClick(tab.check_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.check_button()->isEnabled());
         ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
@@ -81,13 +81,13 @@ protected:
     }
     void update(AboutTab &tab)
     {
-        QSignalSpy done(&tab, &AboutTab::_update_done);
+        QSignalSpy done(&tab, &AboutTab::update_done);
         QTest::mouseClick(tab.update_button(), Qt::LeftButton);
         ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
     }
     void send(AboutTab &tab)
     {
-        QSignalSpy done(&tab, &AboutTab::_feedback_done);
+        QSignalSpy done(&tab, &AboutTab::feedback_done);
         QTest::mouseClick(tab.feedback_button(), Qt::LeftButton);
         EXPECT_FALSE(tab.feedback_button()->isEnabled());
         ASSERT_TRUE(!done.isEmpty() || done.wait(10000));

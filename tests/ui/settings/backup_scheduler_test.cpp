@@ -4,6 +4,7 @@
 #include "db/init_db.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "ui/kit/restore_gate.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -152,20 +153,45 @@ TEST_F(BackupSchedulerTest, EveryTickRunsACycleAndOnlyANewDayWritesAFile)
     scheduler.start();
     EXPECT_EQ(ticks, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+    scheduler.wait();
     EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
 
     today = local_day(2025, 8, 2);
     const int seen = ticks;
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > seen; }));
+    scheduler.wait();
     EXPECT_EQ(list_backups(config::backup_dir()).size(), 2);
 }
 
-TEST_F(BackupSchedulerTest, RunNowRunsOneCycleAtOnce)
+TEST_F(BackupSchedulerTest, RunNowRunsOneCycleOnAWorkerAndItsEndWaitsForIt)
 {
-    BackupScheduler scheduler(&settings, nullptr, BACKUP_INTERVAL_MS, [] { return local_day(2025, 9, 1); });
-    scheduler.run_now();
-    EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
-    scheduler.run_now();
+    {
+        BackupScheduler scheduler(&settings, nullptr, BACKUP_INTERVAL_MS, [] { return local_day(2025, 9, 1); });
+        scheduler.run_now();
+        scheduler.wait();
+        EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
+        scheduler.run_now();
+        scheduler.wait();
+        EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
+    }
+    {
+        BackupScheduler scheduler(&settings, nullptr, BACKUP_INTERVAL_MS, [] { return local_day(2025, 9, 2); });
+        scheduler.run_now();
+    }
+    EXPECT_EQ(list_backups(config::backup_dir()).size(), 2);
+}
+
+TEST_F(BackupSchedulerTest, ACycleDueDuringARestoreWaitsUntilItHasEnded)
+{
+    BackupScheduler scheduler(&settings, nullptr, BACKUP_INTERVAL_MS, [] { return local_day(2025, 9, 3); });
+    {
+        const RestoreScope restoring;
+        scheduler.run_now();
+        scheduler.run_now();
+        scheduler.wait();
+        EXPECT_TRUE(list_backups(config::backup_dir()).isEmpty());
+    }
+    scheduler.wait();
     EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
 }
 

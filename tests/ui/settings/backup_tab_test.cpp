@@ -7,19 +7,24 @@
 #include "stores/label_template_store.h"
 #include "stores/shop_profile_store.h"
 #include "support/db_fixture.h"
+#include "ui/kit/async.h"
+#include "ui/kit/restore_gate.h"
 #include "ui/settings/backup_scheduler.h"
+#include "ui/widgets/task_dialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -96,6 +101,7 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString first = dir(QStringLiteral("out")) + QStringLiteral("/a.db");
     answer(first);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(is_valid_database(first));
     EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
 
@@ -104,6 +110,7 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString second = path(QStringLiteral("out/b.db"));
     answer(second);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(QFile::exists(external + QStringLiteral("/b.db")));
     EXPECT_TRUE(status(tab).isEmpty());
 
@@ -111,11 +118,13 @@ TEST_F(BackupTabTest, BackupNowCopiesToTheExternalFolderOnlyWhenOneIsSet)
     const QString third = external + QStringLiteral("/c.db");
     answer(third);
     tab.backup_now();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab),
         QStringLiteral("已備份到：%1（但複製到外部位置失敗，請檢查外部資料夾）").arg(QDir::toNativeSeparators(third)));
 
     answer(QString());
     tab.backup_now();  // cancelled: nothing changes
+    ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(status(tab).isEmpty());
 }
 
@@ -132,6 +141,7 @@ TEST_F(BackupTabTest, RestoreRefusesAnInvalidFileBeforeAsking)
     BoxAnswerer boxes(true);
     answer(bogus);
     tab.restore_backup();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab), QStringLiteral("還原失敗：選取的檔案不是有效的資料庫備份。")) << status(tab).toStdString();
     EXPECT_EQ(boxes.shown(), 0);
     EXPECT_EQ(reset.count(), 0);
@@ -149,6 +159,7 @@ TEST_F(BackupTabTest, RestoreReplacesTheDataAndAnnouncesIt)
     {
         BoxAnswerer no(false);
         tab.restore_backup();
+        ASSERT_TRUE(wait_for_async());
         EXPECT_EQ(no.shown(), 1);
     }
     EXPECT_EQ(reset.count(), 0);
@@ -156,6 +167,7 @@ TEST_F(BackupTabTest, RestoreReplacesTheDataAndAnnouncesIt)
     {
         BoxAnswerer yes(true);
         tab.restore_backup();
+        ASSERT_TRUE(wait_for_async());
     }
     EXPECT_EQ(reset.count(), 1);
     EXPECT_TRUE(repos().category.list_all().isEmpty());
@@ -249,6 +261,7 @@ TEST_F(BackupTabTest, FullRestoreAppliesTheArchivedPreferencesAndNamesTheDamaged
         {
             BoxAnswerer yes(true);
             tab.restore_full();
+            ASSERT_TRUE(wait_for_async());
             EXPECT_EQ(yes.shown(), 1);
         }
         EXPECT_EQ(reset.count(), 1);
@@ -264,12 +277,14 @@ TEST_F(BackupTabTest, FullBackupCarriesTheCurrentPreferences)
     const QString zip = path(QStringLiteral("export/full.zip"));
     answer(zip);
     tab.export_full_backup();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
     ASSERT_TRUE(is_valid_full_backup(zip));
 
     save_shop_profile(ShopProfile {}, _settings);
     BoxAnswerer yes(true);
     tab.restore_full();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(load_shop_profile(_settings).shop_name, QStringLiteral("阿明"));
 
     const QString bogus = path(QStringLiteral("export/not.zip"));
@@ -279,7 +294,123 @@ TEST_F(BackupTabTest, FullBackupCarriesTheCurrentPreferences)
     file.close();
     answer(bogus);
     tab.restore_full();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(status(tab), QStringLiteral("還原失敗：選取的檔案不是有效的完整備份（缺資料庫、非 zip 或版本過新）。"));
+}
+
+void write_photos(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString file = config::attachments_dir() + QStringLiteral("/work_orders/%1/p%2.jpg").arg(i % 3).arg(i);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        // Noise, so deflate has real work to do.
+        QByteArray bytes(512 * 1024, Qt::Uninitialized);
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            bytes[k] = char((k * 7919 + i * 104729) >> 3);
+        out.write(bytes);
+    }
+}
+
+TEST_F(BackupTabTest, ExportShowsItsProgressInAModalDialogAndCancelLeavesNothingBehind)
+{
+    write_photos(24);
+    BackupTab tab(repos(), _settings);
+    const QString folder = dir(QStringLiteral("export"));
+    answer(folder + QStringLiteral("/full.zip"));
+    tab.export_full_backup();
+    auto *dialog = tab.findChild<TaskDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(dialog->cancellable());
+    auto *bar = dialog->findChild<QProgressBar *>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<int> shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { shown.push_back(value); });
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(tab.findChild<TaskDialog *>(), nullptr);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_GT(shown.back(), 900);
+    EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
+    EXPECT_TRUE(is_valid_full_backup(folder + QStringLiteral("/full.zip")));
+
+    answer(folder + QStringLiteral("/cancelled.zip"));
+    tab.export_full_backup();
+    dialog = tab.findChild<TaskDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    // Up until the worker has stopped.
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(tab.findChild<TaskDialog *>(), nullptr);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList {QStringLiteral("full.zip")});
+    EXPECT_TRUE(status(tab).isEmpty()) << status(tab).toStdString();
+}
+
+// Looks at the tab's task dialog before each call queued to the GUI thread
+// is run: progress reports and the task's delivery come that way, so the
+// task has not delivered yet.
+class QueuedCallWatcher : public QObject {
+public:
+    QueuedCallWatcher(QWidget &tab, std::function<void(TaskDialog *)> seen)
+        : _tab(tab)
+        , _seen(std::move(seen))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~QueuedCallWatcher() override { QApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MetaCall) {
+            if (auto *dialog = _tab.findChild<TaskDialog *>())
+                _seen(dialog);
+        }
+        return false;
+    }
+
+private:
+    QWidget &_tab;
+    std::function<void(TaskDialog *)> _seen;
+};
+
+TEST_F(BackupTabTest, WhileARestoreRunsTheWorkThatWaitsForItWaits)
+{
+    write_photos(6);
+    BackupTab tab(repos(), _settings);
+    const QString zip = path(QStringLiteral("export/full.zip"));
+    answer(zip);
+    tab.export_full_backup();
+    ASSERT_TRUE(wait_for_async());
+    BackupScheduler scheduler(&_settings);
+    bool restoring_seen = false;
+    bool waited = false;
+    bool ran_after = false;
+    QueuedCallWatcher watcher(tab, [&](TaskDialog *dialog) {
+        if (dialog->cancellable() || restoring_seen)
+            return;
+        restoring_seen = true;
+        EXPECT_TRUE(restore_running());
+        after_restore(&tab, [&] { ran_after = true; });
+        scheduler.run_now();
+        waited = !ran_after;
+    });
+
+    BoxAnswerer yes(true);
+    tab.restore_full();
+    ASSERT_TRUE(wait_for_async());
+    ASSERT_TRUE(restoring_seen);
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(ran_after);
+    EXPECT_FALSE(restore_running());
+    scheduler.wait();
+    EXPECT_EQ(list_backups(config::backup_dir()).size(), 1);
+    EXPECT_EQ(status(tab), QString());
 }
 
 }  // namespace

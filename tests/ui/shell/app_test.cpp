@@ -9,6 +9,7 @@
 #include "support/log_capture.h"
 #include "support/test_env.h"
 #include "ui/kit/theme.h"
+#include "ui/settings/backup_scheduler.h"
 #include "ui/shell/detached_window.h"
 #include "ui/shell/i18n.h"
 #include "ui/shell/main_window.h"
@@ -146,13 +147,15 @@ class StartupBackupTest : public test::DbTest { };
 TEST_F(StartupBackupTest, WritesTheDaysBackupAndOnlyLogsAFailure)
 {
     QSettings settings;
-    run_startup_backup(settings);
+    {
+        const BackgroundBackup backup(settings, QStringLiteral("啟動自動備份失敗"));
+    }
     EXPECT_EQ(backups_in(path("backups")).size(), 1);
 
     // A folder that cannot exist: its parent is a file.
     settings.setValue(config::LOCAL_BACKUP_DIR_KEY, QString(path("inventory.db") + QStringLiteral("/backups")));
     LogCapture capture(LogCapture::Levels::WarningsAndWorse);
-    EXPECT_NO_THROW(run_startup_backup(settings));
+    EXPECT_NO_THROW({ const BackgroundBackup backup(settings, QStringLiteral("啟動自動備份失敗")); });
     const auto &records = LogCapture::records();
     EXPECT_TRUE(std::any_of(records.begin(), records.end(),
         [](const LogRecord &r) { return r.message.contains(QStringLiteral("啟動自動備份失敗")); }));

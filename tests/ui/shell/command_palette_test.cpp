@@ -160,8 +160,9 @@ TEST(CommandPaletteTest, EachChoiceRunsOnceAfterTheDialogClosed)
                 palette.reject();  // a case that chose nothing must not hang
         });
         EXPECT_EQ(runs, c.runs);
-        if (!runs.isEmpty())
+        if (!runs.isEmpty()) {
             EXPECT_FALSE(visible_at_run);
+        }
     }
 }
 

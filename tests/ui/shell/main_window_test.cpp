@@ -133,6 +133,29 @@ TEST_F(MainWindowTest, FirstStartOpensTheGuideMaximisedLaterStartsTheDashboardWh
     EXPECT_TRUE(third->isMaximized()) << "an unreadable geometry is ignored";
 }
 
+TEST_F(MainWindowTest, TheFirstScreenIsBuiltOnceTheWindowIsShownOrAsSoonAsItIsAskedFor)
+{
+    settings.setValue(HAS_LAUNCHED_KEY, true);
+    {
+        auto window = make_window();
+        EXPECT_EQ(window->current_nav_key(), "dashboard");
+        EXPECT_TRUE(built.all.empty()) << "nothing built before the window is shown";
+        show(*window);
+        ASSERT_EQ(built.all.size(), 1u);
+        EXPECT_EQ(window->current_screen(), built.probe("dashboard"));
+    }
+
+    // Asked for its own route before the event loop turned: built at once, and only once.
+    built.all.clear();
+    auto window = make_window();
+    QWidget *located = nullptr;
+    window->navigate_and_locate(QString(NAV_DASHBOARD), [&](QWidget *screen) { located = screen; });
+    ASSERT_NE(located, nullptr);
+    EXPECT_EQ(window->current_screen(), located);
+    show(*window);
+    EXPECT_EQ(built.count("dashboard"), 1);
+}
+
 TEST_F(MainWindowTest, SidebarGroupsTheEntriesAndItsHeadersCannotBeSelected)
 {
     auto window = make_window();
@@ -310,7 +333,9 @@ TEST_F(MainWindowTest, CloseSavesTheGeometryRunsABackupAndClosesTheDetachedWindo
 
     window->close();
     EXPECT_EQ(settings.value(WINDOW_GEOMETRY_KEY).toByteArray(), window->saveGeometry());
-    EXPECT_EQ(QDir(path("backups")).entryList({"inventory-*.db"}, QDir::Files).size(), 1);
+    // The cycle runs on a worker of its own.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QDir(path("backups")).entryList({"inventory-*.db"}, QDir::Files).size() == 1; }));
     EXPECT_TRUE(window->detached_windows().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(a.isNull());

@@ -1,6 +1,7 @@
 #include "ui/stock_entry/item_picker.h"
 
 #include "db/repository/repo_fixture.h"
+#include "ui/kit/async.h"
 #include "ui/kit/data_bus.h"
 
 #include <QAbstractItemView>
@@ -78,6 +79,7 @@ protected:
 TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
 {
     auto *picker = new ItemPicker(repos(), _edit);
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     const struct {
         QString text;
@@ -109,6 +111,7 @@ TEST_F(ItemPickerTest, ResolvesTheTrimmedTextByExactSkuOnly)
 TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
 {
     auto *picker = new ItemPicker(repos(), _edit);
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     EXPECT_EQ(completer_rows(*picker),
         (QStringList {QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
             QStringLiteral("螢幕 · LCD-01 | LCD-01")}));
@@ -127,6 +130,7 @@ TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
     repos().item.add(item(QStringLiteral("CAM-02"), QStringLiteral("相機")));
     repos().item.deactivate(*repos().item.get_by_sku(QStringLiteral("LCD-01"))->id);
     picker->reload();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(completer_rows(*picker),
         (QStringList {QStringLiteral("iPhone 12 電池 · 2815mAh · BAT-IP12 | BAT-IP12"),
             QStringLiteral("相機 · CAM-02 | CAM-02")}));
@@ -135,6 +139,7 @@ TEST_F(ItemPickerTest, ListsActiveItemsByNameAndMatchesAnyPartIgnoringCase)
 TEST_F(ItemPickerTest, ChoosingFromTheListWritesTheBareSkuAndResolvesOnce)
 {
     auto *picker = new ItemPicker(repos(), _edit);
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
     QTest::keyClicks(_edit, QStringLiteral("2815"));
@@ -153,6 +158,7 @@ TEST_F(ItemPickerTest, ChoosingFromTheListWritesTheBareSkuAndResolvesOnce)
 TEST_F(ItemPickerTest, EnterWhileTheListIsOpenLooksNoFragmentUp)
 {
     auto *picker = new ItemPicker(repos(), _edit);
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
     QAbstractItemView *popup = picker->completer()->popup();
@@ -177,6 +183,7 @@ TEST_F(ItemPickerTest, AScannedSkuResolvesOnItsEnterThoughTheListShowsIt)
 {
     auto *picker = new ItemPicker(
         repos(), _edit, {.trigger = ItemPickerOptions::Trigger::return_pressed, .select_all_on_resolve = true});
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     QSignalSpy spy(picker, &ItemPicker::item_resolved);
     show_window();
     QAbstractItemView *popup = picker->completer()->popup();
@@ -200,6 +207,7 @@ TEST_F(ItemPickerTest, LeavingTheFieldResolvesOnlyWithTheEditingFinishedTrigger)
 {
     auto *on_finish = new ItemPicker(repos(), _edit);
     auto *on_return = new ItemPicker(repos(), _other, {.trigger = ItemPickerOptions::Trigger::return_pressed});
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     QSignalSpy finish_spy(on_finish, &ItemPicker::item_resolved);
     QSignalSpy return_spy(on_return, &ItemPicker::item_resolved);
     show_window();
@@ -220,12 +228,15 @@ TEST_F(ItemPickerTest, LeavingTheFieldResolvesOnlyWithTheEditingFinishedTrigger)
 TEST_F(ItemPickerTest, ReloadsOnShowOnlyAfterADataChange)
 {
     auto *picker = new ItemPicker(repos(), _edit);
+    ASSERT_TRUE(wait_for_async()) << "the rows load on a worker";
     const int before = picker->completer()->model()->rowCount();
     repos().item.add(item(QStringLiteral("NEW-1"), QStringLiteral("新料")));
     picker->reload_if_changed();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(picker->completer()->model()->rowCount(), before) << "no change was announced";
     Q_EMIT data_bus().changed();
     picker->reload_if_changed();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(picker->completer()->model()->rowCount(), before + 1);
 }
 

@@ -2,12 +2,15 @@
 
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/staging_keys.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 namespace tolvane::test {
 namespace {
@@ -148,7 +151,7 @@ TEST_F(OutboundViewTest, ScrapDisablesAndResetsTheSaleFieldsAndStoresNoneOfThem)
     EXPECT_EQ(child<QDoubleSpinBox>("priceSpin")->value(), 0.0);  // nothing comes back
     kind(false);
 
-    view->_on_submit();
+    view->stage_and_submit();
     const auto rows = repos().txn.list_by_item(battery, 1);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().txn_type, TxnType::SCRAP);
@@ -219,7 +222,7 @@ TEST_F(OutboundViewTest, SaleCreatesTheCustomerAndMarksTheUnitsSold)
         scan(QStringLiteral("PH-1"));
         scan_serial(c.serial);
         child<QComboBox>("customerCombo")->setCurrentText(c.customer);
-        view->_on_submit();
+        view->stage_and_submit();
         EXPECT_EQ(view->staging().count(), 0);
         const ItemSerial unit = *repos().serial.get_by_serial(c.serial);
         EXPECT_EQ(unit.status, QStringLiteral("sold"));
@@ -257,7 +260,7 @@ TEST_F(OutboundViewTest, AFailedEntryWritesNothingAtAll)
     scan(QStringLiteral("PH-1"));
     scan_serial(QStringLiteral("IM-2"));
     child<QComboBox>("customerCombo")->setCurrentText(QStringLiteral("新客人"));
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 1);
     EXPECT_EQ(rows("inventory_transactions"), ledger + 1);
     EXPECT_EQ(rows("partners"), partners);
@@ -310,6 +313,51 @@ TEST_F(OutboundViewTest, RefreshShowsTheStockOfAFallbackWarehouse)
     EXPECT_EQ(child<QLabel>("stockValue")->text(), QStringLiteral("3 個"));
     const QString main_name = repos().warehouse.get(main_wh)->name;
     EXPECT_EQ(outcome(), QStringLiteral("error: 「%1」庫存不足：可出 3").arg(main_name));
+}
+
+TEST_F(OutboundViewTest, TabWalksTheFormThenTheStagingButtonsTheListAndSubmit)
+{
+    activate(view->window());
+    ASSERT_TRUE(has_focus(child<QLineEdit>("skuEdit"))) << "the SKU field has the focus on show";
+    type(QStringLiteral("BAT-1"));
+    key(Qt::Key_Return);
+    stage_with_keys(view->staging());
+    ASSERT_EQ(view->staging().count(), 1);
+    EXPECT_TRUE(has_focus(child<QLineEdit>("skuEdit"))) << "staging hands the focus back";
+
+    type(QStringLiteral("PH-1"));
+    key(Qt::Key_Return);
+    // The form top to bottom (the serial section's help included), the
+    // staging buttons and the broom, the staged list as one stop, submit.
+    const std::string help = "顯示 / 隱藏說明";
+    EXPECT_EQ(tab_stops(17).join(u" | ").toStdString(),
+        "warehouseCombo | kindCombo | priceSpin | workOrderCombo | customerCombo | referenceEdit | operatorCombo | "
+        "noteEdit | "
+            + help + " | serialScanEdit | serialList | 儲存 | 清空表單 | " + help
+            + " | stagingTable | 送出全部 (1 筆) | skuEdit");
+}
+
+TEST_F(OutboundViewTest, AScannedUnitIsSoldWithKeysAloneAndTheNextScanLandsInTheSkuField)
+{
+    activate(view->window());
+    type(QStringLiteral("PH-1"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(child<QLineEdit>("serialScanEdit")));
+    type(QStringLiteral("IM-2"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(caption(), QStringLiteral("已挑 1 台 / 在庫 3 台"));
+    stage_with_keys(view->staging());
+    ASSERT_EQ(view->staging().count(), 1);
+
+    submit_with_keys(view->staging());
+    EXPECT_EQ(view->staging().count(), 0);
+    EXPECT_EQ(serial_status(QStringLiteral("IM-2")), QStringLiteral("sold"));
+    EXPECT_EQ(repos().txn.list_by_item(phone, 1).first().quantity, -1);
+
+    auto *sku = child<QLineEdit>("skuEdit");
+    EXPECT_TRUE(has_focus(sku));
+    type(QStringLiteral("BAT-1"));
+    EXPECT_EQ(sku->text(), QStringLiteral("BAT-1"));
 }
 
 }  // namespace

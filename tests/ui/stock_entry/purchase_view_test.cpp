@@ -1,11 +1,15 @@
 #include "ui/stock_entry/purchase_view.h"
 
+#include "ui/kit/async.h"
+
 #include "services/attachments.h"
 #include "stores/sku_policy_store.h"
+#include "ui/kit/async.h"
 #include "ui/kit/data_bus.h"
 #include "ui/photos/photo_upload.h"
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/staging_keys.h"
 #include "ui/stock_views/lookup_view.h"
 #include "ui/widgets/photo_strip.h"
 
@@ -282,7 +286,7 @@ TEST_F(PurchaseViewTest, ANewSerialItemWithAPhotoIsRecordedOnceAndShownByTheLook
     child<QSpinBox>("quantitySpin")->setValue(2);
     child<QPlainTextEdit>("serialEdit")->setPlainText(QStringLiteral("IM-A\nIM-B"));
     view->findChild<PendingPhotoStrip *>()->add_path(photo);
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 0);
     EXPECT_EQ(outcome(), QStringLiteral("ok: 已送出整批 1 筆進貨。需要條碼標籤請到「標籤列印」。"));
 
@@ -341,6 +345,7 @@ TEST_F(PurchaseViewTest, TheNameCompleterMatchesNamesOnlyAndPickingEntersRestock
     battery.spec = QStringLiteral("螢幕用");
     repos().item.add(battery);
     open();
+    ASSERT_TRUE(wait_for_async()) << "the names load on a worker";
     QCompleter *completer = child<QLineEdit>("nameEdit")->completer();
     ASSERT_NE(completer, nullptr);
     completer->setCompletionPrefix(QStringLiteral("電池"));
@@ -442,6 +447,64 @@ TEST_F(PurchaseViewTest, AFailingReloadAfterTheSubmitStillRecordsTheEntryOnce)
     EXPECT_EQ(view->staging().count(), 0);
     EXPECT_EQ(rows("inventory_transactions"), 1);
     EXPECT_EQ(repos().stock.quantity_of(*repos().item.get_by_sku(QStringLiteral("NEW-1"))->id), 4);
+}
+
+TEST_F(PurchaseViewTest, ANewItemAndARestockWithTwoSerialsGoInWithKeysAlone)
+{
+    Item phone = item(QStringLiteral("PH-1"), QStringLiteral("手機"));
+    phone.track_serial = true;
+    const qint64 phone_id = *repos().item.add(phone).id;
+    open();
+    activate(view->window());
+    auto *sku_edit = child<QLineEdit>("skuEdit");
+    ASSERT_TRUE(has_focus(sku_edit)) << "the SKU field has the focus on show";
+    EXPECT_EQ(sku_edit->selectedText(), QStringLiteral("PRT-00001")) << "a scan replaces the proposal";
+
+    type(QStringLiteral("BAT-9"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(child<QLineEdit>("nameEdit")));
+    type(QStringLiteral("Battery"));
+    ASSERT_TRUE(tab_to(child<QSpinBox>("quantitySpin")));
+    type(QStringLiteral("3"));
+    stage_with_keys(view->staging());
+    ASSERT_EQ(view->staging().count(), 1);
+    EXPECT_TRUE(has_focus(sku_edit));
+    EXPECT_EQ(sku_edit->selectedText(), QStringLiteral("PRT-00001"));
+    EXPECT_FALSE(sku_edit->visibleRegion().isEmpty()) << "the page scrolls back to the field";
+
+    type(QStringLiteral("PH-1"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(view->restock_mode());
+    ASSERT_TRUE(tab_to(child<QSpinBox>("quantitySpin")));
+    type(QStringLiteral("2"));
+    auto *serials = child<QPlainTextEdit>("serialEdit");
+    ASSERT_TRUE(tab_to(serials));
+    type(QStringLiteral("SN-1"));
+    key(Qt::Key_Return);
+    type(QStringLiteral("SN-2"));
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(has_focus(serials)) << "Tab leaves the serial box";
+    EXPECT_EQ(serials->toPlainText(), QStringLiteral("SN-1\nSN-2"));
+    stage_with_keys(view->staging());
+    ASSERT_EQ(view->staging().count(), 2);
+
+    submit_with_keys(view->staging());
+    EXPECT_EQ(view->staging().count(), 0);
+
+    const std::optional<Item> battery = repos().item.get_by_sku(QStringLiteral("BAT-9"));
+    ASSERT_TRUE(battery);
+    EXPECT_EQ(battery->name, QStringLiteral("Battery"));
+    EXPECT_EQ(repos().stock.quantity_of(*battery->id), 3);
+    EXPECT_EQ(repos().stock.quantity_of(phone_id), 2);
+    QStringList units;
+    for (const ItemSerial &unit : repos().serial.list_by_item(phone_id))
+        units << unit.serial_no;
+    EXPECT_EQ(units, (QStringList {QStringLiteral("SN-2"), QStringLiteral("SN-1")}));
+
+    EXPECT_TRUE(has_focus(sku_edit));
+    EXPECT_EQ(sku_edit->selectedText(), sku_edit->text());
+    type(QStringLiteral("PH-1"));
+    EXPECT_EQ(sku_edit->text(), QStringLiteral("PH-1")) << "the next scan replaces the field";
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/staging_keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 
 namespace tolvane::test {
 namespace {
@@ -121,19 +124,6 @@ TEST_F(StocktakeViewTest, CommitRecordsTheDifferenceToTheBooksAtSubmit)
     EXPECT_EQ(adjustments(bolt), (QList<int> {7, -1, -1}));
 }
 
-TEST_F(StocktakeViewTest, ADifferenceOutsideIntFailsTheEntryAndWritesNothing)
-{
-    book(screw, -2'000'000'000);
-    book(screw, -2'000'000'000);
-    const qint64 rows = repos().txn.list_by_item(screw).size();
-    const StocktakeEntry entry {screw, QStringLiteral("SCR-1"), QStringLiteral("螺絲"), 10, main_wh,
-        QStringLiteral("總倉"), QStringLiteral("小李"), {}};
-    EXPECT_EQ(validation_message([&] { StocktakeView::_commit_entry(repos(), entry); }),
-        QStringLiteral("盤點差額超出可記錄的範圍"));
-    EXPECT_EQ(repos().txn.list_by_item(screw).size(), rows);
-    EXPECT_EQ(repos().field_option.list_values(FIELD_OPERATOR), QList<QString>());
-}
-
 TEST_F(StocktakeViewTest, ResetKeepsTheWarehouseAndRefreshShowsAFallbackWarehouse)
 {
     book(screw, 4);
@@ -159,6 +149,26 @@ TEST_F(StocktakeViewTest, CollectingWithoutAnItemFails)
 {
     EXPECT_FALSE(view->staging().add_current());
     EXPECT_EQ(outcome(), QStringLiteral("error: 加入盤點失敗：請先掃描或輸入有效的 SKU"));
+}
+
+TEST_F(StocktakeViewTest, ACountGoesInWithKeysAloneAndTheNextScanLandsInTheSkuField)
+{
+    book(screw, 7);
+    activate(view->window());
+    auto *sku = child<QLineEdit>("skuEdit");
+    ASSERT_TRUE(has_focus(sku));
+    type(QStringLiteral("SCR-1"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(child<QSpinBox>("countedSpin")));
+    type(QStringLiteral("5"));
+    EXPECT_EQ(delta(), QStringLiteral("盤虧 -2"));
+    stage_with_keys(view->staging());
+    ASSERT_TRUE(has_focus(sku));
+    submit_with_keys(view->staging());
+    EXPECT_EQ(adjustments(screw), (QList<int> {7, -2}));
+    EXPECT_TRUE(has_focus(sku));
+    type(QStringLiteral("NUT"));
+    EXPECT_EQ(sku->text(), QStringLiteral("NUT"));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/staging_keys.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <SQLiteCpp/Statement.h>
 
 namespace tolvane::test {
@@ -91,7 +94,7 @@ TEST_F(TransferViewTest, ACommittedTransferWritesTwoRowsUnderOneReference)
     scan(QStringLiteral("LCD-1"));
     child<QSpinBox>("quantitySpin")->setValue(2);
     child<QComboBox>("operatorCombo")->setCurrentText(QStringLiteral(" 阿明 "));
-    view->_on_submit();
+    view->stage_and_submit();
     EXPECT_EQ(view->staging().count(), 0);
     EXPECT_EQ(outcome(), QStringLiteral("ok: 已送出整批 1 筆調撥。"));
 
@@ -137,6 +140,26 @@ TEST_F(TransferViewTest, RefreshShowsTheStockOfAFallbackSource)
     EXPECT_EQ(child<QComboBox>("fromCombo")->currentData().toLongLong(), main_wh);
     EXPECT_EQ(child<QLabel>("sourceStockValue")->text(), QStringLiteral("3 個"));
     EXPECT_EQ(outcome(), QStringLiteral("error: 來源倉與目的倉不能相同"));
+}
+
+TEST_F(TransferViewTest, AMoveGoesInWithKeysAloneAndTheNextScanLandsInTheSkuField)
+{
+    activate(view->window());
+    auto *sku = child<QLineEdit>("skuEdit");
+    ASSERT_TRUE(has_focus(sku));
+    type(QStringLiteral("LCD-1"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(tab_to(child<QSpinBox>("quantitySpin")));
+    type(QStringLiteral("2"));
+    stage_with_keys(view->staging());
+    ASSERT_TRUE(has_focus(sku));
+    submit_with_keys(view->staging());
+    EXPECT_EQ(view->staging().count(), 0);
+    EXPECT_EQ(repos().stock.quantity_at(screen, second_wh), 2);
+    EXPECT_EQ(transfer_rows(), 2);
+    EXPECT_TRUE(has_focus(sku));
+    type(QStringLiteral("LCD-2"));
+    EXPECT_EQ(sku->text(), QStringLiteral("LCD-2"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/stock_views/stock_view.h"
 
+#include "ui/kit/async.h"
+
 #include "ui/screen_fixture.h"
 #include "ui/shell/nav_keys.h"
 #include "ui/widgets/search_bar.h"
@@ -56,11 +58,13 @@ protected:
 TEST_F(StockViewTest, EmptyDatabaseShowsTheHintAndANoMatchFilterKeepsTheTable)
 {
     auto *view = place(new StockView(repos()));
+    ASSERT_TRUE(wait_for_async());
     EXPECT_TRUE(view->empty_hint()->isVisible());
     EXPECT_FALSE(view->table()->isVisible());
 
     add_item(QStringLiteral("A-1"), QStringLiteral("電池"));
     view->refresh_data();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(view->empty_hint()->isVisible());
     filter(*view, QStringLiteral("沒有這個"));
     EXPECT_EQ(view->proxy()->rowCount(), 0);
@@ -88,6 +92,7 @@ TEST_F(StockViewTest, StockSortsNumericallyAndLowRowsAreTintedAndFiltered)
         stock(add_item(QString::fromLatin1(c.sku), QString::fromLatin1(c.sku), c.reorder), c.quantity);
 
     StockView view(repos());
+    ASSERT_TRUE(wait_for_async());
     StockFilterProxy *proxy = view.proxy();
     for (int row = 0; row < proxy->rowCount(); ++row) {
         const QString sku = proxy->index(row, StockTableModel::SKU).data().toString();
@@ -120,11 +125,13 @@ TEST_F(StockViewTest, WarehouseRowsTintByThatWarehousesQuantityAndTheChoiceSurvi
     stock(id, 3, back);
 
     auto *view = place(new StockView(repos()));
+    ASSERT_TRUE(wait_for_async());
     ASSERT_EQ(view->proxy()->rowCount(), 1);
     EXPECT_FALSE(view->proxy()->index(0, 0).data(Qt::BackgroundRole).isValid());
     EXPECT_EQ(view->warehouse_filter()->itemText(0), QStringLiteral("全部倉"));
 
     view->warehouse_filter()->setCurrentIndex(view->warehouse_filter()->findData(back));
+    ASSERT_TRUE(wait_for_async());
     ASSERT_EQ(view->proxy()->rowCount(), 1);
     EXPECT_EQ(view->proxy()->index(0, StockTableModel::STOCK).data().toString(), QStringLiteral("3"));
     EXPECT_TRUE(view->proxy()->index(0, 0).data(Qt::BackgroundRole).isValid());
@@ -136,6 +143,7 @@ TEST_F(StockViewTest, WarehouseRowsTintByThatWarehousesQuantityAndTheChoiceSurvi
     // A warehouse retired meanwhile falls back to all warehouses.
     repos().warehouse.deactivate(back);
     view->refresh_data();
+    ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(view->warehouse_filter()->currentIndex(), 0);
     EXPECT_EQ(view->proxy()->index(0, StockTableModel::STOCK).data().toString(), QStringLiteral("13"));
 }
@@ -206,6 +214,7 @@ TEST_F(StockViewTest, TheContextActionAsksTheStocktakeToLocateTheSku)
 {
     add_item(QStringLiteral("PRT-00012"), QStringLiteral("排線"));
     StockView view(repos());
+    ASSERT_TRUE(wait_for_async());
     QSignalSpy spy(view.screen_signals(), &ScreenSignals::locate_requested);
     view.request_stocktake(0);
     ASSERT_EQ(spy.count(), 1);
@@ -214,6 +223,34 @@ TEST_F(StockViewTest, TheContextActionAsksTheStocktakeToLocateTheSku)
 
     view.request_stocktake(5);  // no such row
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(StockViewTest, OnlyTheNewestLoadIsShownAndALoadForAClosedListIsDropped)
+{
+    const qint64 back = warehouse(QStringLiteral("後倉"));
+    const qint64 id = add_item(QStringLiteral("W-1"), QStringLiteral("螢幕"));
+    stock(id, 10);
+    stock(id, 3, back);
+    auto *view = place(new StockView(repos()));
+    ASSERT_TRUE(wait_for_async());
+
+    // Loads in flight: whichever finishes first, the list ends on the last choice.
+    const struct {
+        QList<qint64> choices;
+        QString shown;
+    } cases[] = {{{back, -1}, "13"}, {{back, -1, back}, "3"}};
+    for (const auto &c : cases) {
+        for (const qint64 choice : c.choices)
+            view->warehouse_filter()->setCurrentIndex(view->warehouse_filter()->findData(choice));
+        ASSERT_TRUE(wait_for_async());
+        ASSERT_EQ(view->proxy()->rowCount(), 1);
+        EXPECT_EQ(view->proxy()->index(0, StockTableModel::STOCK).data().toString(), c.shown);
+    }
+
+    stock(id, 5);
+    view->refresh_data();
+    delete view;
+    EXPECT_TRUE(wait_for_async()) << "the load of the closed list ends without touching it";
 }
 
 }  // namespace

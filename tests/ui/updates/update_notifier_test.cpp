@@ -105,7 +105,7 @@ protected:
     UpdateNotifier *checked_notifier()
     {
         auto *notifier = new UpdateNotifier(window.get(), settings);
-        QSignalSpy ready(notifier, &UpdateNotifier::_info_ready);
+        QSignalSpy ready(notifier, &UpdateNotifier::info_ready);
         notifier->begin_check();
         EXPECT_TRUE(!ready.isEmpty() || ready.wait(10000));
         return notifier;
@@ -169,7 +169,7 @@ TEST_F(UpdateNotifierTest, AutoInstallDownloadsAtOnceAndOnlyTheStarterQuits)
 {
     serve(version_body(installer_url()));
     UpdateNotifier *notifier = checked_notifier();
-    QSignalSpy done(notifier, &UpdateNotifier::_download_done);
+    QSignalSpy done(notifier, &UpdateNotifier::download_done);
     UpdateBanner *banner = notifier->banner();
     ASSERT_TRUE(banner);
     EXPECT_EQ(window->findChild<UpdateBanner *>(), banner);
@@ -197,7 +197,7 @@ TEST_F(UpdateNotifierTest, WithAutoInstallOffTheBannerWaitsAndAFailedDownloadRet
     EXPECT_TRUE(banner->action_button->isEnabled());
     EXPECT_EQ(downloads(), 0);
 
-    QSignalSpy done(notifier, &UpdateNotifier::_download_done);
+    QSignalSpy done(notifier, &UpdateNotifier::download_done);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         QTest::mouseClick(banner->action_button, Qt::LeftButton);
         EXPECT_FALSE(banner->action_button->isEnabled());
@@ -245,11 +245,11 @@ TEST_F(UpdateNotifierTest, BannerAndAboutTabShareOneDownload)
     ASSERT_TRUE(QTest::qWaitFor([&] { return downloads() == 1; }, 10000));
 
     AboutTab tab;
-    QSignalSpy checked(&tab, &AboutTab::_check_finished);
+    QSignalSpy checked(&tab, &AboutTab::check_finished);
     QTest::mouseClick(tab.check_button(), Qt::LeftButton);
     ASSERT_TRUE(!checked.isEmpty() || checked.wait(10000));
-    QSignalSpy tab_done(&tab, &AboutTab::_update_done);
-    QSignalSpy banner_done(notifier, &UpdateNotifier::_download_done);
+    QSignalSpy tab_done(&tab, &AboutTab::update_done);
+    QSignalSpy banner_done(notifier, &UpdateNotifier::download_done);
     QTest::mouseClick(tab.update_button(), Qt::LeftButton);
     hold = false;
     ASSERT_TRUE(!tab_done.isEmpty() || tab_done.wait(10000));

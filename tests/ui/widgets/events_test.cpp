@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,34 @@ TEST(ClickToOpen, PressOnTheFieldOpensTheListOnce)
 
     QTest::keyClicks(combo->lineEdit(), QStringLiteral("box"));
     EXPECT_TRUE(combo->currentText().endsWith(QStringLiteral("box"))) << "typing is unaffected";
+}
+
+// Clicks as the window system delivers them: to the window, which routes them
+// to the open list while there is one.
+TEST(ClickToOpen, AClickOnTheTextLeavesTheListOpenAndEscClosesOnlyTheList)
+{
+    QDialog dialog;
+    auto *layout = new QVBoxLayout(&dialog);
+    QComboBox *combo = option_combo({QStringLiteral("王小明"), QStringLiteral("林太太")});
+    layout->addWidget(combo);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWindow *window = dialog.windowHandle();
+    const QPoint text = combo->lineEdit()->mapTo(&dialog, combo->lineEdit()->rect().center());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseClick(window, Qt::LeftButton, {}, text);
+        EXPECT_TRUE(combo->view()->isVisible()) << "the opening press's release leaves it open";
+        QTest::mouseClick(window, Qt::LeftButton, {}, text);
+        EXPECT_FALSE(combo->view()->isVisible()) << "a second press is the list's";
+    }
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, text);
+    ASSERT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST(ClickToOpen, ComboWithoutLineEditIsLeftAlone)

@@ -187,6 +187,20 @@ TEST(WarehouseCombo, NothingSelectedIsAValidationError)
     }
 }
 
+TEST(SelectedId, NoCurrentItemAndTheNoneEntryGiveNothing)
+{
+    std::unique_ptr<QComboBox> combo(pick_combo());
+    EXPECT_EQ(selected_id(combo.get()), std::nullopt) << "empty combo";
+    combo->addItem(QStringLiteral("（不指定）"), QVariant());
+    combo->addItem(QStringLiteral("大盛"), QVariant::fromValue<qint64>(7));
+    combo->addItem(QStringLiteral("零號"), QVariant::fromValue<qint64>(0));
+    const std::pair<int, std::optional<qint64>> cases[] = {{-1, std::nullopt}, {0, std::nullopt}, {1, 7}, {2, 0}};
+    for (const auto &[index, expected] : cases) {
+        combo->setCurrentIndex(index);
+        EXPECT_EQ(selected_id(combo.get()), expected) << "index " << index;
+    }
+}
+
 TEST(CenteredFormHost, FormIsCentredUpToItsWidthAndShrinksBelowIt)
 {
     for (const int window_width : {1000, 500}) {

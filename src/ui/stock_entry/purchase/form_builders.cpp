@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -39,15 +41,6 @@ QFormLayout *new_form(Card *card)
     configure_form(form);
     card->add_layout(form);
     return form;
-}
-
-QSpinBox *count_spin(int minimum, int maximum, int value)
-{
-    auto *spin = new QSpinBox;
-    spin->setRange(minimum, maximum);
-    spin->setValue(value);
-    flat_spinbox(spin);
-    return spin;
 }
 
 QDoubleSpinBox *money_spin()
@@ -158,6 +151,7 @@ Card *build_serial_group(PurchaseView &view)
     view._serial_edit->setObjectName(QStringLiteral("serialEdit"));
     view._serial_edit->setPlaceholderText(Tr::tr("一行一個序號 / IMEI，可用條碼槍逐台掃入"));
     view._serial_edit->setFixedHeight(SERIAL_EDIT_HEIGHT);
+    view._serial_edit->setTabChangesFocus(true);  // one number a line: Tab moves on
     view._serial_count = new QLabel;
     view._serial_count->setObjectName(QStringLiteral("fieldCaption"));
     view._serial_count->setTextFormat(Qt::PlainText);
@@ -208,6 +202,9 @@ void build_name_completer(PurchaseView &view)
     view._name_completer->setCaseSensitivity(Qt::CaseInsensitive);
     view._name_completer->setModelSorting(QCompleter::UnsortedModel);
     view._name_completer->setMaxVisibleItems(MAX_COMPLETER_ITEMS);
+    // Rows of one line each: neither a restyle nor the list measures every item's text.
+    if (auto *list = qobject_cast<QListView *>(view._name_completer->popup()))
+        list->setUniformItemSizes(true);
     view._name->setCompleter(view._name_completer);
     QObject::connect(view._name_completer, qOverload<const QModelIndex &>(&QCompleter::activated), &view,
         [&view](const QModelIndex &index) {

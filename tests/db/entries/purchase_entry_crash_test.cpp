@@ -1,4 +1,4 @@
-#include "ui/stock_entry/purchase/commit.h"
+#include "db/entries/purchase_entry.h"
 
 #include "db/connection.h"
 #include "db/repository/repo_fixture.h"
@@ -54,7 +54,7 @@ public:
                 entry.track_serial = true;
                 for (int k = 1; k <= SERIALS_PER_ENTRY; ++k)
                     entry.serial_nos << reference + QStringLiteral("-SN%1").arg(k);
-                commit_entry(repos, entry);
+                commit_purchase(repos, entry);
                 std::printf("committed %s\n", reference.toUtf8().constData());
                 std::fflush(stdout);
             }

@@ -1,4 +1,4 @@
-#include "ui/stock_entry/purchase/serials.h"
+#include "db/entries/purchase_serials.h"
 
 #include "db/repository/repositories.h"
 #include "models/errors.h"

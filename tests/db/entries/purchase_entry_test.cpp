@@ -1,4 +1,4 @@
-#include "ui/stock_entry/purchase/commit.h"
+#include "db/entries/purchase_entry.h"
 
 #include "config.h"
 #include "db/repository/repo_fixture.h"
@@ -81,7 +81,7 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
     e.serial_nos = {QStringLiteral("SN-B"), QStringLiteral("SN-A")};
 
     const int before = commits();
-    const CommittedPurchase result = commit_entry(repos(), e);
+    const CommittedPurchase result = commit_purchase(repos(), e);
     EXPECT_EQ(commits() - before, 1) << "one transaction for the whole entry";
 
     const Item &item = result.item;
@@ -128,7 +128,7 @@ TEST_F(CommitEntryTest, NewItemWithSerialsIsStoredWhole)
 
 TEST_F(CommitEntryTest, EmptyTextsAndZeroAmountsAreStoredAsNull)
 {
-    const CommittedPurchase result = commit_entry(repos(), entry(QStringLiteral("PLAIN")));
+    const CommittedPurchase result = commit_purchase(repos(), entry(QStringLiteral("PLAIN")));
     EXPECT_FALSE(
         result.item.spec || result.item.location || result.item.category_id || result.item.default_supplier_id);
     EXPECT_EQ(result.item.unit, QStringLiteral("個"));
@@ -155,7 +155,7 @@ TEST_F(CommitEntryTest, KnownSkuIsARestockThatChangesNoItemField)
     e.unit = QStringLiteral("盒");
     e.track_serial = true;
     e.reorder_point = 9;
-    const CommittedPurchase result = commit_entry(repos(), e);
+    const CommittedPurchase result = commit_purchase(repos(), e);
     EXPECT_EQ(result.item, retired);
     EXPECT_EQ(*repos().item.get(*stored.id), retired);
     EXPECT_EQ(result.stock_qty, 7) << "all warehouses, retired items included";
@@ -168,11 +168,26 @@ TEST_F(CommitEntryTest, LaterEntryOfTheSameNewSkuRestocks)
     PurchaseEntry second = entry(QStringLiteral("NEW-1"), 5);
     second.name = QStringLiteral("另一個名字");
     second.location = QStringLiteral("B-9");
-    const Item created = commit_entry(repos(), first).item;
-    const CommittedPurchase again = commit_entry(repos(), second);
+    const Item created = commit_purchase(repos(), first).item;
+    const CommittedPurchase again = commit_purchase(repos(), second);
     EXPECT_EQ(again.item, created);
     EXPECT_EQ(again.stock_qty, 6);
     EXPECT_EQ(rows("items"), 1);
+}
+
+TEST_F(CommitEntryTest, ARestockWithoutANameWhoseSkuIsGoneFailsBeforeAnyWrite)
+{
+    PurchaseEntry e = entry(QStringLiteral("GONE-1"), 2);
+    e.name.clear();
+    e.category = QStringLiteral("電池");
+    e.operator_ = QStringLiteral("小林");
+    const QStringList snapshot = data_snapshot(db());
+    EXPECT_EQ(validation_message([&] { commit_purchase(repos(), e); }),
+        QStringLiteral("找不到 SKU「GONE-1」的料件，請重新掃描"));
+    EXPECT_EQ(data_snapshot(db()), snapshot);
+
+    const Item stored = repos().item.add(item(QStringLiteral("GONE-1")));
+    EXPECT_EQ(commit_purchase(repos(), e).item, stored);
 }
 
 TEST_F(CommitEntryTest, SecondEntryWithTheSameSerialFailsAndWritesNothing)
@@ -186,9 +201,9 @@ TEST_F(CommitEntryTest, SecondEntryWithTheSameSerialFailsAndWritesNothing)
     second.track_serial = true;
     second.serial_nos = {QStringLiteral("IMEI-2")};
 
-    commit_entry(repos(), first);
+    commit_purchase(repos(), first);
     const QStringList snapshot = data_snapshot(db());
-    EXPECT_EQ(validation_message([&] { commit_entry(repos(), second); }), QStringLiteral("序號「IMEI-2」已存在"));
+    EXPECT_EQ(validation_message([&] { commit_purchase(repos(), second); }), QStringLiteral("序號「IMEI-2」已存在"));
     EXPECT_EQ(data_snapshot(db()), snapshot);
     EXPECT_EQ(repos().serial.list_by_item(*repos().item.get_by_sku(QStringLiteral("PHONE-A"))->id).size(), 2);
 }
@@ -224,12 +239,12 @@ TEST_F(CommitEntryTest, AFailureAnywhereInTheEntryRollsAllOfItBack)
 
         const QStringList snapshot = data_snapshot(db());
         db().exec(c.fault);
-        EXPECT_ANY_THROW(commit_entry(repos(), e));
+        EXPECT_ANY_THROW(commit_purchase(repos(), e));
         EXPECT_EQ(data_snapshot(db()), snapshot);
         EXPECT_FALSE(write_scope_open(db()));
 
         db().exec("DROP TRIGGER fault");
-        const CommittedPurchase result = commit_entry(repos(), e);
+        const CommittedPurchase result = commit_purchase(repos(), e);
         EXPECT_EQ(result.stock_qty, 2);
         EXPECT_EQ(repos().txn.list_by_item(*result.item.id).size(), 1);
         // Free the serial numbers for the next case.
@@ -242,7 +257,7 @@ TEST_F(CommitEntryTest, LedgerFailureWithoutWarehouseKeepsNoCategoryOrItem)
     PurchaseEntry e = entry(QStringLiteral("NOWH"));
     e.category = QStringLiteral("孤兒分類");
     e.warehouse_id = _warehouse_id + 100;  // not stored
-    EXPECT_ANY_THROW(commit_entry(repos(), e));
+    EXPECT_ANY_THROW(commit_purchase(repos(), e));
     EXPECT_EQ(rows("categories"), 0);
     EXPECT_EQ(rows("items"), 0);
     EXPECT_EQ(committed_rows("items"), 0);
@@ -265,7 +280,7 @@ TEST_F(CommitEntryTest, PhotosAreFiledAfterThePurchaseAndTheirFailuresOnlyLogged
     e.photo_paths = {gone, good, text};
 
     LogCapture log;
-    const CommittedPurchase result = commit_entry(repos(), e);
+    const CommittedPurchase result = commit_purchase(repos(), e);
     const InventoryTransaction row = repos().txn.list_by_item(*result.item.id).first();
     EXPECT_EQ(result.stock_qty, 1);
     EXPECT_TRUE(repos().serial.get_by_serial(QStringLiteral("PIC-SN")).has_value());
@@ -293,7 +308,7 @@ TEST_F(CommitEntryTest, AStoredPhotoWhoseRowFailsIsRemovedAgain)
     PurchaseEntry e = entry(QStringLiteral("PIC-2"), 1);
     e.photo_paths = {photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png"))};
     LogCapture log;
-    const CommittedPurchase result = commit_entry(repos(), e);
+    const CommittedPurchase result = commit_purchase(repos(), e);
     const qint64 txn_id = *repos().txn.list_by_item(*result.item.id).first().id;
     EXPECT_EQ(committed_rows("inventory_transactions"), 1);
     EXPECT_EQ(rows("attachments"), 0);

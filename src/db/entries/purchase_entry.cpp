@@ -1,11 +1,13 @@
-#include "ui/stock_entry/purchase/commit.h"
+#include "db/entries/purchase_entry.h"
 
+#include "db/entries/purchase_serials.h"
 #include "db/repository/repositories.h"
 #include "logging_setup.h"
+#include "models/errors.h"
 #include "services/attachments.h"
-#include "ui/kit/guard.h"
-#include "ui/stock_entry/purchase/serials.h"
+#include "services/text_rules.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <exception>
@@ -17,10 +19,9 @@ namespace tolvane {
 
 namespace {
 
-std::optional<QString> text_or_null(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(PurchaseView)
+};
 
 std::optional<double> amount_or_null(double amount)
 {
@@ -43,11 +44,25 @@ Item new_item(const PurchaseEntry &entry, std::optional<qint64> category_id)
     return item;
 }
 
+// Runs body and logs what it throws: the purchase already stands.
+template <class Body> void log_failure_of(const QString &what, Body &&body)
+{
+    try {
+        body();
+    } catch (...) {
+        log_failure(lcPurchaseCommit(), what, std::current_exception());
+    }
+}
+
 }  // namespace
 
-CommittedPurchase commit_entry(Repositories &repos, const PurchaseEntry &entry)
+CommittedPurchase commit_purchase(Repositories &repos, const PurchaseEntry &entry)
 {
     UnitOfWork unit = repos.unit_of_work();
+    // A restock is staged without a name: should its SKU have changed since,
+    // an item without a name must not be created from it.
+    if (entry.name.isEmpty() && !repos.item.get_by_sku(entry.sku))
+        throw ValidationError(fill_named(Tr::tr("找不到 SKU「{sku}」的料件，請重新掃描"), {{u"sku", entry.sku}}));
     // Checked again inside the unit: an entry committed earlier in the batch,
     // or another screen, may have stored one of the numbers since staging.
     if (!entry.serial_nos.isEmpty())
@@ -93,13 +108,13 @@ void attach_photos(Repositories &repos, qint64 txn_id, const QStringList &photo_
 {
     // The purchase is recorded already: filing its photos never fails it.
     for (const QString &source : photo_paths) {
-        guard_log(lcPurchaseCommit(), QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source), [&] {
+        log_failure_of(QStringLiteral("到貨照片綁定失敗（進貨已登錄）：%1").arg(source), [&] {
             const QString relative = save_transaction_attachment_file(txn_id, source);
             try {
                 repos.attachment.add_for_transaction(txn_id, relative);
             } catch (...) {
                 // No row will ever show this file.
-                guard_log(lcPurchaseCommit(), QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative),
+                log_failure_of(QStringLiteral("無法移除未綁定的到貨照片：%1").arg(relative),
                     [&] { delete_attachment_file(relative); });
                 throw;
             }

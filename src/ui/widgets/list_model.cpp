@@ -1,0 +1,153 @@
+#include "ui/widgets/list_model.h"
+
+#include <QPartialOrdering>
+
+namespace tolvane {
+
+namespace {
+
+// The proxy's own ordering of two sort values: an absent value after every
+// present one, texts by the proxy's case rule, anything else by QVariant.
+bool variant_before(const QVariant &left, const QVariant &right, Qt::CaseSensitivity cs, bool locale_aware)
+{
+    if (!left.isValid())
+        return false;
+    if (!right.isValid())
+        return true;
+    if (left.userType() == QMetaType::QString) {
+        const QString a = left.toString();
+        const QString b = right.toString();
+        return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+    }
+    return QVariant::compare(left, right) == QPartialOrdering::Less;
+}
+
+}  // namespace
+
+ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
+    : QAbstractTableModel(parent)
+    , _keys(std::move(keys))
+    , _labels(std::move(labels))
+    , _value_columns(static_cast<size_t>(_keys.size()), false)
+{
+}
+
+void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store)
+{
+    beginResetModel();
+    _texts = std::move(texts);
+    store();
+    endResetModel();
+}
+
+void ListModel::set_value_columns(const std::vector<int> &columns)
+{
+    _value_columns.assign(static_cast<size_t>(_keys.size()), false);
+    for (const int column : columns)
+        _value_columns.at(static_cast<size_t>(column)) = true;
+}
+
+bool ListModel::is_value_column(int column) const
+{
+    return column >= 0 && static_cast<size_t>(column) < _value_columns.size()
+        && _value_columns[static_cast<size_t>(column)];
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(_texts.size());
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(_keys.size());
+}
+
+QString ListModel::text(int row, int column) const
+{
+    return _texts[static_cast<size_t>(row)].value(column);
+}
+
+QVariant ListModel::sort_value(int row, int column) const
+{
+    return text(row, column);
+}
+
+QVariant ListModel::row_tint(int) const
+{
+    return {};
+}
+
+QVariant ListModel::cell_data(int, int, int) const
+{
+    return {};
+}
+
+QVariant ListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(index.row(), index.column());
+    case SORT_ROLE:
+        return is_value_column(index.column()) ? sort_value(index.row(), index.column())
+                                               : QVariant(text(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+        return row_tint(index.row());
+    default:
+        return cell_data(index.row(), index.column(), role);
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= _labels.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return _labels[section];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+bool ListModel::sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const
+{
+    if (is_value_column(column))
+        return variant_before(sort_value(left, column), sort_value(right, column), cs, locale_aware);
+    const QString a = text(left, column);
+    const QString b = text(right, column);
+    return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+}
+
+ListProxy::ListProxy(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+    setSortRole(ListModel::SORT_ROLE);
+    setFilterKeyColumn(-1);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // Looked up once: the sort asks for it in every comparison.
+    connect(this, &QAbstractProxyModel::sourceModelChanged, this,
+        [this] { _list = qobject_cast<const ListModel *>(sourceModel()); });
+}
+
+bool ListProxy::accepts_row(int) const
+{
+    return true;
+}
+
+bool ListProxy::filterAcceptsRow(int source_row, const QModelIndex &source_parent) const
+{
+    return accepts_row(source_row) && QSortFilterProxyModel::filterAcceptsRow(source_row, source_parent);
+}
+
+bool ListProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (!_list || sortRole() != ListModel::SORT_ROLE)
+        return QSortFilterProxyModel::lessThan(left, right);
+    return _list->sorts_before(left.row(), right.row(), left.column(), sortCaseSensitivity(), isSortLocaleAware());
+}
+
+}  // namespace tolvane

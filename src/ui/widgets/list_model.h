@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace tolvane {
+
+// The base of every list model: fixed columns (the ASCII keys the pager
+// remembers hidden columns by, and the header labels), centred cells and the
+// shown texts, computed once per load because sorting and filtering read them
+// over and over. A list adds its records and answers the hooks:
+// - sort_value: what a column marked with set_value_columns sorts on (a
+//   number for quantities and money, so 9 comes before 10); every other
+//   column sorts by its text. An absent value (a null QVariant) sorts after
+//   every present one.
+// - row_tint: the background of a whole row (a low stock, say).
+// - cell_data: any further role of one cell (the status pill tone).
+class ListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // The role the list's proxy sorts on: the sort value, or the text.
+    static constexpr int SORT_ROLE = Qt::EditRole;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    const QStringList &column_keys() const { return _keys; }
+    const QStringList &column_labels() const { return _labels; }
+
+    // The text a cell shows: the one computed at load unless the list
+    // overrides it (a text that follows the date).
+    virtual QString text(int row, int column) const;
+    // Whether the row at `left` sorts before the one at `right` in `column`,
+    // as the proxy's own comparison of the sort role would say, without
+    // building a QVariant per comparison for text columns.
+    bool sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const;
+
+protected:
+    ListModel(QStringList keys, QStringList labels, QObject *parent);
+
+    // Replaces the shown texts (one list per row, in column order) as one
+    // model reset; `store` moves the list's own records in meanwhile.
+    void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store);
+    // The columns that sort on sort_value instead of their text.
+    void set_value_columns(const std::vector<int> &columns);
+    bool is_value_column(int column) const;
+
+    virtual QVariant sort_value(int row, int column) const;
+    virtual QVariant row_tint(int row) const;
+    virtual QVariant cell_data(int row, int column, int role) const;
+
+private:
+    QStringList _keys;
+    QStringList _labels;
+    std::vector<QStringList> _texts;
+    std::vector<bool> _value_columns;
+};
+
+// The proxy of a list: a plain, case-insensitive text filter over every
+// column's shown text, then the list's own filters (accepts_row); sorts on
+// the model's sort role.
+class ListProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    explicit ListProxy(QObject *parent = nullptr);
+
+protected:
+    bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    // The list's own filters, past the text filter; accepts every row by default.
+    virtual bool accepts_row(int source_row) const;
+    // The source model, when it is a list model.
+    const ListModel *list() const { return _list; }
+
+private:
+    const ListModel *_list = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,94 @@
+#include "ui/widgets/list_model.h"
+
+#include <QSortFilterProxyModel>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tolvane {
+namespace {
+
+// A text column and a value column whose absent values are null.
+class Probe : public ListModel {
+public:
+    Probe()
+        : ListModel({"name", "qty"}, {"名稱", "數量"}, nullptr)
+    {
+        set_value_columns({1});
+    }
+
+    void load(const std::vector<std::pair<QString, std::optional<int>>> &rows)
+    {
+        std::vector<QStringList> texts;
+        for (const auto &[name, qty] : rows)
+            texts.push_back({name, qty ? QString::number(*qty) : QStringLiteral("—")});
+        reset_rows(std::move(texts), [&] { _quantities = rows; });
+    }
+
+protected:
+    QVariant sort_value(int row, int) const override
+    {
+        const std::optional<int> &qty = _quantities.at(static_cast<size_t>(row)).second;
+        return qty ? QVariant(*qty) : QVariant();
+    }
+    QVariant row_tint(int row) const override { return row == 0 ? QVariant(QStringLiteral("tint")) : QVariant(); }
+
+private:
+    std::vector<std::pair<QString, std::optional<int>>> _quantities;
+};
+
+class OnlyEven : public ListProxy {
+protected:
+    bool accepts_row(int source_row) const override { return source_row % 2 == 0; }
+};
+
+QStringList shown(const QAbstractItemModel &model, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.index(row, column).data().toString();
+    return texts;
+}
+
+// The list proxy's own comparison must order exactly as Qt's comparison of
+// the sort role does, for every case rule and direction.
+TEST(ListProxy, SortsAsTheSortRoleWouldAndFiltersPastTheText)
+{
+    Probe model;
+    model.load({{"b", 10}, {"B", std::nullopt}, {"a", 9}, {"Ä", -2}, {"A", 100}, {"c", std::nullopt}});
+    ListProxy ours;
+    ours.setSourceModel(&model);
+    QSortFilterProxyModel qt;
+    qt.setSourceModel(&model);
+    qt.setSortRole(ListModel::SORT_ROLE);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const bool locale_aware : {false, true}) {
+            for (const int column : {0, 1}) {
+                for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                    SCOPED_TRACE(testing::Message() << cs << locale_aware << column << order);
+                    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &qt}) {
+                        proxy->setSortCaseSensitivity(cs);
+                        proxy->setSortLocaleAware(locale_aware);
+                        proxy->sort(column, order);
+                    }
+                    EXPECT_EQ(shown(ours, 0), shown(qt, 0));
+                }
+            }
+        }
+    }
+    ours.sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(shown(ours, 1), (QStringList {"-2", "9", "10", "100", "—", "—"})) << "absent values last";
+    EXPECT_EQ(model.index(0, 0).data(Qt::BackgroundRole).toString(), "tint");
+    EXPECT_FALSE(model.index(1, 0).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(model.index(2, 0).data(ListModel::SORT_ROLE), QVariant("a"));
+
+    OnlyEven even;
+    even.setSourceModel(&model);
+    even.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(shown(even, 0), (QStringList {"A", "a", "b"}));
+    even.setFilterFixedString("A");
+    EXPECT_EQ(shown(even, 0), (QStringList {"A", "a"})) << "case-insensitive, on top of the list's own filter";
+}
+
+}  // namespace
+}  // namespace tolvane
