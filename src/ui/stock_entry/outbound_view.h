@@ -1,7 +1,9 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/choice_model.h"
 
 #include <QDate>
 #include <QList>
@@ -9,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -85,7 +88,9 @@ private:
     void _on_scan_serial();
     int _picked_count() const;
     void _update_serial_caption();
+    // Reads the orders on a worker; the rows shown stay until they arrive.
     void _populate_work_orders();
+    void _show_work_orders(std::vector<Choice> orders);
     void _populate_customer_combo();
     void _populate_operator_combo();
     void _sync_customer_info();
@@ -109,6 +114,8 @@ private:
     QSpinBox *_quantity;
     QDoubleSpinBox *_price;
     QComboBox *_work_order;
+    ChoiceModel *_work_orders;
+    LatestLoad _work_order_load;
     QComboBox *_customer;
     QLabel *_contact;
     QLineEdit *_reference;
