@@ -28,6 +28,11 @@ public:
         sqlite3_bind_int64(_stmt, i, v);
         return *this;
     }
+    RawStatement &bind(int i, double v)
+    {
+        sqlite3_bind_double(_stmt, i, v);
+        return *this;
+    }
     RawStatement &bind(int i, const QString &v)
     {
         const QByteArray utf8 = v.toUtf8();
@@ -35,6 +40,8 @@ public:
         return *this;
     }
     void reset() { sqlite3_reset(_stmt); }
+    // Every parameter back to NULL, for a statement bound again with some left out.
+    void clear_bindings() { sqlite3_clear_bindings(_stmt); }
     bool step()
     {
         const int rc = sqlite3_step(_stmt);
