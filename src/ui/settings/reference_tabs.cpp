@@ -263,7 +263,6 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     connect(add, &QPushButton::clicked, this, on_add);
     connect(_name_edit, &QLineEdit::returnPressed, this, on_add);
     connect(_code_edit, &QLineEdit::returnPressed, this, on_add);
-    reload();
 }
 
 void CategoryTab::reload()

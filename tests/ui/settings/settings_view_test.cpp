@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -104,6 +105,27 @@ TEST_F(SettingsViewTest, ABackupResetIsOfferedAndRefillsTheShopTab)
     Q_EMIT backup->data_reset();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(view.shop_tab()->shop_name_edit()->text(), QStringLiteral("還原後"));
+}
+
+TEST_F(SettingsViewTest, TheCategoriesTabFillsItsTableWhenFirstShownAndFollowsChangesSeen)
+{
+    Repositories repositories(db());
+    repositories.category.get_or_create(QStringLiteral("電池"));
+    SettingsView view(repositories);
+    view.show();
+    auto *categories = view.findChild<CategoryTab *>();
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->table()->rowCount(), 0);  // built when seen, not with the screen
+
+    for (int i = 0; i < view.tabs()->count(); ++i) {
+        if (view.tabs()->widget(i)->isAncestorOf(categories))
+            view.tabs()->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(categories->isVisible());
+    EXPECT_EQ(categories->table()->rowCount(), 1);
+    repositories.category.get_or_create(QStringLiteral("螢幕"));
+    view.refresh_data();
+    EXPECT_EQ(categories->table()->rowCount(), 2);
 }
 
 }  // namespace
