@@ -40,6 +40,8 @@ public:
         return *this;
     }
     void reset() { sqlite3_reset(_stmt); }
+    // Every parameter back to NULL, for a statement bound again with some left out.
+    void clear_bindings() { sqlite3_clear_bindings(_stmt); }
     bool step()
     {
         const int rc = sqlite3_step(_stmt);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
@@ -102,7 +103,9 @@ public:
         start_block(block, chars);
     }
 
-    void group_table(const SupplierGroup &group)
+    // The group's lines and its subtotal row as one table per page, each with
+    // the header row; a part starts at each break.
+    PagedTable group_table(const SupplierGroup &group, const QList<int> &breaks)
     {
         QTextTableFormat format;
         format.setHeaderRowCount(1);
@@ -117,29 +120,47 @@ public:
         for (const double width : COLUMN_WIDTHS_MM)
             widths.append(QTextLength(QTextLength::FixedLength, _units.mm(width)));
         format.setColumnWidthConstraints(widths);
-
-        const int rows = static_cast<int>(group.lines.size()) + 2;
-        QTextTable *table = _cursor.insertTable(rows, COLUMN_COUNT, format);
         const QStringList headers {Tr::tr("品名"), QStringLiteral("SKU"), Tr::tr("目前庫存"), Tr::tr("安全庫存"),
             Tr::tr("建議採購量"), Tr::tr("預估單價"), Tr::tr("小計")};
-        for (int column = 0; column < COLUMN_COUNT; ++column)
-            cell(table, 0, column, headers.at(column), HEADER_FILL);
-        int row = 1;
-        for (const SuggestionLine &line : group.lines) {
-            const QStringList texts {line.name, line.sku, QString::number(line.current_qty),
-                QString::number(line.reorder_point), QString::number(line.suggested_qty), money(line.unit_cost),
-                money(line.subtotal())};
+
+        // Data rows: the lines, then the subtotal.
+        const int data_rows = static_cast<int>(group.lines.size()) + 1;
+        PagedTable paged {{}, data_rows, 1};
+        for (qsizetype part = 0; part <= breaks.size(); ++part) {
+            const int from = part == 0 ? 0 : breaks[part - 1];
+            const int to = part == breaks.size() ? data_rows : breaks[part];
+            if (part > 0) {
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                // The flow block between two parts holds nothing.
+                QTextBlockFormat flat;
+                flat.setLineHeight(0, QTextBlockFormat::FixedHeight);
+                _cursor.insertBlock(flat, char_format(1.0, QColor()));
+            }
+            QTextTable *table = _cursor.insertTable(to - from + 1, COLUMN_COUNT, format);
             for (int column = 0; column < COLUMN_COUNT; ++column)
-                cell(table, row, column, texts.at(column), QColor());
-            ++row;
+                cell(table, 0, column, headers.at(column), HEADER_FILL);
+            for (int index = from; index < to; ++index) {
+                const int row = index - from + 1;
+                if (index == data_rows - 1) {
+                    for (int column = 0; column < COLUMN_COUNT; ++column) {
+                        const QString text = column == 0 ? Tr::tr("小計")
+                            : column == COLUMN_COUNT - 1 ? money(group.subtotal())
+                                                         : QString();
+                        cell(table, row, column, text, SUBTOTAL_FILL, true);
+                    }
+                    continue;
+                }
+                const SuggestionLine &line = group.lines.at(index);
+                const QStringList texts {line.name, line.sku, QString::number(line.current_qty),
+                    QString::number(line.reorder_point), QString::number(line.suggested_qty), money(line.unit_cost),
+                    money(line.subtotal())};
+                for (int column = 0; column < COLUMN_COUNT; ++column)
+                    cell(table, row, column, texts.at(column), QColor());
+            }
+            _cursor.movePosition(QTextCursor::End);
+            paged.parts.append(table);
         }
-        for (int column = 0; column < COLUMN_COUNT; ++column) {
-            const QString text = column == 0 ? Tr::tr("小計")
-                : column == COLUMN_COUNT - 1 ? money(group.subtotal())
-                                             : QString();
-            cell(table, row, column, text, SUBTOTAL_FILL, true);
-        }
-        _cursor.movePosition(QTextCursor::End);
+        return paged;
     }
 
 private:
@@ -238,40 +259,59 @@ QString render_purchase_suggestion_pdf(
 
     const Units units(FORMAT_DPI);
     const QString family = register_cjk_font();
-    QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(&writer);
-    QFont base(family);
-    base.setPointSizeF(TABLE_FONT_PT);
-    doc.setDefaultFont(base);
-    doc.setDocumentMargin(0);
     // The writer's printable area: the document adds no margins of its own.
     const QSizeF page = writer.pageLayout().paintRectPixels(writer.resolution()).size();
-    doc.setPageSize(page);
+    const auto build = [&](const TableBreaks &breaks, QList<PagedTable> &tables) {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->documentLayout()->setPaintDevice(&writer);
+        QFont base(family);
+        base.setPointSizeF(TABLE_FONT_PT);
+        doc->setDefaultFont(base);
+        doc->setDocumentMargin(0);
+        doc->setPageSize(page);
 
-    SheetBuilder sheet(doc, units, family);
-    const QString shop_name
-        = shop.shop_name.isEmpty() ? Tr::tr("（未設定店名，請至設定→店家資料填寫）") : shop.shop_name;
-    sheet.paragraph(fill_named(Tr::tr("採購方：{name}"), {{u"name", shop_name}}), SHOP_NAME);
-    if (const QString details = detail_line(shop); !details.isEmpty())
-        sheet.paragraph(details, SHOP_DETAILS);
-    if (!shop.address.isEmpty())
-        sheet.paragraph(fill_named(Tr::tr("地址：{value}"), {{u"value", shop.address}}), SHOP_DETAILS);
-    if (!shop.owner.isEmpty())
-        sheet.paragraph(fill_named(Tr::tr("負責人：{value}"), {{u"value", shop.owner}}), SHOP_DETAILS);
-    sheet.space(8);
-    sheet.paragraph(Tr::tr("採購建議單"), TITLE);
-    sheet.paragraph(fill_named(Tr::tr("製單日期：{date}"), {{u"date", date}}), META);
-    sheet.space(5);
-    for (const SupplierGroup &group : groups) {
-        sheet.paragraph(fill_named(Tr::tr("供應商：{name}"), {{u"name", group.supplier_name}}), SECTION);
-        sheet.group_table(group);
-        sheet.space(6);
-    }
-    sheet.paragraph(fill_named(Tr::tr("全部預估總計：{amount}"), {{u"amount", money(total_amount(groups))}}), TOTAL);
-    sheet.space(8);
-    sheet.paragraph(Tr::tr("本單為系統依安全庫存自動建議，實際採購量請自行核定。"), FOOTER);
-    if (!shop.footer_note.isEmpty())
-        sheet.paragraph(shop.footer_note, FOOTER);
+        // One edit block: the layout runs once, not after every cell.
+        QTextCursor edit(doc.get());
+        edit.beginEditBlock();
+        SheetBuilder sheet(*doc, units, family);
+        const QString shop_name
+            = shop.shop_name.isEmpty() ? Tr::tr("（未設定店名，請至設定→店家資料填寫）") : shop.shop_name;
+        sheet.paragraph(fill_named(Tr::tr("採購方：{name}"), {{u"name", shop_name}}), SHOP_NAME);
+        if (const QString details = detail_line(shop); !details.isEmpty())
+            sheet.paragraph(details, SHOP_DETAILS);
+        if (!shop.address.isEmpty())
+            sheet.paragraph(fill_named(Tr::tr("地址：{value}"), {{u"value", shop.address}}), SHOP_DETAILS);
+        if (!shop.owner.isEmpty())
+            sheet.paragraph(fill_named(Tr::tr("負責人：{value}"), {{u"value", shop.owner}}), SHOP_DETAILS);
+        sheet.space(8);
+        sheet.paragraph(Tr::tr("採購建議單"), TITLE);
+        sheet.paragraph(fill_named(Tr::tr("製單日期：{date}"), {{u"date", date}}), META);
+        sheet.space(5);
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const SupplierGroup &group = groups[i];
+            sheet.paragraph(fill_named(Tr::tr("供應商：{name}"), {{u"name", group.supplier_name}}), SECTION);
+            tables.append(sheet.group_table(group, breaks.value(i)));
+            sheet.space(6);
+        }
+        sheet.paragraph(
+            fill_named(Tr::tr("全部預估總計：{amount}"), {{u"amount", money(total_amount(groups))}}), TOTAL);
+        if (!tables.isEmpty()) {
+            // The grand total prints on the page of the last lines too.
+            QTextDocument *laid = doc.get();
+            const QTextBlock total = doc->lastBlock();
+            tables.last().tail = [laid, total] {
+                return laid->documentLayout()->blockBoundingRect(total).bottom() - 1;
+            };
+        }
+        sheet.space(8);
+        sheet.paragraph(Tr::tr("本單為系統依安全庫存自動建議，實際採購量請自行核定。"), FOOTER);
+        if (!shop.footer_note.isEmpty())
+            sheet.paragraph(shop.footer_note, FOOTER);
+        edit.endEditBlock();
+        return doc;
+    };
+    const std::unique_ptr<QTextDocument> laid_out = lay_out_pages(build);
+    QTextDocument &doc = *laid_out;
 
     QPainter painter;
     if (!painter.begin(&writer))

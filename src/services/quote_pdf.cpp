@@ -277,54 +277,64 @@ void build_info(Layout &layout, const WorkOrder &order, const QString &customer_
     }
 }
 
-void build_parts(Layout &layout, const QList<QuoteLine> &lines)
+// One table per page, each with its header row; a part starts at each break.
+QList<QTextTable *> build_parts(Layout &layout, const QList<QuoteLine> &lines, const QList<int> &breaks)
 {
-    QTextTableFormat format;
-    format.setBorder(layout.pt(0.5));
-    format.setBorderBrush(GRID);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setHeaderRowCount(1);
-    QTextTable *t = layout.table(static_cast<int>(lines.size()) + 1, {88, 22, 30, 34}, format);
-
-    const auto style_row = [&](int row, const QBrush &background) {
-        for (int column = 0; column < 4; ++column) {
-            QTextTableCellFormat cell;
-            cell.setTopPadding(layout.pt(7));
-            cell.setBottomPadding(layout.pt(7));
-            cell.setLeftPadding(layout.pt(8));
-            cell.setRightPadding(layout.pt(8));
-            cell.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-            cell.setBackground(background);
-            // Collapsed borders belong to the cells: a line under every row,
-            // and the outer cells draw the box around the table.
-            const double line = layout.pt(0.5);
-            cell.setLeftBorder(column == 0 ? line : 0);
-            cell.setRightBorder(column == 3 ? line : 0);
-            cell.setTopBorder(row == 0 ? line : 0);
-            cell.setBottomBorder(line);
-            cell.setBorderBrush(GRID);
-            cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            t->cellAt(row, column).setFormat(cell);
-        }
-    };
     const auto align = [](int column) {
         return column == 0 ? Qt::AlignLeft : Qt::AlignRight;
     };
-
     const QStringList headers {Tr::tr("品名"), Tr::tr("數量"), Tr::tr("單價"), Tr::tr("小計")};
-    for (int column = 0; column < 4; ++column)
-        layout.cell_text(t, 0, column, headers[column], 10, ON_ACCENT, align(column));
-    style_row(0, ACCENT);
+    QList<QTextTable *> parts;
+    for (qsizetype part = 0; part <= breaks.size(); ++part) {
+        const int from = part == 0 ? 0 : breaks[part - 1];
+        const int to = part == breaks.size() ? static_cast<int>(lines.size()) : breaks[part];
+        QTextTableFormat format;
+        format.setBorder(layout.pt(0.5));
+        format.setBorderBrush(GRID);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setHeaderRowCount(1);
+        if (part > 0)
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextTable *t = layout.table(to - from + 1, {88, 22, 30, 34}, format);
 
-    for (int i = 0; i < lines.size(); ++i) {
-        const QuoteLine &line = lines[i];
-        const int row = i + 1;
-        const QStringList texts {line.name, QString::number(line.qty), money(line.unit_price), money(line.subtotal())};
+        const auto style_row = [&](int row, const QBrush &background) {
+            for (int column = 0; column < 4; ++column) {
+                QTextTableCellFormat cell;
+                cell.setTopPadding(layout.pt(7));
+                cell.setBottomPadding(layout.pt(7));
+                cell.setLeftPadding(layout.pt(8));
+                cell.setRightPadding(layout.pt(8));
+                cell.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+                cell.setBackground(background);
+                // Collapsed borders belong to the cells: a line under every row,
+                // and the outer cells draw the box around the table.
+                const double line = layout.pt(0.5);
+                cell.setLeftBorder(column == 0 ? line : 0);
+                cell.setRightBorder(column == 3 ? line : 0);
+                cell.setTopBorder(row == 0 ? line : 0);
+                cell.setBottomBorder(line);
+                cell.setBorderBrush(GRID);
+                cell.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                t->cellAt(row, column).setFormat(cell);
+            }
+        };
         for (int column = 0; column < 4; ++column)
-            layout.cell_text(t, row, column, texts[column], 10, TEXT, align(column));
-        // Odd data rows counted from 1 carry the zebra background.
-        style_row(row, row % 2 == 1 ? QBrush(ZEBRA) : QBrush(Qt::NoBrush));
+            layout.cell_text(t, 0, column, headers[column], 10, ON_ACCENT, align(column));
+        style_row(0, ACCENT);
+
+        for (int i = from; i < to; ++i) {
+            const QuoteLine &line = lines[i];
+            const int row = i - from + 1;
+            const QStringList texts {
+                line.name, QString::number(line.qty), money(line.unit_price), money(line.subtotal())};
+            for (int column = 0; column < 4; ++column)
+                layout.cell_text(t, row, column, texts[column], 10, TEXT, align(column));
+            // Odd lines counted from 1 carry the zebra background.
+            style_row(row, i % 2 == 0 ? QBrush(ZEBRA) : QBrush(Qt::NoBrush));
+        }
+        parts.append(t);
     }
+    return parts;
 }
 
 void build_totals(Layout &layout, const QList<QuoteLine> &lines, double labor_cost)
@@ -360,7 +370,7 @@ void build_totals(Layout &layout, const QList<QuoteLine> &lines, double labor_co
     }
 }
 
-void build_signature(Layout &layout, const QString &label)
+QTextTable *build_signature(Layout &layout, const QString &label)
 {
     QTextTableFormat format;
     format.setBorder(0);
@@ -383,6 +393,7 @@ void build_signature(Layout &layout, const QString &label)
         }
         t->cellAt(0, column).setFormat(cell);
     }
+    return t;
 }
 
 QString signature_label(const QString &doc_type)
@@ -430,34 +441,51 @@ QString render_quote_pdf(const QString &path, const QString &doc_type, const Sho
             QMarginsF(MARGIN_MM, MARGIN_MM, MARGIN_MM, MARGIN_MM), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("%1 — %2").arg(title, work_order.order_no));
         writer.setCreator(QStringLiteral("Tolvane"));
-
-        QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(&writer);
-        doc.setDocumentMargin(0);
-        QFont base(font);
-        base.setPointSizeF(10);
-        doc.setDefaultFont(base);
-
-        Layout layout(doc, font);
-        build_header(layout, title, shop, work_order.order_no, today);
-        layout.rule(1.5, ACCENT, 6, 10);
-        build_info(layout, work_order, customer_name, customer_contact);
-        layout.space(layout.mm(5));
-        if (!line_items.isEmpty()) {
-            build_parts(layout, line_items);
-            layout.space(layout.mm(4));
-        }
-        build_totals(layout, line_items, labor_cost);
-        layout.space(layout.mm(12));
-        build_signature(layout, signature_label(doc_type));
-        if (!shop.footer_note.isEmpty()) {
-            layout.space(layout.mm(6));
-            layout.rule(0.5, GRID, 0, 4);
-            layout.paragraph(FOOTER, shop.footer_note);
-        }
-
         const QSizeF page(writer.width(), writer.height());
-        doc.setPageSize(page);
+
+        const auto build = [&](const TableBreaks &breaks, QList<PagedTable> &tables) {
+            auto doc = std::make_unique<QTextDocument>();
+            doc->documentLayout()->setPaintDevice(&writer);
+            doc->setDocumentMargin(0);
+            QFont base(font);
+            base.setPointSizeF(10);
+            doc->setDefaultFont(base);
+
+            // One edit block: the layout runs once, not after every cell.
+            QTextCursor edit(doc.get());
+            edit.beginEditBlock();
+            Layout layout(*doc, font);
+            build_header(layout, title, shop, work_order.order_no, today);
+            layout.rule(1.5, ACCENT, 6, 10);
+            build_info(layout, work_order, customer_name, customer_contact);
+            layout.space(layout.mm(5));
+            QList<QTextTable *> parts;
+            if (!line_items.isEmpty()) {
+                parts = build_parts(layout, line_items, breaks.value(0));
+                layout.space(layout.mm(4));
+            }
+            build_totals(layout, line_items, labor_cost);
+            layout.space(layout.mm(12));
+            QTextTable *signature = build_signature(layout, signature_label(doc_type));
+            if (!shop.footer_note.isEmpty()) {
+                layout.space(layout.mm(6));
+                layout.rule(0.5, GRID, 0, 4);
+                layout.paragraph(FOOTER, shop.footer_note);
+            }
+            edit.endEditBlock();
+            doc->setPageSize(page);
+            if (!parts.isEmpty()) {
+                // The totals and the signature row print on the page of the last rows.
+                QTextDocument *laid = doc.get();
+                tables.append({parts, static_cast<int>(line_items.size()), 0, [laid, signature] {
+                                   return laid->documentLayout()->frameBoundingRect(signature).bottom() - 1;
+                               }});
+            }
+            return doc;
+        };
+        const std::unique_ptr<QTextDocument> laid_out = lay_out_pages(build);
+        QTextDocument &doc = *laid_out;
+
         QPainter painter;
         if (!painter.begin(&writer))
             throw RuntimeError(Tr::tr("無法寫入 PDF 檔：%1").arg(path));

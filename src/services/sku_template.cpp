@@ -178,7 +178,7 @@ void validate_template(const QString &template_text)
             for (const QStringView k : KNOWN_PLACEHOLDERS)
                 known.append(braced(k));
             throw ValidationError(fill_named(Tr::tr("未知的佔位符「{token}」——可用：{known}"),
-                {{u"token", braced(piece.text)}, {u"known", known.join(u"、")}}));
+                {{u"token", braced(piece.text)}, {u"known", known.join(Tr::tr("、", "list separator"))}}));
         }
     }
     if (sequences > 1) {

@@ -1138,19 +1138,19 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     <name>Changelog</name>
     <message>
         <source>標籤文字可以「左右對齊」了 —— 在「設定 › 標籤範本」的「文字對齊」選「左右對齊」，每行文字會分散字距、左右兩緣對齊，看起來更整齊（預設仍是置中）。</source>
-        <translation>Label text can now be justified — choose “Justify” under “Text alignment” in “Settings › Label template”, and each line is spread to meet both edges for a tidier look (centred is still the default).</translation>
+        <translation>Label text can now be justified — choose &quot;Justify&quot; under &quot;Text alignment&quot; in &quot;Settings › Label template&quot;, and each line is spread to meet both edges for a tidier look (centred is still the default).</translation>
     </message>
     <message>
         <source>修正條碼標籤列印時左右邊緣（尤其文字）被切掉的問題 —— 「設定 › 標籤範本」新增可自訂的「邊界留白（mm）」，若列印仍被切就把它調大（建議 2～3mm），並在印表機驅動裡把邊界設 0、以「實際大小 / 100%」列印。</source>
-        <translation>Fixed the left and right edges of barcode labels (text especially) being cut off in print — “Settings › Label template” has a new adjustable “Margin (mm)”; if prints are still cut, raise it (2–3 mm suggested), set the margins to 0 in the printer driver and print at “Actual size / 100%”.</translation>
+        <translation>Fixed the left and right edges of barcode labels (text especially) being cut off in print — &quot;Settings › Label template&quot; has a new adjustable &quot;Margin (mm)&quot;; if prints are still cut, raise it (2–3 mm suggested), set the margins to 0 in the printer driver and print at &quot;Actual size / 100%&quot;.</translation>
     </message>
     <message>
         <source>用手機拍照直接傳進電腦 —— 在維修工單、進貨登錄或料件詳情按「用手機拍照上傳」會顯示 QR code，用手機掃描後拍照即可傳過來。手機與電腦連同一個 Wi-Fi 就行，照片不經過任何雲端。</source>
-        <translation>Take photos with your phone straight into the computer — press “Upload photos from phone” in a work order, purchase entry or item details to show a QR code; scan it with the phone and take photos. Phone and computer only need the same Wi-Fi; photos never pass through any cloud.</translation>
+        <translation>Take photos with your phone straight into the computer — press &quot;Upload photos from phone&quot; in a work order, purchase entry or item details to show a QR code; scan it with the phone and take photos. Phone and computer only need the same Wi-Fi; photos never pass through any cloud.</translation>
     </message>
     <message>
         <source>新增「照片收件匣」（側欄「手機上傳」）—— 可以一次拍一堆照片先傳過來，回電腦前再逐一指派給進貨或工單。每張都標了上傳時間與剩餘保存時間（逾 24 小時未指派會自動清除）。</source>
-        <translation>New “Photo inbox” (sidebar “Phone upload”) — send a batch of photos first and assign them to purchases or work orders later at the computer. Each shows when it was uploaded and how long it is kept (photos unassigned for 24 hours are removed).</translation>
+        <translation>New &quot;Photo inbox&quot; (sidebar &quot;Phone upload&quot;) — send a batch of photos first and assign them to purchases or work orders later at the computer. Each shows when it was uploaded and how long it is kept (photos unassigned for 24 hours are removed).</translation>
     </message>
     <message>
         <source>料件現在可以放代表照 —— 在料件詳情加照片後，掃碼查詢會直接顯示，對貨或跟客人確認型號時看一眼就知道是不是同一款。</source>
@@ -1158,15 +1158,15 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>照片方向修正 —— 手機直立拍的照片不會再顯示成橫躺；方向仍不對時，每張照片旁都有「向右旋轉」可以自己轉正。</source>
-        <translation>Photo orientation fixed — photos taken upright on a phone no longer show on their side; if one is still wrong, every photo has “Rotate right” beside it.</translation>
+        <translation>Photo orientation fixed — photos taken upright on a phone no longer show on their side; if one is still wrong, every photo has &quot;Rotate right&quot; beside it.</translation>
     </message>
     <message>
         <source>照片存在哪裡看得到了 —— 每張照片旁可直接「在檔案總管中顯示」，「設定 › 資料備份」也能一鍵開啟照片資料夾。</source>
-        <translation>See where photos are stored — every photo has “Show in file manager”, and “Settings › Backup” opens the photo folder in one click.</translation>
+        <translation>See where photos are stored — every photo has &quot;Show in file manager&quot;, and &quot;Settings › Backup&quot; opens the photo folder in one click.</translation>
     </message>
     <message>
         <source>條碼標籤版面重做 —— 標籤改成「條碼區」與「文字區」分開排版，品名太長時文字會自動換行、不再擠成一團看不清。可在「設定 › 標籤範本」自訂條碼區佔標籤的比例，並把條碼壓扁讓出更多空間給文字（掃描不受影響）。</source>
-        <translation>Barcode label layout redone — labels now have separate barcode and text areas, and long item names wrap instead of cramming together. In “Settings › Label template” you can set the share of the label the barcode takes and flatten the barcode to give the text more room (scanning is not affected).</translation>
+        <translation>Barcode label layout redone — labels now have separate barcode and text areas, and long item names wrap instead of cramming together. In &quot;Settings › Label template&quot; you can set the share of the label the barcode takes and flatten the barcode to give the text more room (scanning is not affected).</translation>
     </message>
     <message>
         <source>到貨 / 維修照片存檔前會自動壓縮、清除拍攝位置等隱私資訊 —— 照片檔更小、含照片的備份不再越積越大，畫質仍足以留存佐證。</source>
@@ -1174,7 +1174,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>新增完整英文介面 —— 在「設定 › 關於與更新」切換顯示語言，整個程式（含估價單 / 維修單 / 採購建議單 PDF）立即改用英文，不必重開。</source>
-        <translation>A complete English interface — switch the display language in “Settings › About &amp; updates” and the whole program (quote, repair order and purchase suggestion PDFs included) turns English at once, without a restart.</translation>
+        <translation>A complete English interface — switch the display language in &quot;Settings › About &amp; updates&quot; and the whole program (quote, repair order and purchase suggestion PDFs included) turns English at once, without a restart.</translation>
     </message>
     <message>
         <source>料件編號樣板與標籤範本的欄位代號改用英文（如 {流水號} → {seq}、[品名] → [name]）—— 你既有的樣板照舊能用，不必手動改。</source>
@@ -1182,7 +1182,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>「客戶管理」與「供應商管理」合併成單一「往來對象」—— 同一家公司可同時是供應商與客戶，用「角色」區分，不必再各建一筆。</source>
-        <translation>“Customers” and “Suppliers” are merged into one “Partners” list — one company can be both supplier and customer, told apart by its roles, without two records.</translation>
+        <translation>&quot;Customers&quot; and &quot;Suppliers&quot; are merged into one &quot;Partners&quot; list — one company can be both supplier and customer, told apart by its roles, without two records.</translation>
     </message>
     <message>
         <source>雙擊往來對象可看該對象的往來檔案：客戶角色顯示消費摘要 / 出貨明細 / 維修工單，供應商角色顯示進貨明細。</source>
@@ -1190,7 +1190,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>新增對象時勾選角色（供應商 / 客戶，至少一種）；「合併重複…」可把打錯字建出的重複對象收成一筆。</source>
-        <translation>Tick the roles when adding a partner (supplier / customer, at least one); “Merge duplicates…” folds duplicates created by typos into one.</translation>
+        <translation>Tick the roles when adding a partner (supplier / customer, at least one); &quot;Merge duplicates…&quot; folds duplicates created by typos into one.</translation>
     </message>
     <message>
         <source>修正部分下拉選單的文字對齊：工具列的篩選 / 每頁筆數靠左顯示不再裁字，表單內的下拉與相鄰欄位置中對齊。</source>
@@ -1202,11 +1202,11 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>料件編號新增「分類代碼」——「設定 › 分類」可為每個分類設英數短碼，SKU 樣板用 {分類代碼} 引用。</source>
-        <translation>SKU numbering gains a “category code” — give each category a short alphanumeric code in “Settings › Categories” and use it in SKU templates as {分類代碼}.</translation>
+        <translation>SKU numbering gains a &quot;category code&quot; — give each category a short alphanumeric code in &quot;Settings › Categories&quot; and use it in SKU templates as {分類代碼}.</translation>
     </message>
     <message>
         <source>設定新增「分類」分頁，集中管理料件分類（新增 / 改名 / 刪除 / 設代碼）。</source>
-        <translation>Settings has a new “Categories” tab to manage item categories in one place (add / rename / delete / set codes).</translation>
+        <translation>Settings has a new &quot;Categories&quot; tab to manage item categories in one place (add / rename / delete / set codes).</translation>
     </message>
     <message>
         <source>更新日誌改版：每個版本一張小卡、可捲動查看完整歷史。</source>
@@ -1214,11 +1214,11 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>修正部分下拉選單的長選項被截斷（如「中文（繁體）」顯示不全）。</source>
-        <translation>Fixed long options being cut off in some drop-downs (such as “中文（繁體）” not showing in full).</translation>
+        <translation>Fixed long options being cut off in some drop-downs (such as &quot;中文（繁體）&quot; not showing in full).</translation>
     </message>
     <message>
         <source>介面新增英文版，可在「關於與更新」切換顯示語言。</source>
-        <translation>The interface is now available in English; switch the display language in “About &amp; updates”.</translation>
+        <translation>The interface is now available in English; switch the display language in &quot;About &amp; updates&quot;.</translation>
     </message>
     <message>
         <source>畫面切換更順暢（首次開啟各頁不再卡頓）。</source>
@@ -1238,7 +1238,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>新增「關於與更新」分頁，可查看版本並手動檢查更新。</source>
-        <translation>New “About &amp; updates” tab to see the version and check for updates by hand.</translation>
+        <translation>New &quot;About &amp; updates&quot; tab to see the version and check for updates by hand.</translation>
     </message>
     <message>
         <source>清空資料時連照片附件一併清除乾淨。</source>
@@ -1246,7 +1246,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>設定頁與各頁「本頁說明」版面優化。</source>
-        <translation>Improved layout of the settings screen and of each page’s help.</translation>
+        <translation>Improved layout of the settings screen and of each page&apos;s help.</translation>
     </message>
     <message>
         <source>上線前多項穩定度與版面細節修正。</source>
@@ -1258,7 +1258,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>維修 / 估價單列印時一併印出客戶聯絡資料。</source>
-        <translation>Repair orders and quotes now print the customer’s contact details.</translation>
+        <translation>Repair orders and quotes now print the customer&apos;s contact details.</translation>
     </message>
 </context>
 <context>
@@ -1280,7 +1280,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>搜尋頁面、料件、客戶、供應商、序號…（Enter 前往，Esc 關閉）</source>
-        <translation>Search pages, items, customers, suppliers, serial numbers… (Enter to go, Esc to close)</translation>
+        <translation>Find pages, items, partners, serials… (Enter: go, Esc: close)</translation>
     </message>
     <message>
         <source>沒有符合的結果</source>
@@ -1538,7 +1538,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>進貨後到「進貨登錄」頁，輸入料件資料與本次進貨數量。</source>
-        <translation>After goods arrive, open “Purchase entry” and enter the item details and the quantity received.</translation>
+        <translation>After goods arrive, open &quot;Purchase entry&quot; and enter the item details and the quantity received.</translation>
     </message>
     <message>
         <source>列印標籤</source>
@@ -1562,7 +1562,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>日後用掃描槍掃條碼，到「掃碼查詢」頁立即看到資料與庫存。</source>
-        <translation>Later, scan a barcode on the “Scan lookup” page to see the item and its stock at once.</translation>
+        <translation>Later, scan a barcode on the &quot;Scan lookup&quot; page to see the item and its stock at once.</translation>
     </message>
     <message>
         <source>出庫與維修</source>
@@ -1570,7 +1570,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>維修領料時到「出庫登錄」扣庫存，可綁定維修工單；「維修工單」頁彙總每張單的料件耗用與成本，「分析看板」看庫存健康。</source>
-        <translation>When parts go into a repair, deduct them in “Outbound entry” and link the work order; “Work orders” sums up the parts and cost of each order, and “Analytics” shows the health of your stock.</translation>
+        <translation>When parts go into a repair, deduct them in &quot;Outbound entry&quot; and link the work order; &quot;Work orders&quot; sums up the parts and cost of each order, and &quot;Analytics&quot; shows the health of your stock.</translation>
     </message>
     <message>
         <source>建立料件、登錄進貨數量，並列印條碼標籤。</source>
@@ -1594,7 +1594,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>用掃描槍掃條碼，查單一料件的完整資料與庫存。</source>
-        <translation>Scan a barcode to see one item’s full details and stock.</translation>
+        <translation>Scan a barcode to see one item&apos;s full details and stock.</translation>
     </message>
     <message>
         <source>庫存清單</source>
@@ -1674,7 +1674,7 @@ Please switch to the open window; there is no need (and it is not advisable) to 
     </message>
     <message>
         <source>✓ 掃描槍運作正常 —— 收到「{content}」，共 {count} 個字元並偵測到 Enter。</source>
-        <translation>✓ The scanner works — received “{content}”, {count} characters, and Enter was detected.</translation>
+        <translation>✓ The scanner works — received &quot;{content}&quot;, {count} characters, and Enter was detected.</translation>
     </message>
 </context>
 <context>
@@ -2200,7 +2200,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>&#x3000;＋ 加入料件照片</source>
-        <translation>&#x3000;＋ Add item photo</translation>
+        <translation>+ Add item photo</translation>
     </message>
     <message>
         <source>儲存變更</source>
@@ -2224,7 +2224,7 @@ The consequences of destructive operations (restore, clear) are always written b
     </message>
     <message>
         <source>目前庫存：{qty} {unit}&#x3000;·&#x3000;建立於 {created}</source>
-        <translation>In stock: {qty} {unit}&#x3000;·&#x3000;created {created}</translation>
+        <translation>In stock: {qty} {unit} · created {created}</translation>
     </message>
     <message>
         <source>最近成本：{line}</source>
@@ -2394,10 +2394,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
         <translation>single label</translation>
     </message>
     <message>
-        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
-        <translation>Label %1 × %2 mm&#x3000;·&#x3000;%3</translation>
-    </message>
-    <message>
         <source>查無此 SKU「%1」。</source>
         <translation>No item with SKU &quot;%1&quot;.</translation>
     </message>
@@ -2453,6 +2449,10 @@ It will no longer appear in the stock list, but its stock history is kept in ful
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>標籤 %1 × %2 mm&#x3000;·&#x3000;%3</source>
+        <translation>Label %1 × %2 mm · %3</translation>
+    </message>
 </context>
 <context>
     <name>LabelSpec</name>
@@ -2493,7 +2493,7 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     </message>
     <message>
         <source>尺寸名稱，例如「熱感 45×35mm」</source>
-        <translation>A name for the size, e.g. &quot;Thermal 45×35mm&quot;</translation>
+        <translation>Size name, e.g. &quot;Thermal 45×35mm&quot;</translation>
     </message>
     <message>
         <source>規格類型</source>
@@ -2824,10 +2824,6 @@ It will no longer appear in the stock list, but its stock history is kept in ful
         <translation>Warehouse #{id}</translation>
     </message>
     <message>
-        <source>分倉</source>
-        <translation>By warehouse</translation>
-    </message>
-    <message>
         <source>（不明供應商）</source>
         <translation>(unknown supplier)</translation>
     </message>
@@ -2854,6 +2850,10 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     <message>
         <source>已找到序號：{serial}</source>
         <translation>Serial found: {serial}</translation>
+    </message>
+    <message>
+        <source>分倉&#x3000;{parts}</source>
+        <translation>By warehouse: {parts}</translation>
     </message>
 </context>
 <context>
@@ -3196,7 +3196,7 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     </message>
     <message>
         <source>選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用</source>
-        <translation>Optional, e.g. ABC — used by the SKU template token {supplier_code}</translation>
+        <translation>Optional, e.g. ABC — for {supplier_code} in SKU templates</translation>
     </message>
     <message>
         <source>統一編號（8 碼數字，可留空）</source>
@@ -3465,6 +3465,10 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>尚無進貨紀錄</source>
         <translation>No purchases yet</translation>
+    </message>
+    <message>
+        <source>{contact}&#x3000;·&#x3000;{roles}&#x3000;·&#x3000;{status}</source>
+        <translation>{contact} · {roles} · {status}</translation>
     </message>
 </context>
 <context>
@@ -3745,7 +3749,7 @@ The source partner will be deleted; this cannot be undone.</translation>
     </message>
     <message>
         <source>目前 %1 張</source>
-        <translation>%1 now</translation>
+        <translation>Photos: %1</translation>
     </message>
 </context>
 <context>
@@ -4591,6 +4595,11 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>「{token}」佔位符只能有一個</source>
         <translation>The &quot;{token}&quot; placeholder may appear only once</translation>
     </message>
+    <message>
+        <source>、</source>
+        <comment>list separator</comment>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>StockView</name>
@@ -4757,6 +4766,11 @@ The source partner will be deleted; this cannot be undone.</translation>
         <source>盤點差額超出可記錄的範圍</source>
         <translation>The stocktake difference is too large to record</translation>
     </message>
+    <message>
+        <source>盤點</source>
+        <comment>section heading</comment>
+        <translation>Stocktake</translation>
+    </message>
 </context>
 <context>
     <name>TablePager</name>
@@ -4810,10 +4824,6 @@ The source partner will be deleted; this cannot be undone.</translation>
     <message>
         <source>CSV 檔 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>未知的錯誤</source>
-        <translation>Unknown error</translation>
     </message>
     <message>
         <source>匯出失敗</source>
@@ -5586,6 +5596,10 @@ Margin (mm): the blank safety margin around the label. If the left and right edg
     <message>
         <source>維修工單.csv</source>
         <translation>work-orders.csv</translation>
+    </message>
+    <message>
+        <source>{date}（{status}）</source>
+        <translation>{date} ({status})</translation>
     </message>
 </context>
 <context>

@@ -38,11 +38,9 @@ TEST_F(PdfCommonTest, RegistersTheChineseFaceOnceAndKeepsIt)
     ASSERT_TRUE(QFile::remove(copy));
     EXPECT_EQ(register_cjk_font(copy), QStringLiteral("TolvaneCJK"));
     EXPECT_EQ(register_cjk_font(), QStringLiteral("TolvaneCJK"));
-    if (installed.contains(QStringLiteral("NotoSansCJK"))) {
-        // Qt keeps substitutes in lower case.
-        EXPECT_EQ(
-            QFont::substitute(QStringLiteral("TolvaneCJK")).toLower(), QString(config::CJK_FALLBACK_FAMILY).toLower());
-    }
+    // The face registered is the copy with the mended character map (Qt
+    // keeps substitutes in lower case).
+    EXPECT_EQ(QFont::substitute(QStringLiteral("TolvaneCJK")).toLower(), QString(CJK_TEXT_FAMILY).toLower());
 }
 
 TEST(PdfMoney, WholeUnitsWithThousandsSeparators)

@@ -1,6 +1,7 @@
 #include "services/quote_pdf.h"
 
 #include "models/errors.h"
+#include "services/pdf_common.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -28,17 +29,16 @@ QString pdf_text(const QString &path, int page = 0)
     if (page > 0)
         args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << QStringLiteral("-raw") << path << QStringLiteral("-");
-    // The embedded font maps some ideographs back to their look-alike radicals
-    // (小 as U+2F29); compatibility normalisation undoes that on both sides.
-    return run_tool(QStringLiteral("pdftotext"), args).normalized(QString::NormalizationForm_KC);
+    return run_tool(QStringLiteral("pdftotext"), args);
 }
 
 // Wrapping and column order change the blanks pdftotext gives, so blanks
 // take no part in the comparison.
 QString squeezed(const QString &text)
 {
-    QString out = text.normalized(QString::NormalizationForm_KC);
-    out.remove(QRegularExpression(QStringLiteral("\\s+")));
+    // pdftotext gives the ideographic space as a plain one.
+    QString out = text;
+    out.remove(QRegularExpression(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption));
     return out;
 }
 
@@ -219,6 +219,57 @@ TEST_F(QuotePdfTest, LongTableSpillsOverWithItsHeaderRepeated)
     EXPECT_TRUE(has(first, QStringLiteral("品名")) && has(first, QStringLiteral("料件01")));
     EXPECT_TRUE(has(second, QStringLiteral("品名")) && has(second, QStringLiteral("料件40"))) << second.toStdString();
     EXPECT_TRUE(has(second, QStringLiteral("總計")) && has(second, QStringLiteral("頁尾")));
+}
+
+// Text read back is the text typed: ideographs that share their outline with
+// a radical, letters and digits side by side, full-width punctuation.
+TEST_F(QuotePdfTest, TextReadsBackAsTyped)
+{
+    const QString typed = QStringLiteral("一 人 大 小 工 戶 日 手 方 水 用 自 行 車");
+    WorkOrder o = order();
+    o.fault = typed;
+    const QString path = out(QStringLiteral("typed.pdf"));
+    render_quote_pdf(path, QStringLiteral("quote"), {.shop_name = "大手工作室"}, o, QStringLiteral("王小明"),
+        {{QStringLiteral("PRT-00012 螺絲 M1.2 × 1mm"), 2, 15}}, 500, {}, today);
+    const QString text = pdf_text(path);
+    for (const QString &want :
+        QStringList {QStringLiteral("客戶：王小明"), QStringLiteral("工資"), QStringLiteral("大手工作室"),
+            QStringLiteral("故障描述：") + typed, QStringLiteral("PRT-00012 螺絲 M1.2 × 1mm")})
+        EXPECT_TRUE(text.contains(want)) << want.toStdString() << "\n" << text.toStdString();
+    for (QChar c : text)
+        EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
+}
+
+// However the rows fall, the totals and the signature row print on the page
+// of the last rows, never alone on a page of their own.
+TEST_F(QuotePdfTest, TotalsAndSignatureStayWithTheLastRows)
+{
+    WorkOrder full = order();
+    full.warranty_start = QStringLiteral("2026-06-01");
+    full.warranty_days = 90;
+    const ShopProfile shop {.shop_name = "ABC 維修",
+        .owner = "王",
+        .phone = "02-1234",
+        .address = "台北市 1 號",
+        .footer_note = "保固期間內非人為損壞免費維修。"};
+    for (int count : {30, 34, 36, 38, 40, 44, 48, 80}) {
+        QList<QuoteLine> lines;
+        for (int i = 1; i <= count; ++i)
+            lines.append({QStringLiteral("料件%1").arg(i, 2, 10, QChar(u'0')), 1, 10});
+        const QString path = out(QStringLiteral("rows%1.pdf").arg(count));
+        render_quote_pdf(path, QStringLiteral("repair"), shop, full, QStringLiteral("陳先生"), lines, 500,
+            QStringLiteral("0912"), today);
+        const int pages = pdf_info(path, QStringLiteral("Pages")).toInt();
+        const QString last_row = QStringLiteral("料件%1").arg(count, 2, 10, QChar(u'0'));
+        int row_page = 0;
+        for (int page = 1; page <= pages; ++page)
+            if (has(pdf_text(path, page), last_row))
+                row_page = page;
+        ASSERT_GT(row_page, 0) << count;
+        const QString text = pdf_text(path, row_page);
+        EXPECT_TRUE(has(text, QStringLiteral("總計 ") + money(500 + 10 * count))) << count;
+        EXPECT_TRUE(has(text, QStringLiteral("取件人簽名"))) << count << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(QuotePdfTest, UnknownTypeLeavesAnExistingFileAlone)

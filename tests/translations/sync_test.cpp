@@ -12,6 +12,7 @@ struct Entry {
     QString context;
     QString source;
     bool finished = false;
+    QString translation;
 };
 
 QList<Entry> read_entries(const QString &path)
@@ -32,13 +33,13 @@ QList<Entry> read_entries(const QString &path)
         } else if (xml.name() == u"name" && context.isEmpty()) {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            entry = Entry {context, {}, false};
+            entry = Entry {context, {}, false, {}};
         } else if (xml.name() == u"source") {
             entry.source = xml.readElementText();
         } else if (xml.name() == u"translation") {
             const auto type = xml.attributes().value(QStringLiteral("type"));
             entry.finished = type != u"unfinished" && type != u"obsolete" && type != u"vanished";
-            xml.readElementText();
+            entry.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             entries.append(entry);
         }
     }
@@ -87,6 +88,39 @@ TEST(Translations, EnglishFileMatchesTheTextsInTheCode)
     for (const Entry &entry : after) {
         if (!entry.finished)
             ADD_FAILURE() << "no English for: " << entry.context.toStdString() << " | " << entry.source.toStdString();
+    }
+}
+
+// English is set in ASCII punctuation and spacing: full-width forms, and the
+// curly quotes a CJK font draws full width, open gaps such as "item’ s".
+TEST(Translations, EnglishTextsCarryNoFullWidthPunctuation)
+{
+    // Language names are written as their speakers write them.
+    const QStringList native_names {QStringLiteral("中文（繁體）")};
+    struct Range {
+        char32_t first;
+        char32_t last;
+        const char *what;
+    };
+    const Range ranges[] = {
+        {0x3000, 0x303F, "CJK punctuation or ideographic space"},
+        {0xFF01, 0xFF60, "full-width form"},
+        {0xFFE0, 0xFFEE, "full-width sign"},
+        {0x2018, 0x201F, "curly quote"},
+    };
+    const QList<Entry> entries = read_entries(QStringLiteral(TOLVANE_SOURCE_DIR "/translations/tolvane_en.ts"));
+    ASSERT_FALSE(entries.isEmpty());
+    for (const Entry &entry : entries) {
+        QString text = entry.translation;
+        for (const QString &name : native_names)
+            text.remove(name);
+        for (const char32_t c : text.toUcs4()) {
+            for (const Range &range : ranges) {
+                if (c >= range.first && c <= range.last)
+                    ADD_FAILURE() << range.what << " in " << entry.context.toStdString() << " | "
+                                  << entry.source.toStdString() << " -> " << entry.translation.toStdString();
+            }
+        }
     }
 }
 

@@ -426,8 +426,12 @@ void DashboardView::_fit()
 {
     const int available = _scroll->viewport()->width() - 2 * STAT_CARD_PAD;
     if (available > 0) {
+        // A large shop's figures ("$ 16,081,841,138") need more than the usual card.
+        int min_width = STAT_MIN_CARD_W;
+        for (const StatCard *card : std::as_const(_cards))
+            min_width = std::max(min_width, card->minimumSizeHint().width());
         const int columns
-            = _grid_columns(available, static_cast<int>(_cards.size()), STAT_MIN_CARD_W, STAT_GRID_SPACING, _columns);
+            = _grid_columns(available, static_cast<int>(_cards.size()), min_width, STAT_GRID_SPACING, _columns);
         if (columns != _columns)
             _place_cards(columns);
     }

@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcGuideView, "ui.guide_view")
 
@@ -120,10 +121,13 @@ QWidget *steps_section()
     return titled_section(Tr::tr("操作流程"), card);
 }
 
+constexpr int FEATURE_NAME_WIDTH = 84;
+
 QWidget *features_section()
 {
     auto *card = new Card;
     card->add_widget(named_label(Tr::tr("左側選單依「想做什麼」分組，以下是每個畫面的用途："), "stepDesc", true));
+    QList<QLabel *> names;
     for (const Feature &feature : FEATURES) {
         auto *row_widget = new QWidget;
         row_widget->setObjectName(QStringLiteral("stepRow"));
@@ -131,11 +135,19 @@ QWidget *features_section()
         row->setContentsMargins(NO_MARGINS);
         row->setSpacing(12);
         QLabel *name = named_label(Tr::tr(feature.name), "stepTitle");
-        name->setFixedWidth(84);
+        names << name;
         row->addWidget(name, 0, Qt::AlignTop);
         row->addWidget(named_label(Tr::tr(feature.description), "stepDesc", true), 1);
         card->add_widget(row_widget);
     }
+    // One column for the names, as wide as the longest (English names run longer).
+    int name_width = FEATURE_NAME_WIDTH;
+    for (QLabel *name : names) {
+        name->ensurePolished();
+        name_width = std::max(name_width, name->sizeHint().width());
+    }
+    for (QLabel *name : names)
+        name->setFixedWidth(name_width);
     return titled_section(Tr::tr("功能總覽"), card);
 }
 

@@ -2,6 +2,7 @@
 
 #include "logging_setup.h"
 #include "models/errors.h"
+#include "services/text_rules.h"
 #include "ui/widgets/forms.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,13 @@ void StatusTarget::fail(const QString &message) const
         _report(message, false);
     else if (_label)
         set_status(_label, message, false);
+}
+
+StatusTarget status_with(QLabel *label, const QString &pattern)
+{
+    return StatusTarget([label, pattern](const QString &message, bool ok) {
+        set_status(label, fill_named(pattern, {{u"error", message}}), ok);
+    });
 }
 
 QString user_message(const std::exception_ptr &failure)

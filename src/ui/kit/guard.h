@@ -46,6 +46,10 @@ private:
     Report _report;
 };
 
+// A status label that shows each failure inside pattern's {error}, as
+// "儲存失敗：{error}".
+StatusTarget status_with(QLabel *label, const QString &pattern);
+
 // The text a user sees for an exception: the translated message the project's
 // errors carry, else the exception's own text, else a generic one.
 QString user_message(const std::exception_ptr &failure);

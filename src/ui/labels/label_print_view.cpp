@@ -134,6 +134,7 @@ LabelPrintView::LabelPrintView(Repositories &repositories, QWidget *parent)
     // 1. The item.
     auto *item_card = new Card;
     auto *form_host = new QWidget;
+    form_host->setObjectName(QStringLiteral("fieldSection"));  // transparent inside the card
     auto *form = new QFormLayout(form_host);
     configure_form(form);
     _sku_edit = new QLineEdit;

@@ -5,6 +5,7 @@
 #include "services/text_rules.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/form_limits.h"
+#include "ui/kit/guard.h"
 #include "ui/kit/spacing.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/dialogs.h"
@@ -16,9 +17,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <exception>
+
+Q_LOGGING_CATEGORY(lcPartnerDialog, "ui.partner_dialog")
 
 namespace tolvane {
 
@@ -36,19 +39,6 @@ QLineEdit *line_edit(const QString &placeholder = QString())
     auto *edit = new QLineEdit;
     edit->setPlaceholderText(placeholder);
     return edit;
-}
-
-// A failure of a repository call or a check, as the status line shows it.
-template <class Fn> void report_failure(QLabel *status, const char *prefix_source, Fn &&fn)
-{
-    const QString prefix = Tr::tr(prefix_source);
-    try {
-        fn();
-    } catch (const Error &error) {
-        set_status(status, fill_named(prefix, {{u"error", error.message()}}), false);
-    } catch (const std::exception &error) {
-        set_status(status, fill_named(prefix, {{u"error", QString::fromUtf8(error.what())}}), false);
-    }
 }
 
 }  // namespace
@@ -84,6 +74,7 @@ PartnerDialog::PartnerDialog(Repositories &repositories, const std::optional<Par
         stored ? fill_named(Tr::tr("往來對象 — {name}"), {{u"name", _partner->name}}) : Tr::tr("新增往來對象"));
 
     _code_edit = line_edit(Tr::tr("選填，如 ABC —— 供 SKU 樣板 {supplier_code} 用"));
+    fit_placeholder(_code_edit);
     _tax_edit = line_edit(Tr::tr("統一編號（8 碼數字，可留空）"));
     _email_edit = line_edit();
     _address_edit = line_edit();
@@ -194,24 +185,25 @@ Partner PartnerDialog::_build_partner(const QString &name) const
 void PartnerDialog::_save()
 {
     bool saved = false;
-    report_failure(_status, QT_TRANSLATE_NOOP("PartnerDialog", "儲存失敗：{error}"), [&] {
-        const QString name = _contact.name_edit->text().trimmed();
-        if (name.isEmpty())
-            throw ValidationError(Tr::tr("名稱不可空白"));
-        if (!_supplier_box->isChecked() && !_customer_box->isChecked())
-            throw ValidationError(Tr::tr("請至少勾選一種角色（供應商或客戶）"));
-        if (!is_valid_tax_id(_tax_edit->text().trimmed()))
-            throw ValidationError(Tr::tr("統一編號需為 8 碼數字（或留空）"));
-        const std::optional<Partner> same_name = _repositories.partner.get_by_name(name);
-        if (same_name && (!_partner || same_name->id != _partner->id))
-            throw ValidationError(fill_named(Tr::tr("名稱「{name}」已存在"), {{u"name", name}}));
-        const Partner partner = _build_partner(name);
-        if (partner.id)
-            _repositories.partner.update(partner);
-        else
-            _repositories.partner.add(partner);
-        saved = true;
-    });
+    guard(lcPartnerDialog(), QStringLiteral("saving the partner failed"),
+        status_with(_status, Tr::tr("儲存失敗：{error}")), [&] {
+            const QString name = _contact.name_edit->text().trimmed();
+            if (name.isEmpty())
+                throw ValidationError(Tr::tr("名稱不可空白"));
+            if (!_supplier_box->isChecked() && !_customer_box->isChecked())
+                throw ValidationError(Tr::tr("請至少勾選一種角色（供應商或客戶）"));
+            if (!is_valid_tax_id(_tax_edit->text().trimmed()))
+                throw ValidationError(Tr::tr("統一編號需為 8 碼數字（或留空）"));
+            const std::optional<Partner> same_name = _repositories.partner.get_by_name(name);
+            if (same_name && (!_partner || same_name->id != _partner->id))
+                throw ValidationError(fill_named(Tr::tr("名稱「{name}」已存在"), {{u"name", name}}));
+            const Partner partner = _build_partner(name);
+            if (partner.id)
+                _repositories.partner.update(partner);
+            else
+                _repositories.partner.add(partner);
+            saved = true;
+        });
     if (saved)
         accept();
 }
@@ -233,10 +225,11 @@ void PartnerDialog::_retire()
                     {{u"name", name}}),
                 options))
             return;
-        report_failure(_status, QT_TRANSLATE_NOOP("PartnerDialog", "刪除失敗：{error}"), [&] {
-            _repositories.partner.delete_(id);
-            done = true;
-        });
+        guard(lcPartnerDialog(), QStringLiteral("deleting the partner failed"),
+            status_with(_status, Tr::tr("刪除失敗：{error}")), [&] {
+                _repositories.partner.delete_(id);
+                done = true;
+            });
         break;
     }
     case Retire::deactivate: {
@@ -248,17 +241,19 @@ void PartnerDialog::_retire()
                     {{u"name", name}}),
                 options))
             return;
-        report_failure(_status, QT_TRANSLATE_NOOP("PartnerDialog", "停用失敗：{error}"), [&] {
-            _repositories.partner.deactivate(id);
-            done = true;
-        });
+        guard(lcPartnerDialog(), QStringLiteral("deactivating the partner failed"),
+            status_with(_status, Tr::tr("停用失敗：{error}")), [&] {
+                _repositories.partner.deactivate(id);
+                done = true;
+            });
         break;
     }
     case Retire::reactivate:
-        report_failure(_status, QT_TRANSLATE_NOOP("PartnerDialog", "啟用失敗：{error}"), [&] {
-            _repositories.partner.reactivate(id);
-            done = true;
-        });
+        guard(lcPartnerDialog(), QStringLiteral("reactivating the partner failed"),
+            status_with(_status, Tr::tr("啟用失敗：{error}")), [&] {
+                _repositories.partner.reactivate(id);
+                done = true;
+            });
         break;
     case Retire::none:
         break;

@@ -6,6 +6,7 @@
 #include "ui/help/help_content.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/form_limits.h"
+#include "ui/kit/guard.h"
 #include "ui/kit/labels.h"
 #include "ui/kit/spacing.h"
 #include "ui/widgets/buttons.h"
@@ -16,9 +17,11 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <exception>
+
+Q_LOGGING_CATEGORY(lcPartnerMergeDialog, "ui.partner_merge_dialog")
 
 namespace tolvane {
 
@@ -112,16 +115,16 @@ void PartnerMergeDialog::_update_preview()
     } else if (*source == *target) {
         _preview_text = Tr::tr("來源與保留不可為同一筆。");
     } else {
-        try {
-            const qint64 count = _repositories.partner.reference_count(*source);
-            _preview_text = fill_named(Tr::tr("將把「{source}」的 {count} 筆參照（進貨 / 出貨 / 工單 + "
-                                              "料件預設供應商）改指到「{target}」，並刪除來源。"),
-                {{u"source", _source->currentText()}, {u"count", QString::number(count)},
-                    {u"target", _target->currentText()}});
-            can_merge = true;
-        } catch (const std::exception &error) {
-            _preview_text = QString::fromUtf8(error.what());
-        }
+        // A failed count shows in the preview itself; the merge stays off.
+        const StatusTarget in_preview([this](const QString &message, bool) { _preview_text = message; });
+        can_merge = guard(
+            lcPartnerMergeDialog(), QStringLiteral("counting the partner's references failed"), in_preview, [&] {
+                const qint64 count = _repositories.partner.reference_count(*source);
+                _preview_text = fill_named(Tr::tr("將把「{source}」的 {count} 筆參照（進貨 / 出貨 / 工單 + "
+                                                  "料件預設供應商）改指到「{target}」，並刪除來源。"),
+                    {{u"source", _source->currentText()}, {u"count", QString::number(count)},
+                        {u"target", _target->currentText()}});
+            });
     }
     _preview->setText(centred_hint_markup(_preview_text));
     _merge_button->setEnabled(can_merge);
@@ -140,16 +143,9 @@ void PartnerMergeDialog::_merge()
                 {{u"source", _source->currentText()}, {u"target", _target->currentText()}}),
             options))
         return;
-    const QString prefix = Tr::tr("合併失敗：{error}");
-    try {
-        _repositories.partner.merge(*source, *target);
-    } catch (const Error &error) {
-        set_status(_status, fill_named(prefix, {{u"error", error.message()}}), false);
+    if (!guard(lcPartnerMergeDialog(), QStringLiteral("merging partners failed"),
+            status_with(_status, Tr::tr("合併失敗：{error}")), [&] { _repositories.partner.merge(*source, *target); }))
         return;
-    } catch (const std::exception &error) {
-        set_status(_status, fill_named(prefix, {{u"error", QString::fromUtf8(error.what())}}), false);
-        return;
-    }
     accept();
 }
 

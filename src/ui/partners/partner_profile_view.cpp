@@ -72,6 +72,8 @@ QWidget *history_table(const QStringList &headers, const QList<QStringList> &row
     table->setRowCount(shown);
     for (int row = 0; row < shown; ++row)
         set_table_row(table, row, rows.at(row));
+    // The page scrolls, not the table: it shows every row it holds.
+    table->setFixedHeight(std::max(HISTORY_TABLE_MIN_HEIGHT, height_for_all_rows(table)));
     card->add_widget(table);
     return card;
 }
@@ -167,9 +169,10 @@ void PartnerProfileView::_rebuild()
     _name->setText(partner.name);
 
     const QString contact = contact_detail(partner);
-    const QString caption = (contact.isEmpty() ? Tr::tr("（尚未填聯絡資料）") : contact) + QStringLiteral("　·　")
-        + partner_roles_label(partner.is_supplier, partner.is_customer) + QStringLiteral("　·　")
-        + active_status_label(partner.is_active);
+    const QString caption = fill_named(Tr::tr("{contact}　·　{roles}　·　{status}"),
+        {{u"contact", contact.isEmpty() ? Tr::tr("（尚未填聯絡資料）") : contact},
+            {u"roles", partner_roles_label(partner.is_supplier, partner.is_customer)},
+            {u"status", active_status_label(partner.is_active)}});
     auto *contact_card = new Card;
     QLabel *caption_label = plain_label(caption, QStringLiteral("fieldCaption"));
     caption_label->setWordWrap(true);

@@ -346,7 +346,10 @@ PhotoUploadDialog::~PhotoUploadDialog()
 void PhotoUploadDialog::_start(const QString &host)
 {
     guard_log(lcPhotoUpload(), QStringLiteral("清除手機上傳暫存檔失敗"), [] { purge_staging(); });
-    try {
+    const StatusTarget target([this](const QString &message, bool ok) {
+        set_status(_status, Tr::tr("無法啟動上傳服務：%1").arg(message), ok);
+    });
+    const bool started = guard(lcPhotoUpload(), QStringLiteral("手機上傳服務啟動失敗"), target, [this, &host] {
         const KindHandler &handler = handler_for(_kind);
         UploadServerOptions options;
         options.host = host;
@@ -360,13 +363,10 @@ void PhotoUploadDialog::_start(const QString &host)
             options);
         _server->start();
         _token = _server->begin_pairing(_kind, _target_id).first;
-    } catch (const std::exception &e) {
-        qCWarning(lcPhotoUpload).noquote() << "手機上傳服務啟動失敗" << QString::fromUtf8(e.what());
+    });
+    if (!started) {
         _stop();
         _token.clear();
-        const QString reason
-            = dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message() : QString::fromUtf8(e.what());
-        set_status(_status, Tr::tr("無法啟動上傳服務：%1").arg(reason), false);
         return;
     }
     _fill_addresses(_candidate_source());
@@ -416,7 +416,10 @@ void PhotoUploadDialog::_redraw()
 void PhotoUploadDialog::_record(const QString &kind, qint64 target_id, const QString &path)
 {
     const KindHandler *handler = nullptr;
-    try {
+    const StatusTarget target([this](const QString &message, bool ok) {
+        set_status(_status, Tr::tr("收到照片但寫入失敗：%1").arg(message), ok);
+    });
+    const bool recorded = guard(lcPhotoUpload(), QStringLiteral("手機上傳照片寫入紀錄失敗"), target, [&] {
         handler = &handler_for(kind);
         if (handler->add_row) {
             if (!_repos)
@@ -424,12 +427,11 @@ void PhotoUploadDialog::_record(const QString &kind, qint64 target_id, const QSt
             handler->add_row(*_repos, target_id, path);
             broadcast_once_this_turn();
         }
-    } catch (...) {
-        const auto failure = std::current_exception();
-        log_failure(lcPhotoUpload(), QStringLiteral("手機上傳照片寫入紀錄失敗"), failure);
+    });
+    if (!recorded) {
+        // The photo reached the folder but no row points at it.
         if (handler && handler->add_row)
             guard_log(lcPhotoUpload(), QStringLiteral("刪除未入帳的照片失敗"), [&] { delete_attachment_file(path); });
-        set_status(_status, Tr::tr("收到照片但寫入失敗：%1").arg(user_message(failure)), false);
         return;
     }
     ++_received;

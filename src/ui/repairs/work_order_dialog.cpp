@@ -15,6 +15,7 @@
 #include "ui/kit/theme.h"
 #include "ui/photos/attachment_panel.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/dialogs.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/sections.h"
 #include "ui/widgets/tables.h"
@@ -111,7 +112,7 @@ WorkOrderDialog::WorkOrderDialog(Repositories &repositories, std::optional<WorkO
     setModal(true);
     setWindowTitle(_order ? Tr::tr("維修工單 — %1").arg(_order->order_no) : Tr::tr("新增維修工單"));
     setMinimumWidth(MIN_WIDTH);
-    resize(600, 860);
+    resize_within_screen(this, QSize(600, 860));
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(DIALOG_MARGINS);

@@ -1,6 +1,7 @@
 #include "ui/repairs/work_order_view.h"
 
 #include "db/repository/repositories.h"
+#include "services/text_rules.h"
 #include "services/warranty.h"
 #include "ui/kit/delegates.h"
 #include "ui/kit/guard.h"
@@ -90,6 +91,7 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
     // Built for all rows when the day changes, so a filter reads ready texts.
     if (_texts_day != today || _warranty_texts.size() != _rows.size()) {
         _warranty_texts.assign(_rows.size(), PLACEHOLDER_DASH);
+        const QString pattern = Tr::tr("{date}（{status}）");
         for (size_t i = 0; i < _rows.size(); ++i) {
             const Row &r = _rows[i];
             if (!r.expiry)
@@ -98,8 +100,8 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
             const int label = code == QLatin1StringView(STATUS_ACTIVE) ? 0
                 : code == QLatin1StringView(STATUS_SOON)               ? 1
                                                                        : 2;
-            _warranty_texts[i] = r.expiry->toString(Qt::ISODate) + QStringLiteral("（") + _warranty_labels[label]
-                + QStringLiteral("）");
+            _warranty_texts[i] = fill_named(
+                pattern, {{u"date", r.expiry->toString(Qt::ISODate)}, {u"status", _warranty_labels[label]}});
         }
         _texts_day = today;
     }

@@ -4,7 +4,6 @@
 #include "db/backup.h"
 #include "db/full_backup.h"
 #include "db/repository/repositories.h"
-#include "models/errors.h"
 #include "services/attachments.h"
 #include "services/json_text.h"
 #include "stores/label_template_store.h"
@@ -105,11 +104,6 @@ bool inside_photo_folder(const QString &path)
     const QString photos = canonical_or_clean(config::attachments_dir());
     const QString chosen = canonical_or_clean(path);
     return chosen == photos || chosen.startsWith(photos + QLatin1Char('/'));
-}
-
-QString error_text(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
 }
 
 }  // namespace
@@ -256,31 +250,19 @@ void BackupTab::refresh_folders()
 
 void BackupTab::run_action(const QString &failure, const std::function<void()> &action)
 {
-    try {
+    const StatusTarget target(
+        [this, failure](const QString &message, bool ok) { set_status(_status, failure.arg(message), ok); });
+    guard(lcSettings(), QStringLiteral("backup tab action failed"), target, [&] {
         const WaitCursor wait;
         action();
-    } catch (const std::exception &error) {
-        qCWarning(lcSettings).noquote() << failure.arg(error_text(error));
-        set_status(_status, failure.arg(error_text(error)), false);
-    } catch (...) {
-        qCWarning(lcSettings) << "backup tab action failed";
-        set_status(_status, failure.arg(QString()), false);
-    }
+    });
 }
 
 AsyncFailure BackupTab::failure_shown_as(const QString &failure)
 {
-    return [this, failure](const std::exception_ptr &error) {
-        QString text;
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &caught) {
-            text = error_text(caught);
-        } catch (...) {
-        }
-        qCWarning(lcSettings).noquote() << failure.arg(text);
-        set_status(_status, failure.arg(text), false);
-    };
+    return report_failure_to(lcSettings(), QStringLiteral("backup tab action failed"),
+        StatusTarget(
+            [this, failure](const QString &message, bool ok) { set_status(_status, failure.arg(message), ok); }));
 }
 
 void BackupTab::backup_now()

@@ -243,6 +243,7 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     _code_edit = new QLineEdit;
     _code_edit->setPlaceholderText(CategoryTr::tr("代碼（英數，選填）"));
     _code_edit->setMaximumWidth(160);
+    fit_placeholder(_code_edit);
     QPushButton *add = primary_button(
         CategoryTr::tr("新增分類"), themed_icon(QStringLiteral("mdi6.plus"), QStringLiteral("on_accent")));
     entry->addWidget(_name_edit, 1);
@@ -252,8 +253,9 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     _status = new QLabel;
     _status->setWordWrap(true);
     card->add_widget(_status);
-    root->addWidget(card);
-    root->addStretch(1);
+    // A long list takes the page's height; a short one no more than its rows.
+    root->addWidget(card, 1);
+    root->addStretch(0);
 
     const auto on_add = [this] {
         guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_category(); });
@@ -261,7 +263,6 @@ CategoryTab::CategoryTab(Repositories &repositories, QWidget *parent)
     connect(add, &QPushButton::clicked, this, on_add);
     connect(_name_edit, &QLineEdit::returnPressed, this, on_add);
     connect(_code_edit, &QLineEdit::returnPressed, this, on_add);
-    reload();
 }
 
 void CategoryTab::reload()
@@ -315,6 +316,7 @@ void CategoryTab::reload()
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {code, rename, remove});
     }
+    _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
 }
 
 void CategoryTab::add_category()
@@ -390,8 +392,9 @@ WarehouseTab::WarehouseTab(Repositories &repositories, QWidget *parent)
     _status = new QLabel;
     _status->setWordWrap(true);
     card->add_widget(_status);
-    root->addWidget(card);
-    root->addStretch(1);
+    // A long list takes the page's height; a short one no more than its rows.
+    root->addWidget(card, 1);
+    root->addStretch(0);
 
     const auto on_add = [this] {
         guard(lcSettings(), QStringLiteral("settings action failed"), _status, [this] { add_warehouse(); });
@@ -466,6 +469,7 @@ void WarehouseTab::reload()
             Qt::QueuedConnection);
         put_actions(_table, row, 2, {star, pause, rename, remove});
     }
+    _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
 }
 
 void WarehouseTab::add_warehouse()

@@ -23,6 +23,8 @@ class CategoryTab : public QWidget {
     Q_OBJECT
 
 public:
+    // Empty until the first reload: a row holds three buttons, and hundreds
+    // of them are built only once the table is to be seen.
     explicit CategoryTab(Repositories &repositories, QWidget *parent = nullptr);
     void reload();
 

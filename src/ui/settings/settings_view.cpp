@@ -64,9 +64,11 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     connect(backup_tab, &BackupTab::data_reset, this, &SettingsView::on_data_reset);
 
     // Only the tab in sight reloads at once; the others on their next show.
+    auto *categories = new LazyRefresh(_category_tab, [this] { _category_tab->reload(); });
+    categories->request();  // its rows of buttons are built when first seen
     _refreshes = {
         new LazyRefresh(_options_tab, [this] { _options_tab->reload(); }),
-        new LazyRefresh(_category_tab, [this] { _category_tab->reload(); }),
+        categories,
         new LazyRefresh(_warehouse_tab, [this] { _warehouse_tab->reload(); }),
         new LazyRefresh(_about_tab, [this] { _about_tab->refresh_status(); }),
         new LazyRefresh(_sku_tab, [this] { _sku_tab->refresh_preview(); }),

@@ -46,6 +46,7 @@ ShopTab::ShopTab(QWidget *parent)
     auto *card = new Card;
 
     auto *form_host = new QWidget;
+    form_host->setObjectName(QStringLiteral("fieldSection"));  // transparent inside the card
     auto *form = new QFormLayout(form_host);
     configure_form(form);
     _footer->setFixedHeight(FOOTER_HEIGHT);

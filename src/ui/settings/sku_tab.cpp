@@ -85,6 +85,7 @@ SkuTab::SkuTab(Repositories &repositories, QWidget *parent)
     auto *card = new Card(Tr::tr("編號規則"), placeholder_hint());
 
     auto *form_host = new QWidget;
+    form_host->setObjectName(QStringLiteral("fieldSection"));  // transparent inside the card
     _form = new QFormLayout(form_host);
     configure_form(_form);
     _prefix_edit = new QLineEdit;

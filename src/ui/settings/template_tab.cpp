@@ -183,6 +183,7 @@ TemplateTab::TemplateTab(QWidget *parent)
             "邊界留白（mm）：標籤四周的安全留白。若列印時左右兩邊被切掉，多半是印表機的「不可列印區」吃掉了邊緣 "
             "—— 把此值調大（建議 2～3mm），並在印表機驅動裡把邊界 / unprintable 設為 0、以「實際大小 / 100%」列印。"));
     auto *form_host = new QWidget;
+    form_host->setObjectName(QStringLiteral("fieldSection"));  // transparent inside the card
     auto *form = new QFormLayout(form_host);
     configure_form(form);
     _type_combo = pick_combo();

@@ -91,6 +91,7 @@ int run_app(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The drawn icon (a font lookup) is set once the first window has painted.
     application.installEventFilter(new WheelGuard(&application));
+    application.installEventFilter(new CentredPlaceholder(&application));
 
     QSettings settings;
     // Before the first widget, the message boxes below included.

@@ -41,6 +41,7 @@ namespace {
 constexpr QSize MINIMUM_SIZE {1000, 640};
 constexpr QSize DEFAULT_SIZE {1200, 780};
 constexpr QSize NAV_ICON_SIZE {18, 18};
+constexpr int BLANK_DIVIDER_HEIGHT = 12;
 
 }  // namespace
 
@@ -245,6 +246,10 @@ void MainWindow::_build_nav()
             // A header opens a group; a blank row ends a grouped run before an ungrouped entry.
             auto *divider = new QListWidgetItem(entry.group.isEmpty() ? QString() : group_label(entry.group));
             divider->setFlags(Qt::NoItemFlags);
+            // A blank row only spaces the groups apart: at a text row's height
+            // it would push the last entries out of a 780 px window.
+            if (entry.group.isEmpty())
+                divider->setSizeHint(QSize(0, BLANK_DIVIDER_HEIGHT));
             _nav_list->addItem(divider);
         }
         current_group = entry.group;

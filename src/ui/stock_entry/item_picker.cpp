@@ -4,9 +4,9 @@
 #include "services/text_rules.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/guard.h"
+#include "ui/widgets/choice_model.h"
 
 #include <QAbstractItemView>
-#include <QAbstractListModel>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,14 +44,9 @@ bool is_enter(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-struct PickerRow {
-    QString text;
-    QString sku;
-};
-
-std::vector<PickerRow> rows_of(const QList<Item> &items)
+std::vector<Choice> rows_of(const QList<Item> &items)
 {
-    std::vector<PickerRow> rows;
+    std::vector<Choice> rows;
     rows.reserve(static_cast<size_t>(items.size()));
     for (const Item &item : items)
         rows.push_back({row_text(item), item.sku});
@@ -60,45 +55,12 @@ std::vector<PickerRow> rows_of(const QList<Item> &items)
 
 }  // namespace
 
-// The completer's rows: texts built off the GUI thread, swapped in at once.
-class ItemPickerRows : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(_rows.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
-    {
-        if (!index.isValid() || static_cast<size_t>(index.row()) >= _rows.size())
-            return {};
-        const PickerRow &row = _rows[static_cast<size_t>(index.row())];
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return row.text;
-        if (role == ITEM_PICKER_SKU_ROLE)
-            return row.sku;
-        return {};
-    }
-
-    void replace(std::vector<PickerRow> rows)
-    {
-        beginResetModel();
-        _rows = std::move(rows);
-        endResetModel();
-    }
-
-private:
-    std::vector<PickerRow> _rows;
-};
-
 ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions options)
     : QObject(edit)
     , _repos(repos)
     , _edit(edit)
     , _options(options)
-    , _model(new ItemPickerRows(this))
+    , _model(new ChoiceModel(this, ITEM_PICKER_SKU_ROLE))
     , _completer(new QCompleter(this))
 {
     _completer->setModel(_model);
@@ -145,7 +107,7 @@ void ItemPicker::reload()
     _loaded_generation = data_bus().generation();
     _load.start(
         this, _repos, [](Repositories &reader) { return rows_of(reader.item.list_all(false)); },
-        [this](std::vector<PickerRow> rows) { _model->replace(std::move(rows)); });
+        [this](std::vector<Choice> rows) { _model->replace(std::move(rows)); });
 }
 
 std::optional<Item> ItemPicker::_finish(std::optional<Item> item)

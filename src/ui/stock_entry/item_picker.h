@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace tolvane {
 
-class ItemPickerRows;
+class ChoiceModel;
 class Repositories;
 
 // Item-data role of a completer row holding the bare SKU.
@@ -69,7 +69,7 @@ private:
     Repositories &_repos;
     QLineEdit *_edit;
     ItemPickerOptions _options;
-    ItemPickerRows *_model;
+    ChoiceModel *_model;
     QCompleter *_completer;
     LatestLoad _load;
     quint64 _loaded_generation = 0;

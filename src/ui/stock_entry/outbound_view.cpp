@@ -14,6 +14,7 @@
 #include "ui/stock_entry/item_card.h"
 #include "ui/stock_entry/item_picker.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/choice_model.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/lazy_refresh.h"
 #include "ui/widgets/sections.h"
@@ -33,6 +34,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcOutboundView, "ui.views.outbound")
 
 namespace tolvane {
@@ -45,8 +48,29 @@ struct Tr {
 
 constexpr int SERIAL_LIST_HEIGHT = 160;
 constexpr int SERIAL_ID_ROLE = Qt::UserRole;
+// The work-order combo's width in characters: an order number and a name.
+constexpr int WORK_ORDER_CHARACTERS = 24;
 const QString KIND_SALE = QStringLiteral("sale");
 const QString KIND_SCRAP = QStringLiteral("scrap");
+
+// The open and repairing orders, newest first, each with its customer's name
+// when known (retired customers included).
+std::vector<Choice> read_work_order_choices(Repositories &reader)
+{
+    QHash<qint64, QString> customers;
+    for (const Partner &partner : reader.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true))
+        customers.insert(*partner.id, partner.name);
+    const QList<WorkOrder> orders = reader.work_order.list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING});
+    std::vector<Choice> choices;
+    choices.reserve(static_cast<size_t>(orders.size()));
+    for (const WorkOrder &order : orders) {
+        QString label = order.order_no;
+        if (order.customer_id && customers.contains(*order.customer_id))
+            label += QStringLiteral(" — ") + customers.value(*order.customer_id);
+        choices.push_back({label, *order.id});
+    }
+    return choices;
+}
 
 }  // namespace
 
@@ -119,6 +143,8 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     _price->setRange(0, MAX_PRICE);
     flat_spinbox(_price);
     _work_order->setObjectName(QStringLiteral("workOrderCombo"));
+    // Thousands of open orders: read on a worker, never measured row by row.
+    _work_orders = use_choice_model(_work_order, WORK_ORDER_CHARACTERS);
     _customer->setObjectName(QStringLiteral("customerCombo"));
     _contact->setObjectName(QStringLiteral("contactValue"));
     _reference->setObjectName(QStringLiteral("referenceEdit"));
@@ -146,6 +172,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     out_form->addRow(Tr::tr("操作人員"), _operator);
     out_form->addRow(Tr::tr("備註"), _note);
     out_card->add_layout(out_form);
+    align_label_columns({_card->findChild<QFormLayout *>(), out_form});
 
     auto *serial_card = new Card;
     serial_card->body()->setSpacing(GROUP_SPACING);
@@ -369,25 +396,23 @@ void OutboundView::_on_scan_serial()
 
 void OutboundView::_populate_work_orders()
 {
-    const std::optional<qint64> previous = selected_id(_work_order);
-    QHash<qint64, QString> customers;
-    for (const Partner &partner : _repos.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true))
-        customers.insert(*partner.id, partner.name);
-    const QList<WorkOrder> orders = _repos.work_order.list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING});
+    if (_work_orders->rowCount() == 0)
+        _show_work_orders({});
+    _work_order_load.start(
+        this, _repos, &read_work_order_choices,
+        [this](std::vector<Choice> orders) { _show_work_orders(std::move(orders)); },
+        report_failure_to(lcOutboundView(), QStringLiteral("工單清單載入失敗"), _status));
+}
 
+void OutboundView::_show_work_orders(std::vector<Choice> orders)
+{
+    // The choice at the moment the rows arrive, not when they were asked for.
+    const std::optional<qint64> previous = selected_id(_work_order);
+    orders.insert(orders.begin(), Choice {Tr::tr("（不綁定工單）"), QVariant()});
     const QSignalBlocker blocker(_work_order);
-    _work_order->clear();
-    _work_order->addItem(Tr::tr("（不綁定工單）"), QVariant());
-    int selected = 0;
-    for (const WorkOrder &order : orders) {
-        QString label = order.order_no;
-        if (order.customer_id && customers.contains(*order.customer_id))
-            label += QStringLiteral(" — ") + customers.value(*order.customer_id);
-        _work_order->addItem(label, *order.id);
-        if (previous == order.id)
-            selected = _work_order->count() - 1;
-    }
-    _work_order->setCurrentIndex(selected);
+    _work_orders->replace(std::move(orders));
+    const int selected = previous ? _work_order->findData(*previous) : 0;
+    _work_order->setCurrentIndex(std::max(selected, 0));
 }
 
 void OutboundView::_populate_customer_combo()

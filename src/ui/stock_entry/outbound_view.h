@@ -2,7 +2,9 @@
 
 #include "db/entries/outbound_entry.h"
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
+#include "ui/widgets/choice_model.h"
 
 #include <QDate>
 #include <QList>
@@ -10,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -59,7 +62,9 @@ private:
     void _on_scan_serial();
     int _picked_count() const;
     void _update_serial_caption();
+    // Reads the orders on a worker; the rows shown stay until they arrive.
     void _populate_work_orders();
+    void _show_work_orders(std::vector<Choice> orders);
     void _populate_customer_combo();
     void _populate_operator_combo();
     void _sync_customer_info();
@@ -78,6 +83,8 @@ private:
     QSpinBox *_quantity;
     QDoubleSpinBox *_price;
     QComboBox *_work_order;
+    ChoiceModel *_work_orders;
+    LatestLoad _work_order_load;
     QComboBox *_customer;
     QLabel *_contact;
     QLineEdit *_reference;

@@ -28,6 +28,7 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -118,6 +119,7 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
 
     Card *item_card = build_item_group(*this);
     Card *purchase_card = build_purchase_group(*this);
+    align_label_columns({item_card->findChild<QFormLayout *>(), purchase_card->findChild<QFormLayout *>()});
     Card *serial_card = build_serial_group(*this);
     Card *photo_card = build_photo_group(*this);
     _serial_section = titled_section(Tr::tr("逐台序號"), serial_card,

@@ -104,10 +104,12 @@ StocktakeView::StocktakeView(Repositories &repos, QWidget *parent)
     count_form->addRow(Tr::tr("操作人員"), _operator);
     count_form->addRow(Tr::tr("備註"), _note);
     count_card->add_layout(count_form);
+    align_label_columns({_card->findChild<QFormLayout *>(), count_form});
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,
-        {.sections = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("盤點"), count_card)},
+        {.sections
+            = {titled_section(Tr::tr("料件"), _card), titled_section(Tr::tr("盤點", "section heading"), count_card)},
             .edit_buttons = _staging->edit_buttons(),
             .add_batch = [this](QBoxLayout *column) { _staging->add_to_layout(column); },
             .broom = broom,

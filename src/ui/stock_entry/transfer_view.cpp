@@ -105,6 +105,7 @@ TransferView::TransferView(Repositories &repos, QWidget *parent)
     move_form->addRow(Tr::tr("操作人員"), _operator);
     move_form->addRow(Tr::tr("備註"), _note);
     move_card->add_layout(move_form);
+    align_label_columns({_card->findChild<QFormLayout *>(), move_form});
 
     QPushButton *broom = clear_form_button(Tr::tr("清空表單"));
     lay_out_entry_page(this,

@@ -7,6 +7,7 @@
 #include "services/text_rules.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/form_limits.h"
+#include "ui/kit/guard.h"
 #include "ui/kit/labels.h"
 #include "ui/kit/spacing.h"
 #include "ui/photos/attachment_panel.h"
@@ -21,11 +22,15 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <exception>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcItemDialog, "ui.item_dialog")
 
 namespace tolvane {
 
@@ -49,20 +54,6 @@ QLabel *plain_label(const QString &text)
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// A failure of a check or a repository call, as the status line shows it.
-template <class Fn> bool report_failure(QLabel *status, const QString &prefix, Fn &&fn)
-{
-    try {
-        fn();
-        return true;
-    } catch (const Error &error) {
-        set_status(status, fill_named(prefix, {{u"error", error.message()}}), false);
-    } catch (const std::exception &error) {
-        set_status(status, fill_named(prefix, {{u"error", QString::fromUtf8(error.what())}}), false);
-    }
-    return false;
 }
 
 }  // namespace
@@ -162,6 +153,8 @@ ItemDialog::ItemDialog(Repositories &repositories, const Item &item, QWidget *pa
 
     _fill();
 
+    _open_to_fit(scroll, body);
+
     connect(_save_button, &QPushButton::clicked, this, [this] { _save(); });
     connect(_deactivate_button, &QPushButton::clicked, this, [this] { _deactivate(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
@@ -226,6 +219,19 @@ void ItemDialog::_fill()
         fill_named(Tr::tr("最近建議售價：{line}"), {{u"line", price_history_line(_repositories.txn, _item.id, true)}}));
 }
 
+void ItemDialog::_open_to_fit(const QScrollArea *scroll, const QWidget *body)
+{
+    // The scroll area's own hint is capped well below what the form and the
+    // photo card ask for: open wide enough that only downward scrolling is left,
+    // and tall enough for the whole body where the screen allows.
+    const QMargins margins = contentsMargins() + layout()->contentsMargins();
+    const QSize wanted = body->sizeHint();
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    const int width = std::max(FORM_DIALOG_MIN_WIDTH, wanted.width() + bar + margins.left() + margins.right());
+    const int chrome = sizeHint().height() - scroll->sizeHint().height();
+    resize_within_screen(this, QSize(width, std::max(wanted.height() + chrome, sizeHint().height())));
+}
+
 void ItemDialog::accept()
 {
     Q_EMIT data_bus().changed();
@@ -234,43 +240,45 @@ void ItemDialog::accept()
 
 void ItemDialog::_save()
 {
-    const bool saved = report_failure(_status, Tr::tr("儲存失敗：{error}"), [this] {
-        const QString sku = _sku->text().trimmed();
-        if (sku.isEmpty())
-            throw ValidationError(Tr::tr("SKU 不可空白"));
-        const qsizetype length = code_point_count(sku);
-        if (length > MAX_SKU_LENGTH)
-            throw ValidationError(
-                fill_named(Tr::tr("SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。"),
-                    {{u"limit", QString::number(MAX_SKU_LENGTH)}, {u"length", QString::number(length)}}));
-        const QString name = _name->text().trimmed();
-        if (name.isEmpty())
-            throw ValidationError(Tr::tr("品名不可空白"));
-        const std::optional<Item> same_sku = _repositories.item.get_by_sku(sku);
-        if (same_sku && same_sku->id != _item.id)
-            throw ValidationError(fill_named(Tr::tr("SKU「{sku}」已被其他料件使用"), {{u"sku", sku}}));
-        if (_item.track_serial && !_track_serial->isChecked() && _item.id
-            && !_repositories.serial.list_by_item(*_item.id).isEmpty())
-            throw ValidationError(Tr::tr("此料件已有序號紀錄，無法關閉序號追蹤（先報廢 / 清除既有序號才能關閉）。"));
+    const bool saved = guard(lcItemDialog(), QStringLiteral("saving the item failed"),
+        status_with(_status, Tr::tr("儲存失敗：{error}")), [this] {
+            const QString sku = _sku->text().trimmed();
+            if (sku.isEmpty())
+                throw ValidationError(Tr::tr("SKU 不可空白"));
+            const qsizetype length = code_point_count(sku);
+            if (length > MAX_SKU_LENGTH)
+                throw ValidationError(
+                    fill_named(Tr::tr("SKU 不可超過 {limit} 個字元（目前 {length} 個）—— 過長會印出難掃的條碼。"),
+                        {{u"limit", QString::number(MAX_SKU_LENGTH)}, {u"length", QString::number(length)}}));
+            const QString name = _name->text().trimmed();
+            if (name.isEmpty())
+                throw ValidationError(Tr::tr("品名不可空白"));
+            const std::optional<Item> same_sku = _repositories.item.get_by_sku(sku);
+            if (same_sku && same_sku->id != _item.id)
+                throw ValidationError(fill_named(Tr::tr("SKU「{sku}」已被其他料件使用"), {{u"sku", sku}}));
+            if (_item.track_serial && !_track_serial->isChecked() && _item.id
+                && !_repositories.serial.list_by_item(*_item.id).isEmpty())
+                throw ValidationError(
+                    Tr::tr("此料件已有序號紀錄，無法關閉序號追蹤（先報廢 / 清除既有序號才能關閉）。"));
 
-        Item updated = _item;
-        updated.sku = sku;
-        updated.name = name;
-        updated.spec = optional_text(_spec);
-        updated.location = optional_text(_location);
-        updated.note = optional_text(_note);
-        const QString category_name = _category->currentText().trimmed();
-        updated.category_id = std::nullopt;
-        if (!category_name.isEmpty())
-            updated.category_id = _repositories.category.get_or_create(category_name).id;
-        updated.default_supplier_id = selected_id(_supplier);
-        const QString unit = _unit->text().trimmed();
-        updated.unit = unit.isEmpty() ? QStringLiteral("個") : unit;
-        updated.reorder_point = _reorder->value();
-        updated.sale_warranty_days = _warranty->value();
-        updated.track_serial = _track_serial->isChecked();
-        _item = _repositories.item.update(updated);
-    });
+            Item updated = _item;
+            updated.sku = sku;
+            updated.name = name;
+            updated.spec = optional_text(_spec);
+            updated.location = optional_text(_location);
+            updated.note = optional_text(_note);
+            const QString category_name = _category->currentText().trimmed();
+            updated.category_id = std::nullopt;
+            if (!category_name.isEmpty())
+                updated.category_id = _repositories.category.get_or_create(category_name).id;
+            updated.default_supplier_id = selected_id(_supplier);
+            const QString unit = _unit->text().trimmed();
+            updated.unit = unit.isEmpty() ? QStringLiteral("個") : unit;
+            updated.reorder_point = _reorder->value();
+            updated.sale_warranty_days = _warranty->value();
+            updated.track_serial = _track_serial->isChecked();
+            _item = _repositories.item.update(updated);
+        });
     if (saved)
         accept();
 }
@@ -287,7 +295,8 @@ void ItemDialog::_deactivate()
             options))
         return;
     const qint64 id = *_item.id;
-    if (report_failure(_status, Tr::tr("停用失敗：{error}"), [this, id] { _repositories.item.deactivate(id); }))
+    if (guard(lcItemDialog(), QStringLiteral("deactivating the item failed"),
+            status_with(_status, Tr::tr("停用失敗：{error}")), [this, id] { _repositories.item.deactivate(id); }))
         accept();
 }
 

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 
 namespace tolvane {
@@ -49,6 +50,7 @@ public:
 
 private:
     void _fill();
+    void _open_to_fit(const QScrollArea *scroll, const QWidget *body);
     void _save();
     void _deactivate();
 

@@ -448,7 +448,7 @@ void LookupView::_show_stock(const Item &item)
             : fill_named(Tr::tr("倉 #{id}"), {{u"id", QString::number(part.warehouse_id)}});
         parts << name + QLatin1Char(' ') + QString::number(part.quantity);
     }
-    _split->setText(Tr::tr("分倉") + QChar(0x3000) + parts.join(QStringLiteral(" · ")));
+    _split->setText(fill_named(Tr::tr("分倉　{parts}"), {{u"parts", parts.join(QStringLiteral(" · "))}}));
     _split->show();
 }
 

@@ -73,24 +73,46 @@ QBoxLayout *form_action_bar(const ActionBarOptions &options)
         for (QAbstractButton *button : options.right)
             row->addWidget(button);
         break;
-    case BarAlign::center:
-        // A spacer as wide as the trailing button and the spacing before it
-        // keeps the main group centred on the full width (spacer items get no
-        // layout spacing). The width the layout will give the button, not its
-        // bare hint: the broom button is fixed at a size below its hint.
-        if (options.trailing) {
-            const QAbstractButton *t = options.trailing;
-            row->addSpacing(std::clamp(t->sizeHint().width(), t->minimumWidth(), t->maximumWidth()) + row->spacing());
+    case BarAlign::center: {
+        // The main group sits between two sides of equal width, so it stays
+        // centred on the full width: the start side holds a spacer as wide as
+        // the trailing button, then the leading buttons, which keep their room
+        // while hidden (they come and go with the screen's mode); the end side
+        // mirrors them with a spacer before the trailing button. Widths are the
+        // ones the layout will give, not bare hints: the broom button is fixed
+        // at a size below its hint.
+        const auto laid_out_width = [&row](const QAbstractButton *button) {
+            return std::clamp(button->sizeHint().width(), button->minimumWidth(), button->maximumWidth())
+                + row->spacing();
+        };
+        auto *start = new QHBoxLayout;
+        start->setSpacing(0);
+        auto *end = new QHBoxLayout;
+        end->setSpacing(0);
+        if (options.trailing)
+            start->addSpacing(laid_out_width(options.trailing));
+        int leading_width = 0;
+        for (QAbstractButton *button : options.leading) {
+            QSizePolicy policy = button->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
+            start->addWidget(button);
+            start->addSpacing(row->spacing());
+            leading_width += laid_out_width(button);
         }
-        for (QAbstractButton *button : options.leading)
-            row->addWidget(button);
-        row->addStretch(1);
+        start->addStretch(1);
+        end->addStretch(1);
+        end->addSpacing(leading_width);
+        if (options.trailing) {
+            end->addSpacing(row->spacing());
+            end->addWidget(options.trailing);
+        }
+        row->addLayout(start, 1);
         for (QAbstractButton *button : options.left)
             row->addWidget(button);
-        row->addStretch(1);
-        if (options.trailing)
-            row->addWidget(options.trailing);
+        row->addLayout(end, 1);
         break;
+    }
     case BarAlign::fill:
         for (QAbstractButton *button : options.left)
             row->addWidget(button, 1);

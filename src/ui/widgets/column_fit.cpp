@@ -187,8 +187,11 @@ void FitWidthColumns::init_widths()
         return;
     QList<int> contents;
     const QAbstractItemView *as_item_view = _view;  // the size hint is public there
+    // A column's own title counts as content: short cells under a long
+    // (translated) title would otherwise cut the title.
+    const QHeaderView *header = _view->horizontalHeader();
     for (int c : columns)
-        contents.append(std::max(as_item_view->sizeHintForColumn(c), _min_width));
+        contents.append(std::max({as_item_view->sizeHintForColumn(c), header->sectionSizeHint(c), _min_width}));
     apply(columns, proportional_widths(contents, width, _min_width));
     _initialised = true;
 }

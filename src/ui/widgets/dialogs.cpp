@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 namespace tolvane {
 
@@ -38,6 +40,15 @@ bool confirm_destructive(QWidget *parent, const QString &title, const QString &m
 
     box.exec();
     return box.clickedButton() == confirm;
+}
+
+void resize_within_screen(QWidget *dialog, const QSize &wanted)
+{
+    QSize size = wanted;
+    const QWidget *anchor = dialog->parentWidget() ? dialog->parentWidget() : dialog;
+    if (const QScreen *screen = anchor->screen())
+        size.setHeight(std::min(size.height(), screen->availableGeometry().height() * 9 / 10));
+    dialog->resize(size.expandedTo(dialog->minimumSize()));
 }
 
 }  // namespace tolvane

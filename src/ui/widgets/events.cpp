@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <utility>
 
@@ -20,6 +23,39 @@ bool WheelGuard::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+QRect line_edit_text_rect(const QLineEdit *edit)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = edit->rect();
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents
+        = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
+    constexpr int horizontal_margin = 2;  // QLineEdit's own
+    const int height = edit->fontMetrics().height();
+    return {contents.x() + horizontal_margin, contents.y() + (contents.height() - height + 1) / 2,
+        contents.width() - 2 * horizontal_margin, height};
+}
+
+bool CentredPlaceholder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return QObject::eventFilter(watched, event);
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit || !edit->hasFocus() || !(edit->alignment() & Qt::AlignHCenter) || !edit->text().isEmpty()
+        || edit->placeholderText().isEmpty())
+        return QObject::eventFilter(watched, event);
+    // The field paints itself first (frame, cursor); the hint goes on top.
+    static_cast<QObject *>(edit)->event(event);
+    QPainter painter(edit);
+    painter.setPen(edit->palette().placeholderText().color());
+    const QRect line = line_edit_text_rect(edit);
+    painter.drawText(line, QStyle::visualAlignment(edit->layoutDirection(), edit->alignment()),
+        edit->fontMetrics().elidedText(edit->placeholderText(), Qt::ElideRight, line.width()));
+    return true;
 }
 
 OpenPopupFilter::OpenPopupFilter(QComboBox *combo)

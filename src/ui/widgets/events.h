@@ -3,6 +3,8 @@
 #include <QObject>
 
 class QComboBox;
+class QLineEdit;
+class QRect;
 
 namespace tolvane {
 
@@ -10,6 +12,23 @@ namespace tolvane {
 // box (date fields included), and the page behind such a field does not
 // scroll either. Everything else, sliders included, passes.
 class WheelGuard : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Where a line edit draws its one line of text, inside the stylesheet's
+// padding and border and its own margins.
+QRect line_edit_text_rect(const QLineEdit *edit);
+
+// Application-wide: a centred line edit keeps showing its placeholder while
+// it has the focus (Qt hides it then), so an always-focused scan or search
+// field still tells what it wants.
+class CentredPlaceholder : public QObject {
     Q_OBJECT
 
 public:

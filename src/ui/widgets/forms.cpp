@@ -49,6 +49,16 @@ public:
         view()->setMinimumWidth(std::max(width(), widest + POPUP_H_PADDING));
         QComboBox::showPopup();
     }
+
+    // The stylesheet pads and frames the inner line edit as well, which the
+    // combo's own hint leaves out: without it the longest item is cut.
+    QSize sizeHint() const override
+    {
+        QSize hint = QComboBox::sizeHint();
+        if (const QLineEdit *edit = lineEdit())
+            hint.rwidth() += edit->width() - line_edit_text_rect(edit).width();
+        return hint;
+    }
 };
 
 // Room for the stylesheet's arrow area, so a short label is not clipped.
@@ -144,6 +154,32 @@ void configure_form(QFormLayout *form)
     form->setVerticalSpacing(FORM_ROW_SPACING);
     form->setHorizontalSpacing(FORM_LABEL_SPACING);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+}
+
+void fit_placeholder(QLineEdit *edit)
+{
+    edit->ensurePolished();
+    const int chrome = edit->width() - line_edit_text_rect(edit).width();
+    const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + chrome + 1;
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), needed));
+    edit->setMaximumWidth(std::max(edit->maximumWidth(), needed));
+}
+
+void align_label_columns(const QList<QFormLayout *> &forms)
+{
+    QList<QWidget *> labels;
+    int width = 0;
+    for (QFormLayout *form : forms) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+            if (QWidget *label = item ? item->widget() : nullptr) {
+                labels << label;
+                width = std::max(width, label->sizeHint().width());
+            }
+        }
+    }
+    for (QWidget *label : labels)
+        label->setMinimumWidth(width);
 }
 
 QLabel *required_label(const QString &text)

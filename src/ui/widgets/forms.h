@@ -48,6 +48,14 @@ QScrollArea *centered_form_host(QWidget *content, int max_width = FORM_MAX_WIDTH
 // 12 px between rows, 20 px between label and field, fields grow to the row.
 void configure_form(QFormLayout *form);
 
+// Widens a line edit, past its maximum width if need be, so its placeholder
+// shows whole: translations run longer than the texts a width was set for.
+void fit_placeholder(QLineEdit *edit);
+
+// Gives the label columns of forms stacked on one page one width, so their
+// fields start at the same x.
+void align_label_columns(const QList<QFormLayout *> &forms);
+
 // `text` (shown as typed) followed by the required mark.
 QLabel *required_label(const QString &text);
 

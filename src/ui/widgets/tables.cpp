@@ -1,7 +1,7 @@
 #include "ui/widgets/tables.h"
 
-#include "models/errors.h"
 #include "services/csv_export.h"
+#include "ui/kit/guard.h"
 #include "ui/kit/theme.h"
 #include "ui/widgets/column_fit.h"
 #include "ui/widgets/toast.h"
@@ -77,22 +77,13 @@ void save_rows_to_csv(
         return;
 
     // A slot boundary: nothing may escape into the event loop.
-    QString reason;
     int count = 0;
-    try {
-        count = export_to_csv(path, headers, rows);
-    } catch (const Error &error) {
-        reason = error.message();
-    } catch (const std::exception &error) {
-        reason = QString::fromUtf8(error.what());
-    } catch (...) {
-        reason = Tr::tr("未知的錯誤");
-    }
-    if (!reason.isNull()) {
-        qCWarning(lcTables) << "CSV export failed:" << reason;
+    const StatusTarget warn_user([&](const QString &reason, bool) {
         warn(parent, Tr::tr("匯出失敗"), Tr::tr("無法寫入檔案：\n%1").arg(reason));
+    });
+    if (!guard(lcTables(), QStringLiteral("CSV export failed"), warn_user,
+            [&] { count = export_to_csv(path, headers, rows); }))
         return;
-    }
     if (parent) {
         show_toast(parent, Tr::tr("已匯出 %1 筆到「%2」").arg(count).arg(QFileInfo(path).fileName()));
     }
@@ -228,6 +219,13 @@ QTableWidget *make_readonly_table(const QStringList &headers, int min_height)
     table->setMinimumHeight(min_height);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return table;
+}
+
+int height_for_all_rows(QTableWidget *table)
+{
+    // The header's height depends on the stylesheet's padding.
+    table->ensurePolished();
+    return table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() + 2 * table->frameWidth();
 }
 
 void set_table_row(QTableWidget *table, int row, const QStringList &values)

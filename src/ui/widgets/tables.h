@@ -66,6 +66,9 @@ void bind_empty_state(QWidget *view, QAbstractItemModel *model, QLabel *hint, co
 // the width equally.
 QTableWidget *make_readonly_table(const QStringList &headers, int min_height = READONLY_TABLE_MIN_HEIGHT);
 
+// The height that shows the header and every row without scrolling.
+int height_for_all_rows(QTableWidget *table);
+
 // Puts one centred cell per value into an existing row, from column 0 on.
 void set_table_row(QTableWidget *table, int row, const QStringList &values);
 

@@ -5,10 +5,13 @@
 #include "ui/kit/async.h"
 #include "ui/kit/delegates.h"
 #include "ui/kit/labels.h"
+#include "ui/kit/theme.h"
 #include "ui/shell/nav_keys.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -205,6 +208,21 @@ TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
     view.fit_now();
     EXPECT_EQ(view.card_columns(), _grid_columns(view.width() - 2 * STAT_CARD_PAD, 7, 150, 12, 0));
     EXPECT_LT(view.card_columns(), 7);
+
+    // A large shop's figures, in the program's large figure font, take fewer,
+    // wider columns instead of running out of the page.
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    view.resize(1004, 780);
+    for (StatCard *card : view.cards())
+        card->set_value(QStringLiteral("$ 16,081,841,138"));
+    QCoreApplication::processEvents();
+    view.fit_now();
+    QCoreApplication::processEvents();
+    const auto *scroll = view.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(view.card_columns(), _grid_columns(view.width() - 2 * STAT_CARD_PAD, 7, 150, 12, 0));
 }
 
 // Records, in order, the statements the connection runs and the paints of one widget.

@@ -2,13 +2,16 @@
 
 #include "db/repository/repositories.h"
 #include "support/db_fixture.h"
+#include "ui/screen_fixture.h"
 #include "ui/shell/navigation.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -71,6 +74,29 @@ TEST_F(GuideViewTest, ShowsFiveStepsAndNineScreens)
     // Five step rows and nine overview rows.
     EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("stepRow")).size(), 14);
     EXPECT_EQ(view->scan_box()->placeholderText(), QStringLiteral("等待掃描…"));
+}
+
+TEST_F(GuideViewTest, OverviewNamesShowWholeInBothLanguages)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const bool english : {false, true}) {
+        std::optional<test::EnglishTexts> texts;
+        if (english) {
+            texts.emplace();
+            ASSERT_TRUE(texts->loaded);
+        }
+        GuideView guide(*repositories);
+        guide.resize(1000, 780);
+        guide.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&guide));
+        int titles = 0;
+        for (const QLabel *title : guide.findChildren<QLabel *>(QStringLiteral("stepTitle"))) {
+            ++titles;
+            EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+        }
+        EXPECT_EQ(titles, 14);
+    }
 }
 
 TEST_F(GuideViewTest, EnterOnAnEmptyBoxIsAnError)

@@ -203,6 +203,31 @@ TEST_F(ThemeTest, PropertiesPickTheirRule)
         << qPrintable(status->font().families().join(','));
 }
 
+TEST_F(ThemeTest, ADisabledDangerButtonTakesTheDisabledInputColours)
+{
+    make_manager();
+    for (const Palette *palette : {&LIGHT, &DARK}) {
+        manager->set_theme(palette->name);
+        QPushButton button("停用此往來對象");
+        button.setObjectName("dangerButton");
+        button.resize(200, 40);
+        struct Case {
+            bool enabled;
+            QString background;
+        };
+        for (const Case &c : {Case {true, palette->surface}, Case {false, palette->surface_alt}}) {
+            button.setEnabled(c.enabled);
+            button.ensurePolished();
+            const QImage image = button.grab().toImage();
+            EXPECT_EQ(image.pixelColor(6, 20), QColor(c.background)) << palette->name.toStdString() << c.enabled;
+            const QColor text
+                = button.palette().color(c.enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+            EXPECT_EQ(text, QColor(c.enabled ? palette->danger : palette->text_muted))
+                << palette->name.toStdString() << c.enabled;
+        }
+    }
+}
+
 TEST_F(ThemeTest, ComboPopupHasNoBandAboveOrBelowTheList)
 {
     settings.setValue("ui/theme", "dark");

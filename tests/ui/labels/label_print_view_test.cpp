@@ -8,6 +8,7 @@
 #include "ui/keyboard.h"
 #include "ui/kit/file_reveal.h"
 #include "ui/labels/label_printing.h"
+#include "ui/screen_fixture.h"
 #include "ui/stock_entry/item_picker.h"
 
 #include <QComboBox>
@@ -101,6 +102,24 @@ TEST_F(LabelPrintViewTest, ScanShowsTheItemOrTheNotFoundMessage)
     EXPECT_TRUE(view.print_button()->isEnabled());
     EXPECT_TRUE(view.pdf_button()->isEnabled());
     EXPECT_TRUE(view.sku_edit()->hasSelectedText());  // the next scan replaces it
+}
+
+TEST_F(LabelPrintViewTest, NoCardShowsTheWindowGreyInEitherTheme)
+{
+    add(QStringLiteral("TOL-0001"));
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const QString &name : {LIGHT.name, DARK.name}) {
+        theme.set_theme(name);
+        LabelPrintView view(repos());
+        view.resize(1200, 780);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        scan(view, QStringLiteral("TOL-0001"));
+        QCoreApplication::processEvents();
+        const QStringList bands = test::grey_bands_in_cards(&view);
+        EXPECT_TRUE(bands.isEmpty()) << name.toStdString() << ": " << bands.join(", ").toStdString();
+    }
 }
 
 TEST_F(LabelPrintViewTest, PreviewSizeFollowsTheSheet)

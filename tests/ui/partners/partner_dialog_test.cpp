@@ -1,14 +1,20 @@
 #include "ui/partners/partner_dialog.h"
 
+#include "support/log_capture.h"
 #include "ui/kit/data_bus.h"
 #include "ui/partners/partner_fixture.h"
+#include "ui/screen_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+#include <optional>
 
 namespace tolvane::test {
 namespace {
@@ -88,6 +94,24 @@ TEST_F(PartnerDialogTest, SaveChecksRunInOrderAndTheFirstFailureStaysInTheDialog
         EXPECT_EQ(dialog.contact_form().name_edit->text(), QString::fromUtf8(c.name));  // input kept
     }
     EXPECT_EQ(repos().partner.list_all(std::nullopt, true), QList<Partner> {other});
+}
+
+TEST_F(PartnerDialogTest, TheSupplierCodeHintShowsWholeInBothLanguages)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const bool english : {false, true}) {
+        std::optional<EnglishTexts> texts;
+        if (english) {
+            texts.emplace();
+            ASSERT_TRUE(texts->loaded);
+        }
+        PartnerDialog dialog(repos());
+        dialog.supplier_box()->setChecked(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(placeholder_fits(dialog.code_edit())) << dialog.code_edit()->placeholderText().toStdString();
+    }
 }
 
 TEST_F(PartnerDialogTest, SavingTrimsFieldsKeepsTheActiveFlagAndAnnouncesTheChange)
@@ -221,8 +245,14 @@ TEST_F(PartnerDialogTest, AReferenceAppearingAfterOpeningRefusesTheDeletion)
     PartnerDialog dialog(repos(), unused);
     add_order(QStringLiteral("WO-9"), *unused.id);
     auto timer = answer_next_modal([](QWidget *modal) { answer_confirm(modal, true); });
+    LogCapture capture(LogCapture::Levels::WarningsAndWorse);
     dialog.retire_button()->click();
     EXPECT_TRUE(dialog.status_label()->text().startsWith(QStringLiteral("刪除失敗：")));
+    // The refusal reaches the log file too, under the dialog's own category.
+    const auto &records = LogCapture::records();
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                  [](const LogRecord &r) { return r.category == QStringLiteral("ui.partner_dialog"); }),
+        1);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(repos().partner.get(*unused.id));
 }

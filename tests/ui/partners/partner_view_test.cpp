@@ -1,8 +1,10 @@
 #include "ui/partners/partner_view.h"
 
+#include "ui/kit/theme.h"
 #include "ui/partners/partner_dialog.h"
 #include "ui/partners/partner_fixture.h"
 #include "ui/partners/partner_profile_view.h"
+#include "ui/screen_fixture.h"
 #include "ui/widgets/record_list.h"
 #include "ui/widgets/search_bar.h"
 #include "ui/widgets/table_pager.h"
@@ -11,6 +13,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -176,6 +180,38 @@ TEST_F(PartnerViewTest, SalesListTheTwelveNewestWhileTheSummaryCountsAll)
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->item(0, 0)->text(), QStringLiteral("WO-1"));
     EXPECT_EQ(orders->item(0, 1)->text(), QStringLiteral("iPhone 12"));
+}
+
+TEST_F(PartnerViewTest, HistoryTablesShowAllTheirRowsAndTheSummaryIsACard)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    theme.set_theme(LIGHT.name);
+    const Partner customer = partner(QStringLiteral("常客"), false, true);
+    const qint64 item = add_item(QStringLiteral("SKU-1"), QStringLiteral("電池"));
+    for (int day = 1; day <= 14; ++day)
+        add_sale(item, *customer.id, 1, 100.0, QStringLiteral("2026-01-%1 10:00:00").arg(day, 2, 10, QChar('0')));
+    add_order(QStringLiteral("WO-1"), *customer.id, QStringLiteral("iPhone 12"));
+
+    PartnerProfileView profile(repos());
+    profile.resize(1200, 780);
+    profile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&profile));
+    profile.show_partner(customer);
+    QCoreApplication::processEvents();
+    for (const char *section : {"salesSection", "ordersSection"}) {
+        QTableWidget *table = table_in(profile, section);
+        ASSERT_NE(table, nullptr) << section;
+        // The page scrolls; the table does not scroll inside it.
+        EXPECT_EQ(table->verticalScrollBar()->maximum(), 0) << section;
+        EXPECT_GE(table->height(), 140) << section;
+    }
+    EXPECT_EQ(table_in(profile, "salesSection")->rowCount(), HISTORY_MAX_ROWS);
+    const QStringList bands = test::grey_bands_in_cards(&profile);
+    EXPECT_TRUE(bands.isEmpty()) << bands.join(", ").toStdString();
+    auto *summary = profile.body()->findChild<QWidget *>(QStringLiteral("customerSummary"));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->grab().toImage().pixelColor(summary->width() / 2, 3), QColor(LIGHT.surface));
 }
 
 TEST_F(PartnerViewTest, WarrantyCellMarksOnlySoonAndExpired)

@@ -159,6 +159,7 @@ TEST_F(ReferenceTabs, CategoryWithItemsCannotBeDeleted)
     repos().item.add(item);
 
     CategoryTab tab(repos());
+    tab.reload();
     ASSERT_EQ(column(tab.table(), 0), (QStringList {QStringLiteral("用"), QStringLiteral("空")}));
     EXPECT_FALSE(actions(tab.table(), 0).at(2)->isEnabled());
     EXPECT_EQ(
@@ -179,6 +180,7 @@ TEST_F(ReferenceTabs, AReloadKeepsUnchangedRowsAndFollowsEveryChange)
 {
     const qint64 id = *repos().category.get_or_create(QStringLiteral("電池")).id;
     CategoryTab tab(repos());
+    tab.reload();
     QPushButton *remove = actions(tab.table(), 0).at(2);
     tab.reload();
     EXPECT_EQ(actions(tab.table(), 0).at(2), remove);  // nothing changed: same row

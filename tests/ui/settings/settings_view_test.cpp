@@ -3,16 +3,24 @@
 #include "db/repository/repositories.h"
 #include "stores/shop_profile_store.h"
 #include "support/db_fixture.h"
+#include "ui/screen_fixture.h"
 #include "ui/settings/backup_tab.h"
+#include "ui/settings/reference_tabs.h"
 #include "ui/settings/shop_tab.h"
+#include "ui/shell/main_window.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace tolvane {
 namespace {
@@ -40,6 +48,51 @@ TEST_F(SettingsViewTest, EightTabsInOrderEachInACentredHost)
             QStringLiteral("關於與更新")}));
 }
 
+TEST_F(SettingsViewTest, NoTabShowsTheWindowGreyInsideItsCards)
+{
+    Repositories repositories(db());
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const QString &name : {LIGHT.name, DARK.name}) {
+        theme.set_theme(name);
+        SettingsView view(repositories);
+        view.resize(1200, 780);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        for (int i = 0; i < view.tabs()->count(); ++i) {
+            view.tabs()->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            const QStringList bands = test::grey_bands_in_cards(view.tabs()->widget(i));
+            EXPECT_TRUE(bands.isEmpty()) << name.toStdString() << ": " << bands.join(", ").toStdString();
+        }
+    }
+}
+
+TEST_F(SettingsViewTest, EveryTabNameAndTheCodeHintShowWholeBesideTheSidebarInBothLanguages)
+{
+    Repositories repositories(db());
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const bool english : {false, true}) {
+        std::optional<test::EnglishTexts> texts;
+        if (english) {
+            texts.emplace();
+            ASSERT_TRUE(texts->loaded);
+        }
+        SettingsView view(repositories);
+        view.resize(1200 - SIDEBAR_WIDTH, 780);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QTabBar *bar = view.tabs()->tabBar();
+        EXPECT_LE(bar->tabRect(bar->count() - 1).right(), bar->width()) << "english " << english;
+        view.tabs()->setCurrentIndex(4);
+        QCoreApplication::processEvents();
+        const auto *categories = view.findChild<CategoryTab *>();
+        ASSERT_NE(categories, nullptr);
+        EXPECT_TRUE(test::placeholder_fits(categories->code_edit())) << "english " << english;
+    }
+}
+
 TEST_F(SettingsViewTest, ABackupResetIsOfferedAndRefillsTheShopTab)
 {
     Repositories repositories(db());
@@ -52,6 +105,27 @@ TEST_F(SettingsViewTest, ABackupResetIsOfferedAndRefillsTheShopTab)
     Q_EMIT backup->data_reset();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(view.shop_tab()->shop_name_edit()->text(), QStringLiteral("還原後"));
+}
+
+TEST_F(SettingsViewTest, TheCategoriesTabFillsItsTableWhenFirstShownAndFollowsChangesSeen)
+{
+    Repositories repositories(db());
+    repositories.category.get_or_create(QStringLiteral("電池"));
+    SettingsView view(repositories);
+    view.show();
+    auto *categories = view.findChild<CategoryTab *>();
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->table()->rowCount(), 0);  // built when seen, not with the screen
+
+    for (int i = 0; i < view.tabs()->count(); ++i) {
+        if (view.tabs()->widget(i)->isAncestorOf(categories))
+            view.tabs()->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(categories->isVisible());
+    EXPECT_EQ(categories->table()->rowCount(), 1);
+    repositories.category.get_or_create(QStringLiteral("螢幕"));
+    view.refresh_data();
+    EXPECT_EQ(categories->table()->rowCount(), 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "db/repository/repositories.h"
 #include "support/db_fixture.h"
 #include "ui/kit/theme.h"
+#include "ui/screen_fixture.h"
 #include "ui/shell/detached_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/screen.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace tolvane::test {
 namespace {
@@ -93,6 +95,24 @@ TEST(CommandPaletteTest, LooksAsSpecifiedAndSubtitlesShowAsTyped)
     EXPECT_TRUE(bold.contains(QStringLiteral("&lt;b&gt;X&lt;/b&gt;")));
     EXPECT_TRUE(palette.results()->item(1)->toolTip().contains(QStringLiteral("&amp;")));
     EXPECT_TRUE(palette.results()->item(2)->toolTip().isEmpty());
+}
+
+TEST(CommandPaletteTest, TheSearchHintShowsWholeInBothLanguages)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    for (const bool english : {false, true}) {
+        std::optional<EnglishTexts> texts;
+        if (english) {
+            texts.emplace();
+            ASSERT_TRUE(texts->loaded);
+        }
+        CommandPalette palette([](const QString &) { return QList<PaletteCommand> {}; });
+        palette.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+        EXPECT_TRUE(placeholder_fits(palette.search_field()))
+            << palette.search_field()->placeholderText().toStdString();
+    }
 }
 
 TEST(CommandPaletteTest, UpAndDownWrapInsideTheField)

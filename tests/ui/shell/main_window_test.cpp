@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
@@ -201,6 +202,29 @@ TEST_F(MainWindowTest, SidebarGroupsTheEntriesAndItsHeadersCannotBeSelected)
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(window->current_nav_key(), "settings");
     EXPECT_TRUE(window->detached_windows().isEmpty());
+}
+
+TEST_F(MainWindowTest, EveryRowFitsTheSidebarAtTheDefaultHeightInBothThemes)
+{
+    for (const QString &theme_name : {LIGHT.name, DARK.name}) {
+        SCOPED_TRACE(theme_name.toStdString());
+        theme->set_theme(theme_name);
+        settings.setValue(HAS_LAUNCHED_KEY, true);
+        settings.setValue(WINDOW_GEOMETRY_KEY, QByteArray());
+        auto window = make_window();
+        window->setWindowState(Qt::WindowNoState);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->showNormal();
+        window->resize(1200, 780);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->height(), 780);
+        QListWidget *list = nav(*window);
+        const QRect viewport = list->viewport()->rect();
+        for (int row = 0; row < list->count(); ++row)
+            EXPECT_TRUE(viewport.contains(list->visualItemRect(list->item(row)))) << row;
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(MainWindowTest, ScreensAreBuiltOnceWhenFirstShownAndUnknownRoutesChangeNothing)

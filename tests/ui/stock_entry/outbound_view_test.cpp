@@ -1,5 +1,6 @@
 #include "ui/stock_entry/outbound_view.h"
 
+#include "ui/kit/async.h"
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
 #include "ui/stock_entry/staging_keys.h"
@@ -135,6 +136,7 @@ TEST_F(OutboundViewTest, ScrapDisablesAndResetsTheSaleFieldsAndStoresNoneOfThem)
     order.customer_id = customer;
     repos().work_order.add(order);
     view->refresh_data();
+    wait_for_async();
 
     scan(QStringLiteral("BAT-1"));
     auto *orders = child<QComboBox>("workOrderCombo");
@@ -289,12 +291,27 @@ TEST_F(OutboundViewTest, WorkOrderListShowsOpenAndRepairingOrdersNewestFirst)
         repos().work_order.add(order);
     }
     view->refresh_data();
+    wait_for_async();
     auto *combo = child<QComboBox>("workOrderCombo");
-    QStringList labels;
-    for (int row = 0; row < combo->count(); ++row)
-        labels << combo->itemText(row);
-    EXPECT_EQ(labels,
+    const auto labels = [combo] {
+        QStringList texts;
+        for (int row = 0; row < combo->count(); ++row)
+            texts << combo->itemText(row);
+        return texts;
+    };
+    EXPECT_EQ(labels(),
         (QStringList {QStringLiteral("（不綁定工單）"), QStringLiteral("RO-3"), QStringLiteral("RO-1 — 林太太")}));
+
+    // The choice made while the rows load is the one kept, by id, though a newer order moved it down.
+    combo->setCurrentIndex(1);
+    WorkOrder newer;
+    newer.order_no = QStringLiteral("RO-4");
+    repos().work_order.add(newer);
+    view->refresh_data();
+    combo->setCurrentIndex(2);
+    wait_for_async();
+    EXPECT_EQ(labels().size(), 4);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("RO-1 — 林太太"));
 }
 
 TEST_F(OutboundViewTest, RefreshShowsTheStockOfAFallbackWarehouse)

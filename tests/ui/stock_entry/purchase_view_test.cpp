@@ -157,6 +157,30 @@ TEST_F(PurchaseViewTest, RestockLocksTheItemEditorsAndAnUnknownSkuClearsThem)
     EXPECT_TRUE(save_as_new()->isHidden());
 }
 
+TEST_F(PurchaseViewTest, BothCardsStartTheirFieldsAtOneXAndTheFooterStaysPutInRestock)
+{
+    stored_item(QStringLiteral("LCD-1"), QStringLiteral("螢幕"));
+    open();
+    QCoreApplication::processEvents();
+    const auto left_of = [this](const char *name) {
+        QWidget *field = child<QWidget>(name);
+        return field->mapTo(view, QPoint(0, 0)).x();
+    };
+    EXPECT_EQ(left_of("nameEdit"), left_of("quantitySpin"));
+
+    QPushButton *save = nullptr;
+    for (QPushButton *button : view->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("儲存"))
+            save = button;
+    }
+    ASSERT_NE(save, nullptr);
+    const QRect before = save->geometry();
+    scan(QStringLiteral("LCD-1"));
+    ASSERT_TRUE(view->restock_mode());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(save->geometry(), before);
+}
+
 TEST_F(PurchaseViewTest, SaveAsNewKeepsTheSampleAndForgetsTheItem)
 {
     const qint64 supplier = *repos().partner.get_or_create(QStringLiteral("大盛"), true, false).id;

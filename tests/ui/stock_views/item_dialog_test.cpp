@@ -1,6 +1,8 @@
 #include "ui/stock_views/item_dialog.h"
 
+#include "support/log_capture.h"
 #include "ui/kit/data_bus.h"
+#include "ui/kit/theme.h"
 #include "ui/partners/partner_fixture.h"
 #include "ui/photos/attachment_panel.h"
 #include "ui/screen_fixture.h"
@@ -11,8 +13,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTest>
 
 namespace tolvane::test {
 namespace {
@@ -46,8 +52,12 @@ TEST_F(ItemDialogTest, SaveChecksRefuseInOrderAndKeepTheDialogOpen)
         ItemDialog dialog(repos(), stored(own));
         dialog.sku_edit()->setText(c.sku);
         dialog.name_edit()->setText(c.name);
+        LogCapture capture(LogCapture::Levels::WarningsAndWorse);
         dialog.save_button()->click();
         EXPECT_EQ(dialog.status_label()->text(), c.error) << c.sku.toStdString();
+        // A refused save reaches the log too, under the dialog's own category.
+        ASSERT_EQ(LogCapture::records().size(), 1u);
+        EXPECT_EQ(LogCapture::records()[0].category, QStringLiteral("ui.item_dialog"));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(stored(own).sku, QStringLiteral("OWN-1"));
     }
@@ -154,6 +164,31 @@ TEST_F(ItemDialogTest, ARetiredOrRoleLessDefaultSupplierStaysSelectedAndIsKept)
     ItemDialog dialog(repos(), stored(add_item(QStringLiteral("S-none"), QStringLiteral("無"))));
     EXPECT_EQ(dialog.supplier_combo()->currentText(), QStringLiteral("（不指定）"));
     EXPECT_EQ(dialog.supplier_combo()->count(), 2);  // only the active supplier besides
+}
+
+TEST_F(ItemDialogTest, OpensWideEnoughForItsContentInTheProgramsLook)
+{
+    QSettings settings;
+    ThemeManager theme(qApp, &settings);
+    theme.set_theme(LIGHT.name);
+    const qint64 id = add_item(QStringLiteral("P-1"), QStringLiteral("螢幕總成 iPhone 15 Pro Max 原廠拆機"));
+    for (const double cost : {1234567.0, 2345678.0, 3456789.0, 4567890.0, 5678901.0})
+        repos().txn.record_purchase(id, 1, {.unit_cost = cost, .unit_sell_price = cost * 2});
+    ItemDialog dialog(repos(), stored(id));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+
+    const auto *scroll = dialog.findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GE(dialog.width(), 440);
+    EXPECT_GE(scroll->viewport()->width(), scroll->widget()->sizeHint().width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    // The price lines wrap inside the width they get rather than running out of it.
+    for (const QLabel *line : {dialog.cost_label(), dialog.sell_label()}) {
+        EXPECT_LE(line->geometry().right(), scroll->viewport()->width());
+        EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    }
 }
 
 TEST_F(ItemDialogTest, DeactivationAsksFirstAndCancelKeepsTheItem)

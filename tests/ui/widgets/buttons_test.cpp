@@ -117,10 +117,12 @@ TEST(FormActionBar, CenterKeepsTheMainGroupCentredOnTheFullWidth)
     EXPECT_LE(std::abs(save->geometry().center().x() - window->width() / 2), 1);
     EXPECT_EQ(broom->geometry().right(), window->width() - 1);
 
+    const QRect alone = save->geometry();
     more->show();
     window->layout()->activate();
     EXPECT_LT(more->x(), save->x());  // at the far left, after the spacer
     EXPECT_GE(more->x(), 34);
+    EXPECT_EQ(save->geometry(), alone) << "the main group does not move when a leading button shows";
 }
 
 TEST(FormActionBar, SplitFillAndSeparator)

@@ -119,6 +119,20 @@ TEST_F(FitWidthColumnsTest, FillsTheViewportThroughFirstFillResizeAndDrag)
     EXPECT_EQ(view.columnWidth(0), user_width);
 }
 
+TEST_F(FitWidthColumnsTest, ALongTitleOverShortCellsShowsWhole)
+{
+    FitWidthColumns fit(&view);
+    model.setHorizontalHeaderLabels({"Reorder point", "x", "Operator"});
+    for (int r = 0; r < 3; ++r)
+        model.appendRow({new QStandardItem("3"), new QStandardItem("a cell text long enough to take the spare"),
+            new QStandardItem("b")});
+    fit.init_widths();
+    ASSERT_TRUE(fit.widths_initialised());
+    for (const int c : {0, 2})
+        EXPECT_GE(view.columnWidth(c), view.horizontalHeader()->sectionSizeHint(c)) << c;
+    EXPECT_EQ(visible_total(), fit.width_to_fill());
+}
+
 // List pages load their rows before they are shown, and a table that replaces
 // its empty hint is still hidden when its rows arrive: the first widths must
 // come from the contents at the size the layout gives, not at the default one.

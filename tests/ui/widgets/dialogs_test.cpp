@@ -1,8 +1,10 @@
 #include "ui/widgets/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -88,6 +90,26 @@ TEST(ConfirmDestructive, WarningBoxWithCancelAsDefaultAndEscape)
             box->close();
         },
         {.confirm_text = QStringLiteral("清除全部"), .cancel_text = QStringLiteral("先不要")});
+}
+
+TEST(ResizeWithinScreen, KeepsTheWidthAndStaysOffTheScreensBottom)
+{
+    QDialog dialog;
+    dialog.setMinimumWidth(440);
+    const int screen_height = dialog.screen()->availableGeometry().height();
+    struct Case {
+        QSize wanted;
+        QSize opened;
+    };
+    const Case cases[] = {
+        {QSize(600, screen_height / 2), QSize(600, screen_height / 2)},
+        {QSize(600, screen_height * 2), QSize(600, screen_height * 9 / 10)},
+        {QSize(300, 200), QSize(440, 200)},
+    };
+    for (const Case &c : cases) {
+        resize_within_screen(&dialog, c.wanted);
+        EXPECT_EQ(dialog.size(), c.opened) << c.wanted.width() << "x" << c.wanted.height();
+    }
 }
 
 }  // namespace

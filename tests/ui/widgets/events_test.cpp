@@ -132,6 +132,49 @@ protected:
     }
 };
 
+// Pixels of the hint's colour in the field as it paints now.
+int hint_pixels(QLineEdit *edit)
+{
+    const QImage image = edit->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 200 && c.green() < 90 && c.blue() < 90;
+        }
+    }
+    return count;
+}
+
+TEST(CentredPlaceholder, AFocusedCentredFieldKeepsItsHintUntilTyping)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    edit->setPlaceholderText(QStringLiteral("掃描或輸入 SKU"));
+    edit->setAlignment(Qt::AlignCenter);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::PlaceholderText, Qt::red);
+    edit->setPalette(palette);
+    edit->resize(240, 36);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    EXPECT_EQ(hint_pixels(edit), 0) << "Qt alone hides it";
+
+    CentredPlaceholder filter;
+    qApp->installEventFilter(&filter);
+    EXPECT_GT(hint_pixels(edit), 0);
+    QTest::keyClicks(edit, QStringLiteral("A"));
+    EXPECT_EQ(hint_pixels(edit), 0) << "typed text replaces it";
+    edit->clear();
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit->clearFocus();
+    EXPECT_GT(hint_pixels(edit), 0) << "other fields paint it as Qt does";
+    qApp->removeEventFilter(&filter);
+}
+
 TEST(ClickToOpen, PressOnTheFieldOpensTheListOnce)
 {
     QWidget window;

@@ -1,6 +1,8 @@
 #include "ui/widgets/forms.h"
 
 #include "models/errors.h"
+#include "ui/kit/theme.h"
+#include "ui/widgets/events.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -106,6 +108,29 @@ TEST(ComboSizing, PopupWidensToTheLongestItemButTheComboDoesNot)
     EXPECT_EQ(combo->view()->minimumWidth(), std::max(120, advance + POPUP_H_PADDING));
     EXPECT_EQ(combo->width(), 120);
     combo->hidePopup();
+}
+
+TEST(ComboSizing, AtItsHintAStyledComboShowsItsLongestItemWhole)
+{
+    for (const Palette *palette : {&LIGHT, &DARK}) {
+        qApp->setStyleSheet(build_stylesheet(*palette));
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        QComboBox *combo = pick_combo();
+        const QString longest = QStringLiteral("Thermal label roll (one label per page)");
+        combo->addItems({QStringLiteral("A4 label sheet"), longest});
+        combo->setCurrentIndex(1);
+        layout->addWidget(combo);
+        layout->addStretch(1);
+        window.adjustSize();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(combo->width(), combo->sizeHint().width());
+        EXPECT_GE(
+            line_edit_text_rect(combo->lineEdit()).width(), combo->lineEdit()->fontMetrics().horizontalAdvance(longest))
+            << palette->name.toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(ComboSizing, CompactCombosReserveRoomForTheArrow)
