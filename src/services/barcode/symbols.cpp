@@ -256,10 +256,11 @@ double code128_effective_module_mm(const QString &sku, int region_px, int px_per
     const SymbolScale scale = symbol_scale(code128_symbol_modules(sku) + 2 * CODE128_QUIET_MODULES, region_px);
     if (scale.whole_px > 0)
         return scale.module_px / px_per_mm;
+    const double module_px = scale.module_px * STRETCH_JITTER_FACTOR;
     const std::vector<int> widths = code128_stretched(sku, region_px).widths_px;
     if (std::count(widths.begin(), widths.end(), 1) > MAX_ONE_PIXEL_ELEMENTS)
-        return 1.0 / px_per_mm;
-    return scale.module_px * STRETCH_JITTER_FACTOR / px_per_mm;
+        return std::min(1.0, module_px) / px_per_mm;
+    return module_px / px_per_mm;
 }
 
 namespace {
