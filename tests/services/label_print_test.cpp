@@ -1,13 +1,19 @@
 #include "services/label_print.h"
 
 #include "models/errors.h"
+#include "services/barcode/label_image.h"
+#include "services/barcode/symbols.h"
 #include "support/pdf_tools.h"
 #include "support/test_env.h"
 #include "support/zbar.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace tolvane;
 
@@ -192,4 +198,134 @@ TEST_F(LabelPrintTest, ProgressSeesEveryLabelAndCanStopTheRun)
         {{item_of("A"), 50}}, a4_sheet(), pdf, DEFAULT_LABEL_TEMPLATE, [](qint64 done, qint64) { return done < 5; });
     EXPECT_TRUE(stopped.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+namespace {
+
+struct ScannedLabel {
+    QString sheet;
+    BarcodeType type;
+    QString sku;
+    int slot;
+    bool warned;
+    bool under_floor;  // the module alone is below MIN_X_DIMENSION_MM
+    QStringList mono;
+    QStringList grey;
+};
+
+// SKUs of the given length in the shape shops use.
+QString sku_of(int length)
+{
+    return QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJKL").left(length);
+}
+
+}  // namespace
+
+// Every label of every built-in sheet, printed and scanned at 203 dpi in
+// mono and in grey, either reads back exactly in both or carries the size
+// warning. Each A4 slot is read: the page position changes how the bars meet
+// the printer's pixels. A label that reads carries no warning, but for two
+// causes: the module width alone is below the floor (a stretched symbol just
+// under it may still read), or the same SKU fails in another slot of the
+// sheet (one warning stands for every slot).
+TEST_F(LabelPrintTest, EveryLabelScansOrIsWarnedAbout)
+{
+    const int dpi = 203;
+    const double px_per_mm = dpi / 25.4;
+    const QList<int> lengths {5, 9, 12, 16, 24, 32};
+    QTemporaryDir scans;
+    QList<ScannedLabel> labels;
+    QStringList files;
+    int sheet_no = 0;
+    for (const LabelSpec &spec : BUILTIN_LABEL_SPECS) {
+        for (const BarcodeType type : {BarcodeType::CODE128, BarcodeType::QR}) {
+            LabelTemplate label_template = DEFAULT_LABEL_TEMPLATE;
+            label_template.barcode_type = type;
+            const int copies = spec.labels_per_page();
+            QList<LabelJob> jobs;
+            for (int length : lengths)
+                jobs.append({item_of(sku_of(length)), copies});
+            const QString pdf = scans.filePath(QStringLiteral("sheet%1.pdf").arg(sheet_no));
+            render_labels_pdf(jobs, spec, pdf, label_template);
+            for (const auto &[mode, suffix] : {std::pair {"-mono", "pbm"}, std::pair {"-gray", "pgm"}}) {
+                const QString base = scans.filePath(QStringLiteral("s%1%2").arg(sheet_no).arg(QLatin1String(mode)));
+                test::run_tool(QStringLiteral("pdftoppm"),
+                    {QLatin1String(mode), QStringLiteral("-r"), QString::number(dpi), pdf, base});
+            }
+            const int pages = static_cast<int>(lengths.size()) * copies / spec.labels_per_page();
+            const int digits = QString::number(pages).size();
+            qint64 index = 0;
+            for (int length : lengths) {
+                const QString sku = sku_of(length);
+                const bool warned
+                    = barcode_size_warning(sku, label_template, spec.label_width_mm(), spec.label_height_mm())
+                          .has_value();
+                const int region_px
+                    = label_layout(label_template, spec.label_width_mm(), spec.label_height_mm()).barcode.width();
+                const SymbolScale scale
+                    = symbol_scale(code128_symbol_modules(sku) + 2 * CODE128_QUIET_MODULES, region_px);
+                const double module_px = scale.whole_px > 0 ? scale.module_px : scale.module_px * STRETCH_JITTER_FACTOR;
+                const bool under_floor
+                    = type == BarcodeType::CODE128 && module_px / LABEL_PX_PER_MM < MIN_X_DIMENSION_MM;
+                for (int copy = 0; copy < copies; ++copy, ++index) {
+                    const LabelSlot at = label_slot(index, spec.labels_per_page());
+                    const QPointF corner = slot_top_left(spec, at.slot);
+                    const QRect crop = QRectF(corner.x() * px_per_mm, corner.y() * px_per_mm,
+                        spec.label_width_mm() * px_per_mm, spec.label_height_mm() * px_per_mm)
+                                           .toAlignedRect();
+                    const QString page = QString::number(at.page + 1).rightJustified(digits, QLatin1Char('0'));
+                    for (const char *mode : {"-mono", "-gray"}) {
+                        const QString source = scans.filePath(
+                            QStringLiteral("s%1%2-%3.%4")
+                                .arg(sheet_no)
+                                .arg(QLatin1String(mode), page, QLatin1String(mode[1] == 'm' ? "pbm" : "pgm")));
+                        const QString file = scans.filePath(
+                            QStringLiteral("l%1-%2%3.png").arg(sheet_no).arg(index).arg(QLatin1String(mode)));
+                        EXPECT_TRUE(QImage(source).copy(crop).save(file)) << source.toStdString();
+                        files << file;
+                    }
+                    labels.append({spec.name(), type, sku, at.slot, warned, under_floor, {}, {}});
+                }
+            }
+            ++sheet_no;
+        }
+    }
+    const QList<QStringList> read = test::zbar_decode_files(files);
+    const auto want_of = [](const ScannedLabel &label) -> QString {
+        return (label.type == BarcodeType::QR ? QStringLiteral("QR-Code:") : QStringLiteral("CODE-128:")) + label.sku;
+    };
+    QSet<QString> failing;  // sheet, type and SKU of every label that does not read
+    const auto key_of = [](const ScannedLabel &label) -> QString {
+        return label.sheet + QString::number(static_cast<int>(label.type)) + label.sku;
+    };
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        ScannedLabel &label = labels[i];
+        label.mono = read[2 * i];
+        label.grey = read[2 * i + 1];
+        const QStringList want {want_of(label)};
+        if (label.mono != want || label.grey != want)
+            failing.insert(key_of(label));
+    }
+    int decoded = 0, warned = 0, silent = 0, warned_reading = 0;
+    for (const ScannedLabel &label : labels) {
+        const QString want = want_of(label);
+        const bool reads = label.mono == QStringList {want} && label.grey == QStringList {want};
+        decoded += reads;
+        warned += label.warned;
+        silent += !reads && !label.warned;
+        warned_reading += reads && label.warned;
+        const std::string what = label.sheet.toStdString() + (label.type == BarcodeType::QR ? " QR " : " 128 ")
+            + std::to_string(label.sku.size()) + " chars, slot " + std::to_string(label.slot) + ": mono "
+            + label.mono.join(' ').toStdString() + ", grey " + label.grey.join(' ').toStdString();
+        // Nothing wrong is ever read, warned or not.
+        for (const QStringList &answer : {label.mono, label.grey})
+            EXPECT_TRUE(answer.isEmpty() || answer == QStringList {want}) << what;
+        if (!reads) {
+            EXPECT_TRUE(label.warned) << what;
+        } else if (label.warned) {
+            EXPECT_TRUE(label.under_floor || failing.contains(key_of(label))) << what;
+        }
+    }
+    std::cout << labels.size() << " labels: " << decoded << " read in both renderings, " << warned << " warned, "
+              << silent << " silent failures, " << warned_reading << " warned yet read\n";
 }

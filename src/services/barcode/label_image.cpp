@@ -311,9 +311,7 @@ void draw_barcode(QPainter &painter, const Item &item, const LabelTemplate &t, c
             symbol.scaled(symbol.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         return;
     }
-    const QImage symbol = render_code128(item.sku);
-    painter.drawImage(QPoint(region.left(), top),
-        symbol.scaled(region.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    painter.drawImage(QPoint(region.left(), top), render_code128_across(item.sku, region.width(), bar_height));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace tolvane {
 
@@ -97,6 +99,99 @@ QImage render_code128(const QString &data, int module_px)
     return image;
 }
 
+namespace {
+
+// Widths in modules of the symbol's bars and spaces, bar first, no quiet zone.
+std::vector<int> element_modules(const zint_symbol &symbol)
+{
+    std::vector<int> widths;
+    for (int x = 0; x < symbol.width; ++x) {
+        const bool bar = module_is_set(symbol, 0, x);
+        if (widths.empty() || (widths.size() % 2 == 1) != bar)
+            widths.push_back(0);
+        ++widths.back();
+    }
+    return widths;
+}
+
+// Whole-pixel widths for the elements of one character `px` pixels wide. A
+// decoder reads each pair of neighbouring elements against the character's
+// width, so the pixels go where those pairs come out closest; an element one
+// pixel wide vanishes when the printer's grid falls between pixels, so such
+// elements are avoided while the pairs stay well within half a module.
+std::vector<int> character_px(const std::vector<int> &modules, int px)
+{
+    constexpr double PAIR_ERROR_ALLOWED = 0.35;  // modules
+    const int total = std::accumulate(modules.begin(), modules.end(), 0);
+    const double unit = static_cast<double>(px) / total;
+    const auto n = static_cast<int>(modules.size());
+    std::vector<int> best;
+    std::pair<int, double> best_cost;
+    for (unsigned up = 0; up < (1u << n); ++up) {
+        std::vector<int> widths(n);
+        for (int i = 0; i < n; ++i)
+            widths[i] = std::max(1, static_cast<int>(std::floor(modules[i] * unit)) + static_cast<int>((up >> i) & 1));
+        if (std::accumulate(widths.begin(), widths.end(), 0) != px)
+            continue;
+        double error = 0.0;
+        for (int i = 0; i + 1 < n; ++i)
+            error = std::max(error, std::abs(widths[i] + widths[i + 1] - (modules[i] + modules[i + 1]) * unit) / unit);
+        const int thin
+            = error <= PAIR_ERROR_ALLOWED ? static_cast<int>(std::count(widths.begin(), widths.end(), 1)) : n + 1;
+        const std::pair<int, double> cost {thin, error};
+        if (best.empty() || cost < best_cost) {
+            best = widths;
+            best_cost = cost;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+StretchedCode128 code128_stretched(const QString &data, int width_px)
+{
+    const Symbol symbol = encode_code128(data);
+    const std::vector<int> elements = element_modules(*symbol);
+    const double unit = static_cast<double>(width_px) / (symbol->width + 2 * CODE128_QUIET_MODULES);
+    StretchedCode128 drawn;
+    drawn.left_px = static_cast<int>(std::lround(CODE128_QUIET_MODULES * unit));
+    int module = CODE128_QUIET_MODULES;
+    // Characters are six elements of 11 modules; the stop has seven.
+    for (std::size_t first = 0; first < elements.size();) {
+        const std::size_t count = elements.size() - first <= 7 ? elements.size() - first : 6;
+        const std::vector<int> modules(elements.begin() + first, elements.begin() + first + count);
+        const int span = std::accumulate(modules.begin(), modules.end(), 0);
+        const auto edge = [&](int at) {
+            return static_cast<int>(std::lround(at * unit));
+        };
+        std::vector<int> widths = character_px(modules, edge(module + span) - edge(module));
+        if (widths.empty()) {
+            // Too few pixels for one per element: plain rounding of the edges.
+            for (int i = 0, at = module; i < static_cast<int>(count); at += modules[i++])
+                widths.push_back(edge(at + modules[i]) - edge(at));
+        }
+        drawn.widths_px.insert(drawn.widths_px.end(), widths.begin(), widths.end());
+        module += span;
+        first += count;
+    }
+    return drawn;
+}
+
+QImage render_code128_across(const QString &data, int width_px, int height_px)
+{
+    const StretchedCode128 drawn = code128_stretched(data, width_px);
+    QImage image = blank(width_px, height_px);
+    QPainter painter(&image);
+    int x = drawn.left_px;
+    for (std::size_t i = 0; i < drawn.widths_px.size(); ++i) {
+        if (i % 2 == 0)
+            painter.fillRect(x, 0, drawn.widths_px[i], height_px, Qt::black);
+        x += drawn.widths_px[i];
+    }
+    return image;
+}
+
 QImage render_qr(const QString &data, int box_size, int border)
 {
     box_size = std::max(1, box_size);
@@ -159,7 +254,12 @@ double code128_effective_module_mm(const QString &sku, int region_px, int px_per
     if (region_px < 1 || px_per_mm < 1)
         return 0.0;
     const SymbolScale scale = symbol_scale(code128_symbol_modules(sku) + 2 * CODE128_QUIET_MODULES, region_px);
-    const double module_px = scale.whole_px > 0 ? scale.module_px : scale.module_px * STRETCH_JITTER_FACTOR;
+    if (scale.whole_px > 0)
+        return scale.module_px / px_per_mm;
+    const double module_px = scale.module_px * STRETCH_JITTER_FACTOR;
+    const std::vector<int> widths = code128_stretched(sku, region_px).widths_px;
+    if (std::count(widths.begin(), widths.end(), 1) > MAX_ONE_PIXEL_ELEMENTS)
+        return std::min(1.0, module_px) / px_per_mm;
     return module_px / px_per_mm;
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tolvane {
 
@@ -26,6 +27,18 @@ inline constexpr int QR_BORDER_MODULES = 2;
 // on each side. Throws ValidationError when `data` holds a character outside
 // ASCII, or with the encoder's own message when it refuses the data.
 QImage render_code128(const QString &data, int module_px = 2);
+
+// The symbol stretched across `width_px`, quiet zones included, for when
+// fewer than two whole pixels fit a module: each character gets its share of
+// the width, and its bars and spaces the whole pixels that keep what a
+// decoder measures (neighbouring pairs against the character's width) true.
+// Throws as render_code128.
+struct StretchedCode128 {
+    int left_px = 0;  // where the first bar starts
+    std::vector<int> widths_px;  // bar, space, bar, ...
+};
+StretchedCode128 code128_stretched(const QString &data, int width_px);
+QImage render_code128_across(const QString &data, int width_px, int height_px);
 
 // Error correction M, smallest version; each module box_size x box_size
 // pixels and a quiet zone of `border` modules, so the side is
@@ -61,8 +74,13 @@ double code128_x_dimension_mm(const QString &data, double available_width_mm);
 // Module width a symbol gets as drawn, across `region_px` pixels at
 // `px_per_mm`: whole-pixel modules count fully, stretched ones lose
 // STRETCH_JITTER_FACTOR to the pixel they jitter by. Decoding at 203 dpi put
-// the Code 128 limit between 1.54 and 1.59 pixels per stretched module.
+// the Code 128 limit between 1.54 and 1.59 pixels per stretched module. A
+// stretched symbol with more than MAX_ONE_PIXEL_ELEMENTS bars and spaces one
+// pixel wide counts as one pixel: where the printer's grid falls between the
+// label's pixels some of them vanish, and a long symbol always loses one (23
+// failed on an A4 sheet's left column, 18 read).
 inline constexpr double STRETCH_JITTER_FACTOR = 0.97;
+inline constexpr int MAX_ONE_PIXEL_ELEMENTS = 20;
 double code128_effective_module_mm(const QString &sku, int region_px, int px_per_mm);
 // A QR module below this did not decode at 203 dpi (0.28 mm failed, 0.32 mm read).
 inline constexpr double MIN_QR_MODULE_MM = 0.3;

@@ -135,6 +135,59 @@ TEST(BarcodeSymbols, WholePixelsPerModuleWhenTwoFit)
     EXPECT_EQ(render_code128(QStringLiteral("ABCDEFGHI"), 3).width(), (134 + 20) * 3);
 }
 
+// A stretched symbol fills its width exactly, every bar and space at least
+// one pixel and each character within a pixel of its share, and reads back.
+TEST(BarcodeSymbols, StretchedCode128KeepsEveryElementAndReads)
+{
+    struct Case {
+        QString sku;
+        int width_px;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJ"), 768},
+        {QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJ"), 688},
+        {QStringLiteral("ABCD-1234-XYZW-5"), 368},
+        {QStringLiteral("ABCD-1234"), 208},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sku.toStdString() + " across " + std::to_string(c.width_px));
+        const int modules = code128_symbol_modules(c.sku) + 2 * CODE128_QUIET_MODULES;
+        const double unit = static_cast<double>(c.width_px) / modules;
+        const StretchedCode128 drawn = code128_stretched(c.sku, c.width_px);
+        const QImage ideal = render_code128(c.sku, 1);
+        std::vector<int> spans;  // ideal element widths in modules
+        for (int x = CODE128_QUIET_MODULES; x < ideal.width() - CODE128_QUIET_MODULES; ++x) {
+            if (spans.empty() || (ideal.pixel(x, 0) == qRgb(0, 0, 0)) != (spans.size() % 2 == 1))
+                spans.push_back(0);
+            ++spans.back();
+        }
+        ASSERT_EQ(drawn.widths_px.size(), spans.size());
+        // Characters of six elements, the stop of seven.
+        int x = drawn.left_px;
+        int module = CODE128_QUIET_MODULES;
+        for (std::size_t first = 0; first < spans.size();) {
+            const std::size_t count = spans.size() - first <= 7 ? spans.size() - first : 6;
+            int px = 0, span = 0;
+            for (std::size_t i = first; i < first + count; ++i) {
+                px += drawn.widths_px[i];
+                span += spans[i];
+            }
+            x += px;
+            module += span;
+            EXPECT_LE(std::abs(x - module * unit), 0.5 + 1e-9) << "character from element " << first;
+            for (std::size_t i = first; i < first + count; ++i) {
+                EXPECT_GE(drawn.widths_px[i], 1) << i;
+                EXPECT_LT(std::abs(drawn.widths_px[i] - spans[i] * static_cast<double>(px) / span), 1.0) << i;
+            }
+            first += count;
+        }
+        EXPECT_EQ(module, modules - CODE128_QUIET_MODULES);
+        const QImage image = render_code128_across(c.sku, c.width_px, 60);
+        EXPECT_EQ(image.size(), QSize(c.width_px, 60));
+        EXPECT_EQ(test::zbar_decode(image), QStringList {QStringLiteral("CODE-128:") + c.sku});
+    }
+}
+
 TEST(BarcodeSymbols, SizeWarningsFollowTheSymbolAsDrawn)
 {
     struct Case {
@@ -148,13 +201,22 @@ TEST(BarcodeSymbols, SizeWarningsFollowTheSymbolAsDrawn)
         {QStringLiteral("ABCD-1234-XY"), 288, true},  // 1.54 px stretched
         {QStringLiteral("ABCD-1234-XY-567"), 368, false},  // 1.59 px stretched
         {QStringLiteral("TL-7Q"), 208, false}, {QStringLiteral("ABCDEFGHI"), 208, true},
-        {QStringLiteral("ABC"), 0, false}, {QString(), 288, false},
-        {QStringLiteral("電容"), 288, false},  // the drawing reports it
+        // 32 characters: 1.89 px stretched with no one-pixel element reads;
+        // 1.69 px leaves 23 of them, some lost wherever the printer's grid
+        // falls between pixels.
+        {QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJ"), 768, false},
+        {QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJ"), 688, true}, {QStringLiteral("ABC"), 0, false},
+        {QString(), 288, false}, {QStringLiteral("電容"), 288, false},  // the drawing reports it
     };
     for (const Case &c : code128) {
         SCOPED_TRACE(c.sku.toStdString() + " across " + std::to_string(c.region_px));
         EXPECT_EQ(code128_barcode_warning(c.sku, 40, c.region_px, 8).has_value(), c.warns);
     }
+    // The width named is the one the rule used: one pixel for a symbol
+    // warned for its one-pixel elements.
+    EXPECT_EQ(code128_barcode_warning(QStringLiteral("ABCD-1234-XYZW-5678-EFGH-9012-IJ"), 86, 688, 8).value(),
+        QStringLiteral("⚠ 條碼在此標籤紙（寬 86mm）上會太小 —— SKU「ABCD-1234-XYZW-5678-EFGH-9012-IJ」共 32 字，"
+                       "最細線寬僅 0.12mm，低於可掃下限 0.19mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。"));
     EXPECT_EQ(code128_barcode_warning(QStringLiteral("ABCD-1234-XY"), 40, 288, 8).value(),
         QStringLiteral("⚠ 條碼在此標籤紙（寬 40mm）上會太小 —— SKU「ABCD-1234-XY」共 12 字，最細線寬僅 0.18mm，"
                        "低於可掃下限 0.19mm，印出可能掃不到。請改用更寬的標籤紙，或縮短 SKU。"));
