@@ -9,9 +9,18 @@ namespace tolvane::test {
 
 void isolate_process_environment()
 {
-    // Created once per process and kept until exit on purpose.
+    // Created once per process and kept until exit on purpose: settings and
+    // temporary files of the whole run live below it. Removed at exit, with
+    // what the children a test killed left in its temporary folder.
     static QTemporaryDir *root = new QTemporaryDir(QDir::tempPath() + "/tolvane-test-XXXXXX");
+    static const bool removed_at_exit = [] {
+        root->setAutoRemove(false);
+        return std::atexit([] { QDir(root->path()).removeRecursively(); }) == 0;
+    }();
+    Q_UNUSED(removed_at_exit);
     const QByteArray base = root->path().toUtf8();
+    qputenv("TMPDIR", base + "/tmp");
+    QDir().mkpath(QString::fromUtf8(base + "/tmp"));
     qputenv("HOME", base + "/home");
     qputenv("XDG_CONFIG_HOME", base + "/config");
     qputenv("XDG_DATA_HOME", base + "/data");

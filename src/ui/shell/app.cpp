@@ -11,6 +11,7 @@
 #include "models/errors.h"
 #include "services/upload_server.h"
 #include "single_instance.h"
+#include "ui/kit/async.h"
 #include "ui/kit/background.h"
 #include "ui/kit/combo_style.h"
 #include "ui/kit/first_paint.h"
@@ -119,7 +120,9 @@ int run_app(int argc, char **argv)
         // A full restore cut short leaves the photo folder to match the database.
         guard_log(lcApp(), QStringLiteral("無法完成中斷的完整還原"),
             [&] { finish_interrupted_full_restore(*connection, config::attachments_dir()); });
-        remove_stale_restore_copies();
+        // Beside the first window: the temporary folder can be large.
+        async_run(
+            &application, [] { return remove_stale_restore_copies(); }, [](int) {});
         Repositories repositories(*connection);
         // Started once the first window has painted: on a large shop the copy
         // takes seconds and would slow the window down. Destroyed after the
