@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -394,6 +395,8 @@ void DashboardView::_show_figures(const DashboardFigures &figures)
         _load_recent();  // the fitting changed the count meanwhile
     _stamp->setText(named(
         QT_TRANSLATE_NOOP("DashboardView", "更新 {time}"), {{u"time", figures.now.toString(QStringLiteral("HH:mm"))}}));
+    // Large figures widen the cards: the columns may have to give.
+    _fit_timer->start();
 }
 
 void DashboardView::_show_recent(const RecentRows &recent)
@@ -424,7 +427,11 @@ void DashboardView::fit_now()
 
 void DashboardView::_fit()
 {
-    const int available = _scroll->viewport()->width() - 2 * STAT_CARD_PAD;
+    // Room for the vertical scroll bar even before it shows: wider cards make
+    // the page taller, and the bar then takes its width from the cards.
+    const QScrollBar *bar = _scroll->verticalScrollBar();
+    const int bar_room = bar->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+    const int available = _scroll->viewport()->width() - bar_room - 2 * STAT_CARD_PAD;
     if (available > 0) {
         // A large shop's figures ("$ 16,081,841,138") need more than the usual card.
         int min_width = STAT_MIN_CARD_W;

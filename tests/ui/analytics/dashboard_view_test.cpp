@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -223,6 +224,28 @@ TEST_F(DashboardViewTest, FittingPlacesTheCardsInColumns)
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_LT(view.card_columns(), _grid_columns(view.width() - 2 * STAT_CARD_PAD, 7, 150, 12, 0));
+
+    // The same when such figures arrive from a load after the cards were placed.
+    DashboardView later(repos());
+    std::binary_semaphore may_finish {0};
+    later.set_figures_read([&](Repositories &reader, const QDateTime &now, int stale_days, int rows) {
+        may_finish.acquire();
+        DashboardFigures figures = read_dashboard_figures(reader, now, stale_days, rows);
+        figures.stock_value = figures.month_profit = figures.total_margin = 16081841138.0;
+        return figures;
+    });
+    later.resize(1004, 780);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    later.load_now();
+    later.fit_now();  // placed for the "—" placeholders
+    const int placed = later.card_columns();
+    may_finish.release();
+    ASSERT_TRUE(wait_for_async());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.fit_timer()->isActive(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_LT(later.card_columns(), placed);
+    EXPECT_EQ(later.findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
 }
 
 // Records, in order, the statements the connection runs and the paints of one widget.
