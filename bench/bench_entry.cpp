@@ -6,9 +6,9 @@
 //   orders, the customers, the operators; the item picker keeps its rows
 //   over unchanged data);
 //   its resolution of the item with 10,000 ledger rows;
-// - purchase: its reload until both item lists are shown; a submit of 20
-//   staged restocks inside an outer transaction that is never committed,
-//   with the reload it triggers.
+// - purchase: its reload until its item list (one for the SKU and the name
+//   field) is shown; a submit of 20 staged restocks inside an outer
+//   transaction that is never committed, with the reload it triggers.
 
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
@@ -210,7 +210,7 @@ void purchase_refresh(benchmark::State &state)
 {
     for (auto _ : state) {
         env->purchase->refresh_data();
-        wait_for_async();  // both item lists
+        wait_for_async();  // the item list
     }
 }
 

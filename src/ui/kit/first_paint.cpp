@@ -46,7 +46,37 @@ private:
     std::function<void()> _work;
 };
 
+class FirstShowHook final : public QObject {
+public:
+    FirstShowHook(QWidget *widget, std::function<void()> work)
+        : QObject(widget)
+        , _work(std::move(work))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            const std::function<void()> work = std::move(_work);
+            work();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _work;
+};
+
 }  // namespace
+
+void on_first_show(QWidget *widget, std::function<void()> work)
+{
+    new FirstShowHook(widget, std::move(work));
+}
 
 void after_first_paint(QWidget *window, std::function<void()> work)
 {

@@ -3,6 +3,7 @@
 #include "config.h"
 #include "services/backend_client.h"
 #include "ui/kit/background.h"
+#include "ui/kit/first_paint.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/spacing.h"
 #include "ui/shell/app_icon.h"
@@ -204,7 +205,9 @@ QWidget *AboutTab::_build_changelog_card()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(CHANGELOG_MAX_HEIGHT);
 
-    auto *list = new QWidget;
+    // Laid out when first seen: its wrapped lines are a tenth of the settings screen's build.
+    auto *list = new QWidget(scroll);
+    list->hide();
     list->setObjectName(QStringLiteral("changelogList"));
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(NO_MARGINS);
@@ -230,7 +233,7 @@ QWidget *AboutTab::_build_changelog_card()
         column->addWidget(frame);
         first = false;
     }
-    scroll->setWidget(list);
+    on_first_show(scroll, [scroll, list] { scroll->setWidget(list); });
     card->add_widget(scroll);
     return card;
 }

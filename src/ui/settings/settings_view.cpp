@@ -1,5 +1,6 @@
 #include "ui/settings/settings_view.h"
 
+#include "ui/kit/first_paint.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/spacing.h"
 #include "ui/settings/about_tab.h"
@@ -51,7 +52,12 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     auto *backup_tab = new BackupTab(repositories, _settings);
     _about_tab = new AboutTab;
     const auto add = [this](QWidget *tab, const QString &text) {
-        _tabs->addTab(centered_form_host(tab, TAB_MAX_WIDTH), text);
+        // Shown with its tab: a tab never opened costs neither the polish nor
+        // the layout of its wrapped texts, at the first show or a theme switch.
+        tab->hide();
+        QScrollArea *host = centered_form_host(tab, TAB_MAX_WIDTH);
+        on_first_show(host, [tab] { tab->show(); });
+        _tabs->addTab(host, text);
     };
     add(_template_tab, Tr::tr("標籤範本"));
     add(_sku_tab, Tr::tr("料件編號"));

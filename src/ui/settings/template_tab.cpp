@@ -381,9 +381,8 @@ void TemplateTab::_redraw_preview()
     if (_loading)
         return;
     guard_log(lcSettings(), QStringLiteral("label template preview failed"), [this] {
-        QPixmap pixmap;
-        pixmap.loadFromData(
-            label_to_png_bytes(sample_item(), template_from_controls(), PREVIEW_WIDTH_MM, PREVIEW_HEIGHT_MM), "PNG");
+        QPixmap pixmap = QPixmap::fromImage(
+            make_label(sample_item(), template_from_controls(), PREVIEW_WIDTH_MM, PREVIEW_HEIGHT_MM));
         if (pixmap.width() > PREVIEW_MAX_WIDTH)
             pixmap = pixmap.scaledToWidth(PREVIEW_MAX_WIDTH, Qt::SmoothTransformation);
         _preview->setPixmap(pixmap);

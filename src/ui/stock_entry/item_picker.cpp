@@ -49,7 +49,7 @@ std::vector<Choice> rows_of(const QList<Item> &items)
     std::vector<Choice> rows;
     rows.reserve(static_cast<size_t>(items.size()));
     for (const Item &item : items)
-        rows.push_back({row_text(item), item.sku});
+        rows.push_back({row_text(item), item.sku, item.name});
     return rows;
 }
 
@@ -60,7 +60,7 @@ ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions o
     , _repos(repos)
     , _edit(edit)
     , _options(options)
-    , _model(new ChoiceModel(this, ITEM_PICKER_SKU_ROLE))
+    , _model(new ChoiceModel(this, ITEM_PICKER_SKU_ROLE, ITEM_PICKER_NAME_ROLE))
     , _completer(new QCompleter(this))
 {
     _completer->setModel(_model);
@@ -85,6 +85,11 @@ ItemPicker::ItemPicker(Repositories &repos, QLineEdit *edit, ItemPickerOptions o
         connect(edit, &QLineEdit::editingFinished, this, &ItemPicker::_on_trigger);
 
     reload();
+}
+
+QAbstractItemModel *ItemPicker::items() const
+{
+    return _model;
 }
 
 std::optional<Item> ItemPicker::resolve()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <optional>
 
+class QAbstractItemModel;
 class QCompleter;
 class QLineEdit;
 
@@ -14,8 +15,9 @@ namespace tolvane {
 class ChoiceModel;
 class Repositories;
 
-// Item-data role of a completer row holding the bare SKU.
+// Item-data roles of a completer row holding the bare SKU and the item's name.
 inline constexpr int ITEM_PICKER_SKU_ROLE = Qt::UserRole + 1;
+inline constexpr int ITEM_PICKER_NAME_ROLE = Qt::UserRole + 2;
 inline constexpr int ITEM_PICKER_VISIBLE_ROWS = 12;
 
 struct ItemPickerOptions {
@@ -53,6 +55,9 @@ public:
     void reload_if_changed();
 
     QCompleter *completer() const { return _completer; }
+    // The completer's rows, for another completer over the same items (a
+    // name field), so the screen reads and holds the items once.
+    QAbstractItemModel *items() const;
 
 Q_SIGNALS:
     void item_resolved(const std::optional<tolvane::Item> &item);

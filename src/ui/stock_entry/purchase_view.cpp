@@ -38,7 +38,6 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -53,15 +52,6 @@ struct Tr {
 };
 
 constexpr int FOOTER_GAP = 16;
-
-QString completer_row_text(const Item &item)
-{
-    QStringList parts {item.name};
-    if (item.spec && !item.spec->isEmpty())
-        parts << *item.spec;
-    parts << item.sku;
-    return parts.join(QStringLiteral(" · "));
-}
 
 // Refills an option combo with remembered values, keeping the text typed.
 void refill_values(QComboBox *combo, const QList<QString> &values)
@@ -147,15 +137,14 @@ PurchaseView::PurchaseView(Repositories &repos, QWidget *parent)
             .footer_gap = FOOTER_GAP,
             .stretch_below = true});
 
-    build_name_completer(*this);
     _picker = new ItemPicker(repos, _sku);
+    build_name_completer(*this);
     connect(_picker, &ItemPicker::item_resolved, this,
         [this](const std::optional<Item> &item) { _guard([this, item] { _on_sku_resolved(item); }); });
     connect(_save_as_new, &QPushButton::clicked, this, [this] { _guard([this] { _on_save_as_new(); }); });
     connect(broom, &QPushButton::clicked, this, [this] { _guard([this] { _clear_form(); }); });
 
     _populate_combos();
-    _reload_name_completer();
     _apply_remembered_defaults();
     _fill_auto_sku();
     _check_sku();
@@ -196,7 +185,6 @@ void PurchaseView::_reload()
 {
     _populate_combos();
     populate_warehouse_combo(_warehouse, _repos);
-    _reload_name_completer();
     _picker->reload();
     // A staged row being edited keeps what it shows, or "update" would store
     // the fresh proposal and the remembered defaults in it.
@@ -229,28 +217,6 @@ void PurchaseView::_populate_combos()
     refill_values(_unit, _repos.field_option.list_values(FIELD_UNIT));
     refill_values(_location, _repos.field_option.list_values(FIELD_LOCATION));
     refill_values(_operator, _repos.field_option.list_values(FIELD_OPERATOR));
-}
-
-void PurchaseView::_reload_name_completer()
-{
-    _name_load.start(
-        this, _repos, [](Repositories &reader) { return reader.item.list_all(false); },
-        [this](const QList<Item> &items) { _refresh_name_completer(items); });
-}
-
-void PurchaseView::_refresh_name_completer(const QList<Item> &items)
-{
-    QList<QStandardItem *> rows;
-    rows.reserve(items.size());
-    for (const Item &item : items) {
-        auto *row = new QStandardItem(completer_row_text(item));
-        row->setData(item.name, COMPLETION_NAME_ROLE);
-        row->setData(*item.id, TEMPLATE_ITEM_ID_ROLE);
-        row->setEditable(false);
-        rows.append(row);
-    }
-    _name_model->clear();
-    _name_model->invisibleRootItem()->appendRows(rows);
 }
 
 void PurchaseView::_apply_remembered_defaults()
@@ -376,9 +342,9 @@ void PurchaseView::_set_sku_status(const QString &text, const QString &state)
     repolish(_sku_status);
 }
 
-void PurchaseView::_on_template_picked(qint64 item_id)
+void PurchaseView::_on_template_picked(const QString &sku)
 {
-    const std::optional<Item> item = _repos.item.get(item_id);
+    const std::optional<Item> item = _repos.item.get_by_sku(sku);
     if (!item)
         return;
     _sku->setText(item->sku);

@@ -2,7 +2,6 @@
 
 #include "db/entries/purchase_entry.h"
 #include "models/records.h"
-#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 #include "ui/stock_entry/purchase/form_builders.h"
 
@@ -21,7 +20,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QStandardItemModel;
 
 namespace tolvane {
 
@@ -71,9 +69,6 @@ private:
     void _focus_sku();
     void _reload();
     void _populate_combos();
-    // Reads the active items on a worker, then refreshes the name completer.
-    void _reload_name_completer();
-    void _refresh_name_completer(const QList<Item> &items);
     void _apply_remembered_defaults();
     void _fill_auto_sku();
     void _maybe_refresh_template_sku();
@@ -82,7 +77,7 @@ private:
     void _clear_item_editors();
     void _set_locked(bool locked);
     void _set_sku_status(const QString &text, const QString &state);
-    void _on_template_picked(qint64 item_id);
+    void _on_template_picked(const QString &sku);
     void _on_save_as_new();
     void _on_supplier_changed();
     void _set_track_serial(bool track);
@@ -108,7 +103,6 @@ private:
     bool _track_serial = false;
     BatchStaging<PurchaseEntry> *_batch = nullptr;
     LazyRefresh *_refresh = nullptr;
-    LatestLoad _name_load;
     PhotoSources _photo_sources;
 
     // Item card.
@@ -124,7 +118,6 @@ private:
     QSpinBox *_warranty = nullptr;
     QCheckBox *_serial_box = nullptr;
     QCompleter *_name_completer = nullptr;
-    QStandardItemModel *_name_model = nullptr;
     // Purchase card.
     QSpinBox *_quantity = nullptr;
     QDoubleSpinBox *_cost = nullptr;

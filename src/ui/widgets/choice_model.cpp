@@ -5,9 +5,10 @@
 
 namespace tolvane {
 
-ChoiceModel::ChoiceModel(QObject *parent, int value_role)
+ChoiceModel::ChoiceModel(QObject *parent, int value_role, int key_role)
     : QAbstractListModel(parent)
     , _value_role(value_role)
+    , _key_role(key_role)
 {
 }
 
@@ -25,6 +26,8 @@ QVariant ChoiceModel::data(const QModelIndex &index, int role) const
         return choice.text;
     if (role == _value_role)
         return choice.value;
+    if (role == _key_role)
+        return choice.key;
     return {};
 }
 

@@ -56,5 +56,34 @@ TEST(FirstPaintTest, AWindowGoneBeforeItPaintedRunsTheWorkOnce)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(FirstPaintTest, FirstShowWorkRunsOnceWhenTheWidgetIsFirstShownAndNeverForOneNeverShown)
+{
+    QWidget window;
+    auto *page = new QWidget(&window);
+    page->hide();
+    int runs = 0;
+    bool visible_inside = false;
+    on_first_show(page, [&] {
+        ++runs;
+        visible_inside = page->isVisible();
+    });
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "a hidden page is not shown with its window";
+    page->show();
+    EXPECT_EQ(runs, 1) << "inside the show, not on a later turn";
+    EXPECT_TRUE(visible_inside);
+    page->hide();
+    page->show();
+    EXPECT_EQ(runs, 1);
+
+    int never = 0;
+    {
+        QWidget unseen;
+        on_first_show(&unseen, [&] { ++never; });
+    }
+    EXPECT_EQ(never, 0);
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include "ui/photos/photo_upload.h"
 #include "ui/screen_fixture.h"
 #include "ui/stock_entry/batch_staging.h"
+#include "ui/stock_entry/item_picker.h"
 #include "ui/stock_entry/staging_keys.h"
 #include "ui/stock_views/lookup_view.h"
 #include "ui/widgets/photo_strip.h"
@@ -372,6 +373,8 @@ TEST_F(PurchaseViewTest, TheNameCompleterMatchesNamesOnlyAndPickingEntersRestock
     ASSERT_TRUE(wait_for_async()) << "the names load on a worker";
     QCompleter *completer = child<QLineEdit>("nameEdit")->completer();
     ASSERT_NE(completer, nullptr);
+    EXPECT_EQ(completer->model(), child<QLineEdit>("skuEdit")->findChild<ItemPicker *>()->items())
+        << "the name and SKU fields share one read of the items";
     completer->setCompletionPrefix(QStringLiteral("電池"));
     EXPECT_EQ(completer->completionCount(), 1);
     EXPECT_EQ(

@@ -3,6 +3,7 @@
 #include "ui/kit/form_limits.h"
 #include "ui/kit/spacing.h"
 #include "ui/kit/theme.h"
+#include "ui/stock_entry/item_picker.h"
 #include "ui/stock_entry/purchase_view.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 
 namespace tolvane {
 
@@ -193,9 +193,9 @@ Card *build_photo_group(PurchaseView &view)
 
 void build_name_completer(PurchaseView &view)
 {
-    view._name_model = new QStandardItemModel(&view);
-    view._name_completer = new QCompleter(view._name_model, &view);
-    view._name_completer->setCompletionRole(COMPLETION_NAME_ROLE);
+    // The SKU picker's rows, matched on the name alone: one read of the items for both fields.
+    view._name_completer = new QCompleter(view._picker->items(), &view);
+    view._name_completer->setCompletionRole(ITEM_PICKER_NAME_ROLE);
     view._name_completer->setCompletionMode(QCompleter::PopupCompletion);
     view._name_completer->setFilterMode(Qt::MatchContains);
     view._name_completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -207,9 +207,9 @@ void build_name_completer(PurchaseView &view)
     view._name->setCompleter(view._name_completer);
     QObject::connect(view._name_completer, qOverload<const QModelIndex &>(&QCompleter::activated), &view,
         [&view](const QModelIndex &index) {
-            const QVariant id = index.data(TEMPLATE_ITEM_ID_ROLE);
-            if (id.isValid())
-                view._guard([&view, id] { view._on_template_picked(id.toLongLong()); });
+            const QString sku = index.data(ITEM_PICKER_SKU_ROLE).toString();
+            if (!sku.isEmpty())
+                view._guard([&view, sku] { view._on_template_picked(sku); });
         });
 }
 
