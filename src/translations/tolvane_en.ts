@@ -466,6 +466,10 @@ Please switch to the open window; there is no need (and it is not advisable) to 
         <source>切換語言時發生錯誤，程式即將結束。</source>
         <translation>An error occurred while switching the language; the program will now close.</translation>
     </message>
+    <message>
+        <source>正在更新資料庫，請稍候…</source>
+        <translation>Updating the database, please wait…</translation>
+    </message>
 </context>
 <context>
     <name>AttachmentPanel</name>

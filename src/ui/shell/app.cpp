@@ -26,13 +26,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace tolvane {
 
@@ -55,6 +60,44 @@ void set_app_icon()
 }
 
 // Logged and shown; the caller then ends the program with a non-zero code.
+// The schema step, on a thread of its own: the first start after an upgrade
+// builds ledger indexes, seconds on a large shop, and says so meanwhile.
+QByteArray prepare_database_showing_progress(const QByteArray &last_mark)
+{
+    QByteArray mark;
+    std::exception_ptr failure;
+    std::atomic_bool done {false};
+    std::thread step([&] {
+        try {
+            mark = prepare_database(config::db_path(), last_mark);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    poll.start(10);
+    QProgressDialog dialog(Tr::tr("正在更新資料庫，請稍候…"), QString(), 0, 0);
+    dialog.setWindowTitle(QStringLiteral("Tolvane"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setCancelButton(nullptr);
+    QTimer::singleShot(400, &dialog, [&] {
+        if (!done)
+            dialog.show();
+    });
+    if (!done)
+        loop.exec();
+    step.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return mark;
+}
+
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
@@ -111,7 +154,7 @@ int run_app(int argc, char **argv)
 
     try {
         const QByteArray last_mark = settings.value(SCHEMA_MARK_KEY).toByteArray();
-        const QByteArray mark = prepare_database(config::db_path(), last_mark);
+        const QByteArray mark = prepare_database_showing_progress(last_mark);
         if (mark != last_mark)
             settings.setValue(SCHEMA_MARK_KEY, mark);
         // Declared in this order so they go in reverse: windows, then the
