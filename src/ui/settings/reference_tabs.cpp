@@ -106,9 +106,18 @@ void put_actions(QTableWidget *table, int row, int column, const QList<QPushButt
         layout->addWidget(button);
     layout->addStretch(1);
     table->setCellWidget(row, column, box);
-    // Row buttons connect queued: their handlers rebuild the table, which must
-    // not delete the sending button while it is still emitting.
     table->setRowHeight(row, std::max(MIN_ROW_HEIGHT, box->sizeHint().height() + 6));
+}
+
+// A row button's click, guarded with failures shown on status, and queued:
+// the handler rebuilds the table, which must not delete the sending button
+// while it is still emitting.
+template <class Action> void on_row_click(QPushButton *button, QObject *context, QLabel *status, Action action)
+{
+    QObject::connect(
+        button, &QPushButton::clicked, context,
+        [status, action] { guard(lcSettings(), QStringLiteral("settings action failed"), status, action); },
+        Qt::QueuedConnection);
 }
 
 std::optional<QString> ask_text(QWidget *parent, const QString &title, const QString &label, const QString &initial)
@@ -296,24 +305,9 @@ void CategoryTab::reload()
         QPushButton *remove = action_button(QStringLiteral("mdi6.trash-can-outline"),
             deletable ? CategoryTr::tr("刪除") : CategoryTr::tr("已有料件歸屬此分類 —— 只能改名 / 清代碼，不能刪除"),
             deletable);
-        connect(
-            code, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { edit_code(id); });
-            },
-            Qt::QueuedConnection);
-        connect(
-            rename, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->rename(id); });
-            },
-            Qt::QueuedConnection);
-        connect(
-            remove, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->remove(id); });
-            },
-            Qt::QueuedConnection);
+        on_row_click(code, this, _status, [this, id] { edit_code(id); });
+        on_row_click(rename, this, _status, [this, id] { this->rename(id); });
+        on_row_click(remove, this, _status, [this, id] { this->remove(id); });
         put_actions(_table, row, 2, {code, rename, remove});
     }
     _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
@@ -443,30 +437,10 @@ void WarehouseTab::reload()
         QPushButton *remove = action_button(QStringLiteral("mdi6.trash-can-outline"),
             deletable ? WarehouseTr::tr("刪除") : WarehouseTr::tr("有庫存異動紀錄或為預設倉 —— 只能停用，不能刪除"),
             deletable);
-        connect(
-            star, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { make_default(id); });
-            },
-            Qt::QueuedConnection);
-        connect(
-            pause, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { toggle_active(id); });
-            },
-            Qt::QueuedConnection);
-        connect(
-            rename, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->rename(id); });
-            },
-            Qt::QueuedConnection);
-        connect(
-            remove, &QPushButton::clicked, this,
-            [this, id] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status, [&] { this->remove(id); });
-            },
-            Qt::QueuedConnection);
+        on_row_click(star, this, _status, [this, id] { make_default(id); });
+        on_row_click(pause, this, _status, [this, id] { toggle_active(id); });
+        on_row_click(rename, this, _status, [this, id] { this->rename(id); });
+        on_row_click(remove, this, _status, [this, id] { this->remove(id); });
         put_actions(_table, row, 2, {star, pause, rename, remove});
     }
     _table->setMaximumHeight(std::max(_table->minimumHeight(), height_for_all_rows(_table)));
@@ -638,13 +612,7 @@ void OptionsTab::reload_field(const Section &section)
         if (index < LIST_VISIBLE_ROWS)
             height += row->sizeHint().height();
         const QString field = section.field;
-        connect(
-            remove, &QPushButton::clicked, this,
-            [this, field, value] {
-                guard(lcSettings(), QStringLiteral("settings action failed"), _status,
-                    [&] { remove_value(field, value); });
-            },
-            Qt::QueuedConnection);
+        on_row_click(remove, this, _status, [this, field, value] { remove_value(field, value); });
     }
     list->setFixedHeight(height + 2 * list->frameWidth());
 }
