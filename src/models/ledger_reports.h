@@ -70,6 +70,14 @@ struct SupplierSummary {
     bool operator==(const SupplierSummary &) const = default;
 };
 
+// An active item as the SKU picker lists it.
+struct ItemLabel {
+    QString sku {};
+    QString name {};
+    std::optional<QString> spec {};
+    bool operator==(const ItemLabel &) const = default;
+};
+
 struct ItemSupplier {
     qint64 supplier_id = 0;
     QString last_date {};  // YYYY-MM-DD of the latest purchase from this supplier

@@ -210,6 +210,20 @@ QList<Item> ItemRepository::list_all(bool include_inactive)
     return all(query);
 }
 
+QList<ItemLabel> ItemRepository::list_labels()
+{
+    SQLite::Statement query(_db, "SELECT sku, name, spec FROM items WHERE is_active = 1 ORDER BY name, id");
+    QList<ItemLabel> labels;
+    while (query.executeStep()) {
+        ItemLabel label {
+            QString::fromUtf8(query.getColumn(0).getText()), QString::fromUtf8(query.getColumn(1).getText())};
+        if (!query.getColumn(2).isNull())
+            label.spec = QString::fromUtf8(query.getColumn(2).getText());
+        labels.append(std::move(label));
+    }
+    return labels;
+}
+
 QList<Item> ItemRepository::list_by_ids(const QSet<qint64> &ids)
 {
     if (ids.isEmpty())

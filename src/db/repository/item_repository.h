@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/repository/short_code.h"
+#include "models/ledger_reports.h"
 #include "models/records.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,9 @@ public:
     QList<Item> search(const QString &text, int limit = 8);
     // By name (code-point order).
     QList<Item> list_all(bool include_inactive = false);
+    // The active items' SKU, name and spec in list_all's order: what the
+    // SKU picker lists, without the rest of every record.
+    QList<ItemLabel> list_labels();
     // The items of these ids, active or retired, in one query; unknown ids are skipped.
     QList<Item> list_by_ids(const QSet<qint64> &ids);
     // Throws ValidationError without an id, or when no stored item has it.

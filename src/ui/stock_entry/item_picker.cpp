@@ -25,7 +25,7 @@ namespace {
 
 const QString ROW_SEPARATOR = QStringLiteral(" · ");
 
-QString row_text(const Item &item)
+QString row_text(const ItemLabel &item)
 {
     QStringList parts;
     if (!item.name.isEmpty())
@@ -44,11 +44,11 @@ bool is_enter(const QEvent *event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-std::vector<Choice> rows_of(const QList<Item> &items)
+std::vector<Choice> rows_of(const QList<ItemLabel> &items)
 {
     std::vector<Choice> rows;
     rows.reserve(static_cast<size_t>(items.size()));
-    for (const Item &item : items)
+    for (const ItemLabel &item : items)
         rows.push_back({row_text(item), item.sku, item.name});
     return rows;
 }
@@ -111,7 +111,7 @@ void ItemPicker::reload()
 {
     _loaded_generation = data_bus().generation();
     _load.start(
-        this, _repos, [](Repositories &reader) { return rows_of(reader.item.list_all(false)); },
+        this, _repos, [](Repositories &reader) { return rows_of(reader.item.list_labels()); },
         [this](std::vector<Choice> rows) { _model->replace(std::move(rows)); });
 }
 

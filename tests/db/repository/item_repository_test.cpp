@@ -137,6 +137,16 @@ TEST_F(ItemRepositoryTest, ListAllByNameWithOrWithoutRetired)
     repo().add(item(QStringLiteral("S4"), QStringLiteral("B")));
     EXPECT_EQ(skus_of(repo().list_all()), (QStringList {"S4", "S2", "S1"}));
     EXPECT_EQ(skus_of(repo().list_all(true)), (QStringList {"S3", "S4", "S2", "S1"}));
+
+    // The picker's labels: the active items in the same order, spec kept or null.
+    Item with_spec = item(QStringLiteral("S5"), QStringLiteral("C"));
+    with_spec.spec = QStringLiteral("6.1 吋");
+    repo().add(with_spec);
+    QList<ItemLabel> expected;
+    for (const Item &active : repo().list_all())
+        expected.append({active.sku, active.name, active.spec});
+    EXPECT_EQ(repo().list_labels(), expected);
+    EXPECT_EQ(expected.size(), 4);
 }
 
 TEST_F(ItemRepositoryTest, SearchMatchesLiterallyInSkuOrName)
