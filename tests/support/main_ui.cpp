@@ -1,4 +1,5 @@
 #include "support/test_env.h"
+#include "ui/kit/async.h"
 
 #include <QApplication>
 #include <gmock/gmock.h>
@@ -10,5 +11,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Tolvane");
     QApplication::setApplicationName("Tolvane");
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // No worker may still decode or read while the application goes away.
+    tolvane::shut_down_async();
+    return result;
 }
