@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QLayout>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QPointer>
 #include <QSet>
 #include <QSettings>
@@ -184,12 +186,13 @@ const QString THEME_KEY = QStringLiteral("ui/theme");
 
 // Every live style root and the theme generation its sheet is of.
 struct StyleRoots {
-    QString sheet;  // empty until a manager applies a theme
+    // For the roots: empty while the theme in effect is the application's.
+    QString sheet;
     quint64 generation = 0;
     QHash<const QObject *, quint64> applied;
     QSet<const QObject *> automatic;  // windows that became roots on their own
     QSet<const QObject *> split;  // windows whose parts are the roots
-    const QObject *manager = nullptr;  // the one that applied the sheet last
+    const QObject *manager = nullptr;  // the one that applied a theme last
 };
 
 StyleRoots &style_roots()
@@ -238,11 +241,26 @@ const QObject *style_parent(const QObject *object)
 
 bool has_styled_ancestor(const QWidget *widget)
 {
+    const StyleRoots &roots = style_roots();
     for (const QObject *up = style_parent(widget); up; up = style_parent(up)) {
-        if (auto *w = qobject_cast<const QWidget *>(up); w && !w->styleSheet().isEmpty())
+        if (roots.applied.contains(up))
             return true;
     }
     return false;
+}
+
+bool wants_own_sheet(const QWidget *window)
+{
+    const StyleRoots &roots = style_roots();
+    return !roots.applied.contains(window) && !roots.split.contains(window) && !has_styled_ancestor(window);
+}
+
+void drop_root(QWidget *widget)
+{
+    style_roots().applied.remove(widget);
+    style_roots().automatic.remove(widget);
+    if (!widget->styleSheet().isEmpty())
+        widget->setStyleSheet(QString());
 }
 
 }  // namespace
@@ -257,6 +275,9 @@ void split_style_roots(QWidget *window)
 {
     if (!window || style_roots().split.contains(window))
         return;
+    // Styled already if one of its widgets was polished while it was built.
+    if (style_roots().automatic.contains(window))
+        drop_root(window);
     style_roots().split.insert(window);
     QObject::connect(window, &QObject::destroyed, [](QObject *gone) { style_roots().split.remove(gone); });
 }
@@ -268,7 +289,7 @@ bool style_is_current(const QWidget *widget)
         if (auto it = roots.applied.constFind(up); it != roots.applied.cend())
             return *it == roots.generation;
     }
-    return roots.sheet.isEmpty();
+    return roots.sheet.isEmpty();  // the application's sheet is the theme in effect
 }
 
 QString Palette::value(QStringView token) const
@@ -440,7 +461,14 @@ void ThemeManager::_apply(const Palette &palette)
     g_active = &palette;
     StyleRoots &roots = style_roots();
     roots.manager = this;
-    roots.sheet = _application ? build_stylesheet(palette) : QString();
+    // The application keeps the sheet of the first theme for good: every
+    // widget has its look, sizes included, from the moment it is made. A
+    // switch puts the new sheet on the roots instead, where it wins.
+    if (_application && _application_theme.isEmpty()) {
+        _application_theme = palette.name;
+        _application->setStyleSheet(build_stylesheet(palette));
+    }
+    roots.sheet = !_application || palette.name == _application_theme ? QString() : build_stylesheet(palette);
     ++roots.generation;
     // Shown roots now, hidden ones when shown or when the loop is idle.
     for (auto it = roots.applied.cbegin(); it != roots.applied.cend(); ++it) {
@@ -468,29 +496,31 @@ bool ThemeManager::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Polish:
-        // The first polish of any widget in a window styles the whole window,
-        // so a size measured before it is shown is the styled one.
-        if (watched->isWidgetType() && !style_roots().sheet.isEmpty()) {
+        // A dialog or main window becomes a root when the first of its widgets
+        // is polished. Any other widget without a parent is mostly a part on
+        // its way into a window: it becomes one only when shown as a window.
+        if (watched->isWidgetType() && style_roots().manager) {
             QWidget *window = static_cast<QWidget *>(watched)->window();
-            if (!style_roots().applied.contains(window) && !style_roots().split.contains(window)
-                && !has_styled_ancestor(window))
+            if ((qobject_cast<QDialog *>(window) || qobject_cast<QMainWindow *>(window)) && wants_own_sheet(window))
                 register_root(window, true);
         }
         break;
     case QEvent::Show:
-        if (style_roots().applied.contains(watched))
-            apply_sheet(static_cast<QWidget *>(watched));
+        if (watched->isWidgetType() && style_roots().manager) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (style_roots().applied.contains(widget))
+                apply_sheet(widget);
+            else if (widget->isWindow() && wants_own_sheet(widget))
+                register_root(widget, true);
+        }
         break;
     case QEvent::ParentChange:
         // Polished while it had no parent, now inside a styled window: it
         // would carry a second copy of the sheet.
         if (style_roots().automatic.contains(watched)) {
             auto *widget = static_cast<QWidget *>(watched);
-            if (!widget->isWindow() && has_styled_ancestor(widget)) {
-                style_roots().applied.remove(widget);
-                style_roots().automatic.remove(widget);
-                widget->setStyleSheet(QString());
-            }
+            if (!widget->isWindow() && has_styled_ancestor(widget))
+                drop_root(widget);
         }
         break;
     default:

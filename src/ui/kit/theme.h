@@ -121,6 +121,7 @@ private:
     QApplication *_application;
     QSettings *_settings;
     QTimer *_restyle_timer;
+    QString _application_theme;  // the theme whose sheet the application carries
 };
 
 // Entries in the themed-button registry; dead ones count until the next

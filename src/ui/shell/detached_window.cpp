@@ -3,6 +3,7 @@
 #include "ui/kit/data_bus.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/restore_gate.h"
+#include "ui/kit/theme.h"
 #include "ui/shell/screen.h"
 
 #include <QCloseEvent>
@@ -13,13 +14,14 @@ namespace tolvane {
 
 Q_LOGGING_CATEGORY(lcDetachedWindow, "ui.detached_window")
 
-DetachedWindow::DetachedWindow(QWidget *view, const QString &title)
+DetachedWindow::DetachedWindow(const std::function<QWidget *(QWidget *parent)> &build, const QString &title)
     : QMainWindow(nullptr)
-    , _view(view)
-    , _refreshable(dynamic_cast<Refreshable *>(view))
 {
+    make_style_root(this);
+    _view = build(this);
+    _refreshable = dynamic_cast<Refreshable *>(_view.data());
     setWindowTitle(title + QStringLiteral(" \u2014 Tolvane"));
-    setCentralWidget(view);
+    setCentralWidget(_view);
     resize(DETACHED_WIDTH, DETACHED_HEIGHT);
     if (_refreshable)
         _bus_connection = connect(&data_bus(), &DataBus::changed, this, &DetachedWindow::_refresh);

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <functional>
+
 namespace tolvane {
 
 class Refreshable;
@@ -18,8 +20,9 @@ class DetachedWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Takes ownership of view; title is the screen's translated label.
-    DetachedWindow(QWidget *view, const QString &title);
+    // build makes the screen as a child of the window, styled as it is made;
+    // title is the screen's translated label.
+    DetachedWindow(const std::function<QWidget *(QWidget *parent)> &build, const QString &title);
     ~DetachedWindow() override;
 
     QWidget *view() const { return _view; }

@@ -404,11 +404,13 @@ void MainWindow::_detach_row(int row)
     if (!entry || !entry->view_factory)
         return;
     guard_log(lcMainWindow(), QStringLiteral("無法開啟獨立視窗"), [&] {
-        QWidget *screen = entry->view_factory(_repositories, nullptr);
-        if (!screen)
+        auto *window = new DetachedWindow(
+            [&](QWidget *parent) { return entry->view_factory(_repositories, parent); }, nav_label(*entry));
+        if (!window->view()) {
+            delete window;
             return;
-        _connect_view_signals(screen);
-        auto *window = new DetachedWindow(screen, nav_label(*entry));
+        }
+        _connect_view_signals(window->view());
         connect(window, &DetachedWindow::closed, this, &MainWindow::_on_detached_closed);
         _detached.append(window);
         window->show();

@@ -116,9 +116,7 @@ TEST_F(ThemeTest, StoredThemeIsReadAndAnUnknownOneIsLeftAsStored)
         EXPECT_EQ(theme.palette().name, c.expected) << qPrintable(c.stored.toString());
         EXPECT_EQ(active_palette().name, c.expected);
         EXPECT_EQ(theme.is_dark(), c.expected == "dark");
-        QWidget window;
-        window.ensurePolished();
-        EXPECT_EQ(window.styleSheet(), build_stylesheet(theme.palette()));
+        EXPECT_EQ(qApp->styleSheet(), build_stylesheet(theme.palette()));
         EXPECT_EQ(settings.value("ui/theme"), c.stored);  // reading never rewrites
     }
 }
@@ -164,11 +162,13 @@ TEST_F(ThemeTest, ASwitchRestylesShownRootsAtOnceAndHiddenOnesLater)
     hidden->hide();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(window.styleSheet().isEmpty());
-    EXPECT_EQ(shown->styleSheet(), build_stylesheet(LIGHT));
+    // The first theme stays on the application for good; roots need no copy of it.
+    EXPECT_EQ(qApp->styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_TRUE(shown->styleSheet().isEmpty());
 
     theme.toggle();
-    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(qApp->styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_TRUE(window.styleSheet().isEmpty());
     EXPECT_EQ(shown->styleSheet(), build_stylesheet(DARK));
     EXPECT_TRUE(style_is_current(shown));
     EXPECT_FALSE(style_is_current(label));  // still light until its turn
@@ -180,12 +180,13 @@ TEST_F(ThemeTest, ASwitchRestylesShownRootsAtOnceAndHiddenOnesLater)
     theme.toggle();
     EXPECT_FALSE(style_is_current(hidden));
     ASSERT_TRUE(QTest::qWaitFor([&] { return style_is_current(hidden); }));
-    EXPECT_EQ(hidden->styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_TRUE(hidden->styleSheet().isEmpty());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(LIGHT.text));
 }
 
 TEST_F(ThemeTest, AWindowWithoutAStyledAncestorBecomesARootOfItsOwn)
 {
-    make_manager();
+    make_manager().set_theme(DARK.name);
     QWidget split;
     split_style_roots(&split);
     auto *page = new QWidget(&split);
@@ -201,17 +202,22 @@ TEST_F(ThemeTest, AWindowWithoutAStyledAncestorBecomesARootOfItsOwn)
     own->ensurePolished();
     inherits->ensurePolished();
     EXPECT_TRUE(inherits->styleSheet().isEmpty());
-    EXPECT_EQ(own->styleSheet(), build_stylesheet(LIGHT));
-    EXPECT_EQ(alone.styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_EQ(own->styleSheet(), build_stylesheet(DARK));
+    EXPECT_EQ(alone.styleSheet(), build_stylesheet(DARK));
     EXPECT_TRUE(style_is_current(button));
+    EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(DARK.text));
 
-    // Measured while it had no parent, then placed in a styled page: one copy.
-    auto *loose = new QLabel(QStringLiteral("x"));
-    (void)loose->sizeHint();
-    EXPECT_FALSE(loose->styleSheet().isEmpty());
-    loose->setParent(page);
-    EXPECT_TRUE(loose->styleSheet().isEmpty());
-    EXPECT_TRUE(style_is_current(loose));
+    // A part measured before it is placed carries no copy; shown as a window
+    // of its own it takes one before it paints.
+    auto *part = new QLabel(QStringLiteral("x"));
+    (void)part->sizeHint();
+    EXPECT_TRUE(part->styleSheet().isEmpty());
+    part->setParent(page);
+    EXPECT_TRUE(style_is_current(part));
+    QLabel window(QStringLiteral("x"));
+    (void)window.sizeHint();
+    window.show();
+    EXPECT_EQ(window.styleSheet(), build_stylesheet(DARK));
 }
 
 TEST_F(ThemeTest, RegisteredIconsFollowASwitchAndDeadButtonsAreDropped)
@@ -259,6 +265,7 @@ TEST_F(ThemeTest, PropertiesPickTheirRule)
     make_manager();
     manager->set_theme("dark");
     QWidget host;
+    make_style_root(&host);
     auto *pill = new QLabel("x", &host);
     pill->setObjectName("statusPill");
     pill->setProperty("tone", "neutral");
@@ -283,6 +290,7 @@ TEST_F(ThemeTest, ADisabledDangerButtonTakesTheDisabledInputColours)
     for (const Palette *palette : {&LIGHT, &DARK}) {
         manager->set_theme(palette->name);
         QPushButton button("停用此往來對象");
+        make_style_root(&button);
         button.setObjectName("dangerButton");
         button.resize(200, 40);
         struct Case {

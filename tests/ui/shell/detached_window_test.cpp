@@ -14,8 +14,14 @@ using test::ProbeScreen;
 
 TEST(DetachedWindowTest, TitledAndSizedAndRefreshedByTheBusAndOnActivationUntilClosed)
 {
-    auto *probe = new ProbeScreen(QStringLiteral("stock"));
-    DetachedWindow window(probe, QStringLiteral("庫存清單"));
+    ProbeScreen *probe = nullptr;
+    DetachedWindow window(
+        [&](QWidget *parent) {
+            probe = new ProbeScreen(QStringLiteral("stock"));
+            probe->setParent(parent);
+            return probe;
+        },
+        QStringLiteral("庫存清單"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("庫存清單 — Tolvane"));
     EXPECT_EQ(window.size(), QSize(960, 700));
     EXPECT_EQ(window.centralWidget(), probe);
@@ -41,9 +47,15 @@ TEST(DetachedWindowTest, TitledAndSizedAndRefreshedByTheBusAndOnActivationUntilC
 
 TEST(DetachedWindowTest, ScreenWithoutRefreshIsHostedAsIs)
 {
-    QPointer<BareScreen> bare = new BareScreen;
+    QPointer<BareScreen> bare;
     {
-        DetachedWindow window(bare, QStringLiteral("使用說明"));
+        DetachedWindow window(
+            [&](QWidget *parent) {
+                bare = new BareScreen;
+                bare->setParent(parent);
+                return bare.data();
+            },
+            QStringLiteral("使用說明"));
         Q_EMIT data_bus().changed();
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(&window, &activate);
