@@ -60,13 +60,13 @@ QString scale_value(QStringView token);
 // replaced by the palette's or the scale's value.
 QString build_stylesheet(const Palette &palette);
 
-// The stylesheet is carried by style roots, not by the application: on a
-// switch Qt re-styles an application sheet once per ancestor of every widget,
-// a widget's own sheet once per widget, and a hidden root can wait until it
-// is shown. A window with no styled ancestor becomes a root when it is first
-// polished; the main window instead splits itself into roots (its side bar,
-// its help row and each screen), so a switch leaves the hidden screens for
-// later.
+// The application keeps the sheet of the first theme; a switch puts the new
+// sheet on style roots, where it wins. Qt re-styles an application sheet once
+// per ancestor of every widget, a widget's own sheet once per widget, and a
+// hidden root can wait until it is shown. A dialog or main window with no
+// styled ancestor becomes a root when its first widget is polished, any other
+// window when shown; the main window instead splits itself into roots (its
+// side bar, its help row and each screen's page).
 //
 // Makes the widget a root: it carries the sheet in effect from now on.
 void make_style_root(QWidget *widget);
@@ -91,8 +91,8 @@ QIcon themed_icon(const QString &name, const QString &role = QStringLiteral("tex
 // every theme switch. The registry holds no ownership.
 void apply_themed_icon(QAbstractButton *button, const QString &name, const QString &role = QStringLiteral("text"));
 
-// Applies the stored theme to the application, switches and stores it
-// (settings key "ui/theme"), and repairs the combo popup frame.
+// Applies the stored theme, switches and stores it (settings key "ui/theme"),
+// keeps the style roots current and repairs the combo popup frame.
 class ThemeManager : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool is_dark READ is_dark NOTIFY theme_changed)
