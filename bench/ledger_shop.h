@@ -7,6 +7,7 @@
 // build folder and rebuilt only when missing or made by another generator
 // version.
 
+#include "db/connection.h"
 #include "db/init_db.h"
 
 #include <QDateTime>
@@ -392,6 +393,7 @@ inline void generate(const QString &path, const QString &schema_path)
 // The cached shop under cache_dir, generated first when missing or stale.
 inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
 {
+    configure_sqlite();  // before the first open below, as the program does
     const QString path = QDir(cache_dir).filePath(QStringLiteral("bench_ledger_shop.db"));
     auto read = [&]() -> Shop {
         sqlite3 *db = nullptr;

@@ -49,6 +49,7 @@ void refuse_newer_file(const QString &db_path)
     if (!QFileInfo::exists(db_path))
         return;
     int version = 0;
+    configure_sqlite();
     {
         SQLite::Database probe(db_path.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
         version = probe.execAndGet("PRAGMA user_version").getInt();
