@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/default_warehouse.h"
+#include "db/ledger_summary.h"
 #include "db/migrations.h"
 #include "models/errors.h"
 
@@ -102,6 +103,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
     refuse_newer_file(db_path);
 
     auto db = get_connection(db_path);
+    const int version_before = db->execAndGet("PRAGMA user_version").getInt();
     {
         // Everything up to the default warehouse is one unit: a failure
         // anywhere leaves the file as it was.
@@ -115,6 +117,10 @@ void initialize_database(const QString &db_path, const QString &schema_path)
     }
     fold_legacy_partners(*db, script);
     create_report_indexes(*db);
+    // The upgrade steps may have rewritten ledger rows with no trigger in place.
+    if (version_before < SCHEMA_VERSION)
+        forget_ledger_summary(*db);
+    ensure_ledger_summary(*db);
     db->exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
     log_ready(db_path);
 }
@@ -143,6 +149,7 @@ QByteArray prepare_database(const QString &db_path, const QByteArray &last_mark,
         const int version = db->execAndGet("PRAGMA user_version").getInt();
         if (version == SCHEMA_VERSION && schema_mark(*db, script) == last_mark) {
             ensure_default_warehouse(*db);
+            ensure_ledger_summary(*db);
             log_ready(db_path);
             return last_mark;
         }

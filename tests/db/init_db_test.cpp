@@ -89,9 +89,11 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
     auto db = get_connection(db_file());
     EXPECT_EQ(names_of(*db, "table"),
         (QSet<QString> {"categories", "partners", "warehouses", "items", "inventory_transactions", "work_orders",
-            "serial_units", "attachments", "label_specs", "field_options"}));
+            "serial_units", "attachments", "label_specs", "field_options", "summary_item_figures", "summary_ledger"}));
     EXPECT_EQ(names_of(*db, "view"), (QSet<QString> {"v_current_stock", "v_low_stock", "v_stock_by_warehouse"}));
-    EXPECT_EQ(names_of(*db, "trigger"), (QSet<QString> {"trg_items_updated_at", "trg_work_orders_updated_at"}));
+    EXPECT_EQ(names_of(*db, "trigger"),
+        (QSet<QString> {"trg_items_updated_at", "trg_work_orders_updated_at", "trg_summary_insert",
+            "trg_summary_delete", "trg_summary_update"}));
     EXPECT_EQ(names_of(*db, "index"),
         (QSet<QString> {"idx_items_category", "idx_txn_item", "idx_txn_item_type", "idx_txn_at", "idx_txn_type",
             "idx_txn_warehouse", "idx_txn_customer", "idx_txn_customer_type_at", "idx_txn_supplier",
@@ -100,8 +102,9 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
             "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
 
     const QStringList rows = data_snapshot(*db);
-    ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
-    EXPECT_THAT(rows.first().toStdString(), StartsWith("warehouses: 1|店面|1|1|"));
+    ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0], "summary_ledger: 1|0|0|0|0.0|0.0");  // the empty ledger's summary, current
+    EXPECT_THAT(rows[1].toStdString(), StartsWith("warehouses: 1|店面|1|1|"));
     EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "wal");
 }
 

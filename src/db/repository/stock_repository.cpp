@@ -1,5 +1,6 @@
 #include "db/repository/stock_repository.h"
 
+#include "db/ledger_summary.h"
 #include "db/repository/mappers.h"
 #include "db/repository/sql_values.h"
 
@@ -65,6 +66,8 @@ QList<StockLevel> StockRepository::list_low_stock() const
 
 QList<ItemStockFigures> StockRepository::list_item_figures(int part, int parts) const
 {
+    if (ledger_summary_current(_db))
+        return summary_item_figures(_db, part, parts);
     static constexpr char sql[]
         = "SELECT i.id, i.reorder_point, i.created_at,"
           "  (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id),"

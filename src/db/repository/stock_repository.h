@@ -42,7 +42,8 @@ public:
     qint64 quantity_of(qint64 item_id) const;
     QList<StockLevel> list_all() const;  // by name
     QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
-    // Per active item, by id: its stock, average cost and last outbound time,
+    // Per active item, by id: its stock, average cost and last outbound time
+    // (from the ledger summary while it is current, else from the ledger),
     // each from its own index range in one pass over the items (list_all,
     // average_unit_costs and last_outbound_dates would read the ledger three times).
     // Given parts > 1, only slice `part` of the items: runs of 1024 ids dealt
