@@ -109,12 +109,15 @@ bool has_summary_tables(SQLite::Database &db)
 
 LedgerFingerprint ledger_fingerprint(SQLite::Database &db, bool with_quantities)
 {
-    SQLite::Statement query(db,
-        with_quantities
-            ? "SELECT COUNT(*), COALESCE(MAX(id), 0), COALESCE(SUM(quantity), 0) FROM inventory_transactions"
-            : "SELECT COUNT(*), COALESCE(MAX(id), 0), 0 FROM inventory_transactions");
-    query.executeStep();
-    return {query.getColumn(0).getInt64(), query.getColumn(1).getInt64(), query.getColumn(2).getInt64()};
+    // Apart, so that COUNT(*) counts the entries of the smallest index alone
+    // and MAX(id) is one seek; together they would read every row.
+    LedgerFingerprint fingerprint;
+    fingerprint.rows = db.execAndGet("SELECT COUNT(*) FROM inventory_transactions").getInt64();
+    fingerprint.max_id = db.execAndGet("SELECT COALESCE(MAX(id), 0) FROM inventory_transactions").getInt64();
+    if (with_quantities)
+        fingerprint.quantity_sum
+            = db.execAndGet("SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions").getInt64();
+    return fingerprint;
 }
 
 std::optional<LedgerSummary> stored_totals(SQLite::Database &db)
