@@ -151,7 +151,9 @@ QByteArray prepare_database(const QString &db_path, const QByteArray &last_mark,
             ensure_default_warehouse(*db);
             ensure_ledger_summary(*db);
             log_ready(db_path);
-            return last_mark;
+            // The summary's step may have just added its tables (a file of an
+            // earlier program at this version): the mark then says so.
+            return schema_mark(*db, script);
         }
     }
     initialize_database(db_path, schema_path);

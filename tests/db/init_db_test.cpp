@@ -266,6 +266,17 @@ TEST_F(InitDbAgainTest, PreparedStartSkipsTheStepsOnlyForTheSchemaTheLastFullRun
         EXPECT_EQ(conn->execAndGet("PRAGMA user_version").getInt(), SCHEMA_VERSION);
     }
 
+    // A file of the program before the ledger summary: its step adds it on
+    // the quick path, and the mark returned covers it.
+    change("DROP TABLE summary_item_figures; DROP TABLE summary_ledger; DROP TRIGGER trg_summary_insert;"
+           " DROP TRIGGER trg_summary_delete; DROP TRIGGER trg_summary_update");
+    {
+        auto conn = get_connection(db_path());
+        const QByteArray before = schema_mark(*conn, read_schema_script(schema_path()));
+        conn.reset();
+        EXPECT_EQ(prepare_database(db_path(), before, schema_path()), mark);
+    }
+
     // Data is not part of the mark: the default warehouse is ensured anyway.
     change("UPDATE warehouses SET is_default = 0");
     EXPECT_EQ(prepare_database(db_path(), mark, schema_path()), mark);
