@@ -7,7 +7,9 @@
 // build folder and rebuilt only when missing or made by another generator
 // version.
 
+#include "db/connection.h"
 #include "db/init_db.h"
+#include "db/ledger_summary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -392,6 +394,7 @@ inline void generate(const QString &path, const QString &schema_path)
 // The cached shop under cache_dir, generated first when missing or stale.
 inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
 {
+    configure_sqlite();  // before the first open below, as the program does
     const QString path = QDir(cache_dir).filePath(QStringLiteral("bench_ledger_shop.db"));
     auto read = [&]() -> Shop {
         sqlite3 *db = nullptr;
@@ -410,6 +413,19 @@ inline Shop ensure_shop(const QString &cache_dir, const QString &schema_path)
         if (!cached.path.isEmpty()) {
             // Brings schema changes made since the shop was built (a new index, say) into it.
             initialize_database(path, schema_path);
+            // And its ledger summary, as the program's first start builds it.
+            auto db = get_connection(path);
+            if (check_ledger_summary(*db) != SummaryState::CURRENT) {
+                QElapsedTimer timer;
+                timer.start();
+                const LedgerSummary summary = compute_ledger_summary(*db);
+                const qint64 computed = timer.restart();
+                forget_ledger_summary(*db);
+                if (!store_ledger_summary(*db, summary))
+                    throw std::runtime_error("the ledger summary could not be stored");
+                std::fprintf(stderr, "Ledger summary rebuilt: computed in %lld ms, stored in %lld ms\n",
+                    static_cast<long long>(computed), static_cast<long long>(timer.elapsed()));
+            }
             return cached;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/default_warehouse.h"
+#include "db/ledger_summary.h"
 #include "db/repository/unit_of_work.h"
 #include "db/schema_reference.h"
 #include "db/table_rebuild.h"
@@ -567,9 +568,13 @@ void restore_database(const QString &backup_file, SQLite::Database &target, cons
 void clear_inventory_data(SQLite::Database &conn)
 {
     in_write_scope(conn, [&] {
+        // Forgotten first, so the ledger's rows go without a trigger each;
+        // the empty ledger's summary is current again at once.
+        forget_ledger_summary(conn);
         for (const char *sql : SQL_CLEAR)
             conn.exec(sql);
         ensure_default_warehouse(conn);
+        ensure_ledger_summary(conn);
     });
     qCInfo(lcBackup).noquote() << QStringLiteral("已清除所有庫存資料");
 }

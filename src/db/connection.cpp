@@ -2,14 +2,23 @@
 
 #include <QLoggingCategory>
 
+#include <mutex>
+#include <sqlite3.h>
 #include <string>
 
 namespace tolvane {
 
 Q_LOGGING_CATEGORY(lcConnection, "db.connection")
 
+void configure_sqlite()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
 {
+    configure_sqlite();
     auto db = std::make_unique<SQLite::Database>(
         db_path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, BUSY_TIMEOUT_MS);
     // SQLite leaves foreign keys off unless every connection turns them on.
@@ -24,6 +33,7 @@ std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
 
 std::unique_ptr<SQLite::Database> get_read_connection(const QString &db_path)
 {
+    configure_sqlite();
     auto db = std::make_unique<SQLite::Database>(db_path.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
     // Whole-ledger reads seek through large indexes: mapped pages spare a
     // system call per page, which halves a read of one seek per item.

@@ -12,6 +12,11 @@ inline constexpr int BUSY_TIMEOUT_MS = 5000;
 // How much of the file a read-only connection maps into memory.
 inline constexpr qint64 READ_MMAP_BYTES = qint64(1) << 30;
 
+// Process-wide SQLite settings, applied before the library's first use (later
+// calls change nothing): no memory statistics, whose one global lock would
+// make readers on several threads take turns at every allocation.
+void configure_sqlite();
+
 // Opens (creating when missing) the database at db_path with the settings
 // every connection of the program shares: foreign keys on, WAL journal,
 // recursive triggers off, a busy timeout. The caller owns the connection and

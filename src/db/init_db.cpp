@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/default_warehouse.h"
+#include "db/ledger_summary.h"
 #include "db/migrations.h"
 #include "models/errors.h"
 
@@ -49,6 +50,7 @@ void refuse_newer_file(const QString &db_path)
     if (!QFileInfo::exists(db_path))
         return;
     int version = 0;
+    configure_sqlite();
     {
         SQLite::Database probe(db_path.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
         version = probe.execAndGet("PRAGMA user_version").getInt();
@@ -101,6 +103,7 @@ void initialize_database(const QString &db_path, const QString &schema_path)
     refuse_newer_file(db_path);
 
     auto db = get_connection(db_path);
+    const int version_before = db->execAndGet("PRAGMA user_version").getInt();
     {
         // Everything up to the default warehouse is one unit: a failure
         // anywhere leaves the file as it was.
@@ -114,6 +117,10 @@ void initialize_database(const QString &db_path, const QString &schema_path)
     }
     fold_legacy_partners(*db, script);
     create_report_indexes(*db);
+    // The upgrade steps may have rewritten ledger rows with no trigger in place.
+    if (version_before < SCHEMA_VERSION)
+        forget_ledger_summary(*db);
+    ensure_ledger_summary(*db);
     db->exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
     log_ready(db_path);
 }
@@ -142,8 +149,11 @@ QByteArray prepare_database(const QString &db_path, const QByteArray &last_mark,
         const int version = db->execAndGet("PRAGMA user_version").getInt();
         if (version == SCHEMA_VERSION && schema_mark(*db, script) == last_mark) {
             ensure_default_warehouse(*db);
+            ensure_ledger_summary(*db);
             log_ready(db_path);
-            return last_mark;
+            // The summary's step may have just added its tables (a file of an
+            // earlier program at this version): the mark then says so.
+            return schema_mark(*db, script);
         }
     }
     initialize_database(db_path, schema_path);

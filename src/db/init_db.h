@@ -24,7 +24,8 @@ QByteArray read_schema_script(const QString &schema_path);
 // transaction: on failure nothing of them stays and the error is raised
 // (tolvane::RuntimeError for a missing script or a file of a newer version,
 // SQLite::Exception for a failed statement). Running it again on a current
-// file changes nothing but the stamp.
+// file changes nothing but the stamp. Last, the ledger summary's own step
+// (ensure_ledger_summary); after an upgrade its summary is rebuilt.
 void initialize_database(const QString &db_path, const QString &schema_path = default_schema_path());
 
 // A digest of the script and of the file's whole schema as SQLite keeps it

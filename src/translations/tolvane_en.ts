@@ -2651,6 +2651,13 @@ It will no longer appear in the stock list, but its stock history is kept in ful
     </message>
 </context>
 <context>
+    <name>LedgerSummary</name>
+    <message>
+        <source>正在整理統計資料，可繼續使用…</source>
+        <translation>Preparing the summary figures; you can keep working...</translation>
+    </message>
+</context>
+<context>
     <name>LoggingSetup</name>
     <message>
         <source>無法開啟記錄檔「%1」：%2</source>

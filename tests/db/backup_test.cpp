@@ -776,9 +776,10 @@ TEST_F(BackupTest, ClearLeavesTheShopFrontAndTheLabelSheetsOnly)
     QStringList rows = test::data_snapshot(db());
     // Photo ids are never reused; the counter outlives the rows.
     rows.removeIf([](const QString &row) { return row.startsWith("sqlite_sequence:"); });
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();
     EXPECT_THAT(rows[0].toStdString(), ::testing::StartsWith("label_specs: 1|自訂 3x8|"));
-    EXPECT_THAT(rows[1].toStdString(), ::testing::StartsWith("warehouses: 1|店面|1|1|"));
+    EXPECT_EQ(rows[1], "summary_ledger: 1|0|0|0|0.0|0.0");  // the empty ledger's summary, current
+    EXPECT_THAT(rows[2].toStdString(), ::testing::StartsWith("warehouses: 1|店面|1|1|"));
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM pragma_foreign_key_check"), 0);
 }
 

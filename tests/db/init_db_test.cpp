@@ -89,9 +89,11 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
     auto db = get_connection(db_file());
     EXPECT_EQ(names_of(*db, "table"),
         (QSet<QString> {"categories", "partners", "warehouses", "items", "inventory_transactions", "work_orders",
-            "serial_units", "attachments", "label_specs", "field_options"}));
+            "serial_units", "attachments", "label_specs", "field_options", "summary_item_figures", "summary_ledger"}));
     EXPECT_EQ(names_of(*db, "view"), (QSet<QString> {"v_current_stock", "v_low_stock", "v_stock_by_warehouse"}));
-    EXPECT_EQ(names_of(*db, "trigger"), (QSet<QString> {"trg_items_updated_at", "trg_work_orders_updated_at"}));
+    EXPECT_EQ(names_of(*db, "trigger"),
+        (QSet<QString> {"trg_items_updated_at", "trg_work_orders_updated_at", "trg_summary_insert",
+            "trg_summary_delete", "trg_summary_update"}));
     EXPECT_EQ(names_of(*db, "index"),
         (QSet<QString> {"idx_items_category", "idx_txn_item", "idx_txn_item_type", "idx_txn_at", "idx_txn_type",
             "idx_txn_warehouse", "idx_txn_customer", "idx_txn_customer_type_at", "idx_txn_supplier",
@@ -100,8 +102,9 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
             "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
 
     const QStringList rows = data_snapshot(*db);
-    ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
-    EXPECT_THAT(rows.first().toStdString(), StartsWith("warehouses: 1|店面|1|1|"));
+    ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0], "summary_ledger: 1|0|0|0|0.0|0.0");  // the empty ledger's summary, current
+    EXPECT_THAT(rows[1].toStdString(), StartsWith("warehouses: 1|店面|1|1|"));
     EXPECT_EQ(db->execAndGet("PRAGMA journal_mode").getString(), "wal");
 }
 
@@ -261,6 +264,17 @@ TEST_F(InitDbAgainTest, PreparedStartSkipsTheStepsOnlyForTheSchemaTheLastFullRun
         auto conn = get_connection(db_path());
         EXPECT_FALSE(names_of(*conn, "trigger").contains("trg_foreign"));
         EXPECT_EQ(conn->execAndGet("PRAGMA user_version").getInt(), SCHEMA_VERSION);
+    }
+
+    // A file of the program before the ledger summary: its step adds it on
+    // the quick path, and the mark returned covers it.
+    change("DROP TABLE summary_item_figures; DROP TABLE summary_ledger; DROP TRIGGER trg_summary_insert;"
+           " DROP TRIGGER trg_summary_delete; DROP TRIGGER trg_summary_update");
+    {
+        auto conn = get_connection(db_path());
+        const QByteArray before = schema_mark(*conn, read_schema_script(schema_path()));
+        conn.reset();
+        EXPECT_EQ(prepare_database(db_path(), before, schema_path()), mark);
     }
 
     // Data is not part of the mark: the default warehouse is ensured anyway.

@@ -1,5 +1,6 @@
 #include "db/repository/stock_repository.h"
 
+#include "db/ledger_summary.h"
 #include "db/repository/mappers.h"
 #include "db/repository/sql_values.h"
 
@@ -63,8 +64,10 @@ QList<StockLevel> StockRepository::list_low_stock() const
     return stock_levels(stmt);
 }
 
-QList<ItemStockFigures> StockRepository::list_item_figures() const
+QList<ItemStockFigures> StockRepository::list_item_figures(int part, int parts) const
 {
+    if (ledger_summary_current(_db))
+        return summary_item_figures(_db, part, parts);
     static constexpr char sql[]
         = "SELECT i.id, i.reorder_point, i.created_at,"
           "  (SELECT COALESCE(SUM(quantity), 0) FROM inventory_transactions WHERE item_id = i.id),"
@@ -74,8 +77,9 @@ QList<ItemStockFigures> StockRepository::list_item_figures() const
           "     SELECT MAX(txn_at) AS txn_at FROM inventory_transactions WHERE txn_type = 'sale' AND item_id = i.id"
           "     UNION ALL"
           "     SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id))"
-          " FROM items AS i WHERE i.is_active = 1 ORDER BY i.id";
+          " FROM items AS i WHERE i.is_active = 1 AND (i.id / 1024) % ?1 = ?2 ORDER BY i.id";
     SQLite::Statement stmt(_db, sql);
+    bind_all(stmt, std::max(parts, 1), part);
     QList<ItemStockFigures> rows;
     while (stmt.executeStep()) {
         rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt(), stmt.getColumn(3).getInt64(),

@@ -42,10 +42,14 @@ public:
     qint64 quantity_of(qint64 item_id) const;
     QList<StockLevel> list_all() const;  // by name
     QList<StockLevel> list_low_stock() const;  // lowest stock first; items with a threshold only
-    // Per active item, by id: its stock, average cost and last outbound time,
+    // Per active item, by id: its stock, average cost and last outbound time
+    // (from the ledger summary while it is current, else from the ledger),
     // each from its own index range in one pass over the items (list_all,
     // average_unit_costs and last_outbound_dates would read the ledger three times).
-    QList<ItemStockFigures> list_item_figures() const;
+    // Given parts > 1, only slice `part` of the items: runs of 1024 ids dealt
+    // out in turn, so that workers read the slices side by side, each from
+    // its own stretch of the ledger's indexes.
+    QList<ItemStockFigures> list_item_figures(int part = 0, int parts = 1) const;
     // list_low_stock taken from rows list_all read, without a second pass over the ledger.
     static QList<StockLevel> low_stock_of(const QList<StockLevel> &stocks);
     qint64 quantity_at(qint64 item_id, qint64 warehouse_id) const;

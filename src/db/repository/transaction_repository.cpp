@@ -1,5 +1,6 @@
 #include "db/repository/transaction_repository.h"
 
+#include "db/ledger_summary.h"
 #include "db/repository/mappers.h"
 #include "db/repository/short_code.h"
 #include "db/repository/sql_values.h"
@@ -539,6 +540,8 @@ QList<PricePoint> TransactionRepository::recent_cost_prices(qint64 item_id, int 
 
 GrossMargin TransactionRepository::gross_margin_total() const
 {
+    if (ledger_summary_current(_db))
+        return summary_gross_margin(_db);
     // Unpriced sales add cost but no revenue; a missing snapshot costs 0.
     static constexpr char sql[] = "SELECT TOTAL(-quantity * unit_sell_price), TOTAL(-quantity * COALESCE(cogs_unit, 0))"
                                   " FROM inventory_transactions WHERE txn_type = 'sale'";

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
+#include <vector>
 
 namespace tolvane {
 
@@ -41,6 +43,18 @@ struct DashboardFigures {
 };
 
 RecentRows read_recent_rows(Repositories &repositories, int limit);
+
+// The reads of one reload, independent of each other so that workers can run
+// them side by side: the per-item figures in slices of the items, and the
+// ledger's sums, trends and newest rows. Each gives the figures it knows;
+// add_figures puts them together.
+using DashboardRead = std::function<DashboardFigures(Repositories &)>;
+std::vector<DashboardRead> dashboard_reads(const QDateTime &now, int stale_days, int recent_rows);
+// Adds part to total: counts and amounts sum, lists come from the part that read them.
+void add_figures(DashboardFigures &total, const DashboardFigures &part);
+DashboardFigures combine_figures(const std::vector<DashboardFigures> &parts);
+
+// Every read of dashboard_reads one after the other, put together.
 DashboardFigures read_dashboard_figures(
     Repositories &repositories, const QDateTime &now, int stale_days, int recent_rows);
 

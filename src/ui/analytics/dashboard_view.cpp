@@ -355,12 +355,19 @@ void DashboardView::reload()
     _loaded_day = now.date();
     _loaded_stale_days = stale_days;
     _recent_load.drop();  // this load brings the recent rows too
-    _load.start(
-        this, _repositories,
-        [read = _read, now, stale_days, rows](Repositories &reader) { return read(reader, now, stale_days, rows); },
-        [this](const DashboardFigures &figures) {
-            guard_log(lcDashboard(), QStringLiteral("儀表板顯示失敗"), [&] { _show_figures(figures); });
-        },
+    auto show = [this](const DashboardFigures &figures) {
+        guard_log(lcDashboard(), QStringLiteral("儀表板顯示失敗"), [&] { _show_figures(figures); });
+    };
+    if (_read) {
+        _load.start(
+            this, _repositories,
+            [read = _read, now, stale_days, rows](Repositories &reader) { return read(reader, now, stale_days, rows); },
+            show, log_failure_to(QStringLiteral("儀表板載入失敗")));
+        return;
+    }
+    _load.start_parts(
+        this, _repositories, dashboard_reads(now, stale_days, rows),
+        [show](const std::vector<DashboardFigures> &parts) { show(combine_figures(parts)); },
         log_failure_to(QStringLiteral("儀表板載入失敗")));
 }
 

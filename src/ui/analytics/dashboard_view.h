@@ -96,7 +96,8 @@ public:
     void set_clock(std::function<QDateTime()> clock) { _clock = std::move(clock); }
     // Reads on a worker; the figures shown stay until the new ones arrive.
     void reload();
-    // What a reload runs on the worker (read_dashboard_figures); tests hold it back.
+    // What a reload runs on one worker instead of the reads of dashboard_reads
+    // side by side; tests hold it back.
     using FiguresRead = std::function<DashboardFigures(Repositories &, const QDateTime &, int, int)>;
     void set_figures_read(FiguresRead read) { _read = std::move(read); }
     bool loading() const { return _load.running(); }
@@ -137,7 +138,7 @@ private:
     Repositories &_repositories;
     ScreenSignals *_signals;
     std::function<QDateTime()> _clock;
-    FiguresRead _read = read_dashboard_figures;
+    FiguresRead _read;
     LazyRefresh *_refresh = nullptr;
     QScrollArea *_scroll = nullptr;
     QWidget *_content = nullptr;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // Long work off the GUI thread, one way for every screen:
 //
@@ -157,6 +158,56 @@ public:
                 else
                     async_detail::log_unhandled(failure);
             });
+    }
+
+    // A load made of independent reads run side by side, each on a worker of
+    // its own: apply(results), in the order of reads, once all have arrived.
+    // The first failure goes to fail and drops the rest of that load.
+    template <class T, class Apply>
+    void start_parts(QObject *context, Repositories &repos, std::vector<std::function<T(Repositories &)>> reads,
+        Apply apply, AsyncFailure fail = {})
+    {
+        const quint64 number = ++_state->started;
+        auto state = _state;
+        struct Joint {
+            std::vector<std::optional<T>> results;
+            std::size_t left = 0;
+            bool failed = false;
+            Apply apply;
+            AsyncFailure fail;
+        };
+        auto joint = std::make_shared<Joint>(Joint {
+            std::vector<std::optional<T>>(reads.size()), reads.size(), false, std::move(apply), std::move(fail)});
+        if (reads.empty()) {
+            state->finish(number);
+            joint->apply(std::vector<T>());
+            return;
+        }
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            async_read(
+                context, repos, std::move(reads[i]),
+                [state, number, joint, i](T result) {
+                    if (number != state->started || joint->failed)
+                        return;
+                    joint->results[i].emplace(std::move(result));
+                    if (--joint->left > 0 || !state->finish(number))
+                        return;
+                    std::vector<T> results;
+                    results.reserve(joint->results.size());
+                    for (std::optional<T> &part : joint->results)
+                        results.push_back(std::move(*part));
+                    joint->apply(std::move(results));
+                },
+                [state, number, joint](const std::exception_ptr &failure) {
+                    if (joint->failed || !state->finish(number))
+                        return;
+                    joint->failed = true;
+                    if (joint->fail)
+                        joint->fail(failure);
+                    else
+                        async_detail::log_unhandled(failure);
+                });
+        }
     }
 
     bool running() const { return _state->finished != _state->started; }

@@ -8,6 +8,7 @@
 #include "services/json_text.h"
 #include "stores/label_template_store.h"
 #include "stores/shop_profile_store.h"
+#include "ui/analytics/ledger_summary_build.h"
 #include "ui/kit/file_reveal.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/restore_gate.h"
@@ -353,6 +354,7 @@ void BackupTab::replace_database(const std::shared_ptr<BackupCandidate> &candida
         [this, restoring](bool) {
             restoring->reset();
             drop_read_connections();
+            refresh_ledger_summary(window(), _repositories);
             Q_EMIT data_reset();
             set_status(_status, Tr::tr("已從備份還原，所有畫面已更新。"), true);
         },
@@ -437,6 +439,7 @@ void BackupTab::replace_everything(const std::shared_ptr<FullBackupCandidate> &c
             // status line.
             if (restored.replaced) {
                 drop_read_connections();
+                refresh_ledger_summary(window(), _repositories);
                 Q_EMIT data_reset();
             }
             if (restored.failure) {

@@ -11,6 +11,7 @@
 #include "models/errors.h"
 #include "services/upload_server.h"
 #include "single_instance.h"
+#include "ui/analytics/ledger_summary_build.h"
 #include "ui/kit/async.h"
 #include "ui/kit/background.h"
 #include "ui/kit/combo_style.h"
@@ -177,6 +178,7 @@ int run_app(int argc, char **argv)
         const auto join_uploads = qScopeGuard(&join_upload_server_threads);
         AppShell shell(application, repositories, theme, settings);
         after_first_paint(shell.start(), [&] {
+            refresh_ledger_summary(shell.window(), repositories);
             guard_log(lcApp(), QStringLiteral("啟動自動備份失敗"), [&] {
                 set_app_icon();
                 startup_backup.emplace(settings, QStringLiteral("啟動自動備份失敗"));

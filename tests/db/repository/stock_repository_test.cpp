@@ -154,4 +154,15 @@ TEST_F(StockRepositoryTest, ItemFiguresInOnePassMatchTheSeparateReads)
     EXPECT_EQ(expected[0].last_outbound, QStringLiteral("2024-05-01 10:00:00"));
     EXPECT_EQ(expected[2].average_cost, std::nullopt);
     EXPECT_EQ(expected[3].item_id, untouched);
+
+    // Slices for workers: together every item once, an item of a later run of ids in its own slice.
+    db().exec("INSERT INTO items (id, sku, name) VALUES (5000, 'FAR', '遠號')");
+    QList<ItemStockFigures> sliced;
+    for (int part = 0; part < 3; ++part)
+        sliced += stock().list_item_figures(part, 3);
+    std::sort(sliced.begin(), sliced.end(),
+        [](const ItemStockFigures &a, const ItemStockFigures &b) { return a.item_id < b.item_id; });
+    EXPECT_EQ(sliced, stock().list_item_figures());
+    ASSERT_EQ(stock().list_item_figures(1, 3).size(), 1);
+    EXPECT_EQ(stock().list_item_figures(1, 3)[0].item_id, 5000);
 }

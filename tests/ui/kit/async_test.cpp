@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QThread>
+#include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -118,6 +120,69 @@ TEST_F(AsyncTest, ALoadForAClosedContextIsDroppedAndADroppedLoadAppliesNothing)
     EXPECT_FALSE(load.running());
     ASSERT_TRUE(wait_for_async());
     EXPECT_FALSE(applied);
+}
+
+TEST_F(AsyncTest, PartsRunSideBySideAndArriveTogetherInOrder)
+{
+    QObject context;
+    LatestLoad load;
+    std::atomic<int> started {0};
+    std::atomic<bool> overlapped {true};
+    std::vector<std::function<int(Repositories &)>> reads;
+    for (int part = 0; part < 3; ++part) {
+        reads.push_back([&, part](Repositories &) {
+            ++started;
+            // Each waits for the others to start: one after the other, none would.
+            if (!QTest::qWaitFor([&] { return started == 3; }, 5000))
+                overlapped = false;
+            return part * 10;
+        });
+    }
+    std::vector<int> applied;
+    int deliveries = 0;
+    load.start_parts(&context, *repos, reads, [&](std::vector<int> results) {
+        applied = results;
+        ++deliveries;
+    });
+    EXPECT_TRUE(load.running());
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_TRUE(overlapped);
+    EXPECT_FALSE(load.running());
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_EQ(applied, (std::vector<int> {0, 10, 20}));
+
+    // One failing part: the failure once, nothing applied; a newer load drops an older one.
+    QLabel status;
+    bool failed_applied = false;
+    load.start_parts(
+        &status, *repos,
+        std::vector<std::function<int(Repositories &)>> {[](Repositories &) { return 1; },
+            [](Repositories &) -> int { throw ValidationError(QStringLiteral("讀不到資料")); },
+            [](Repositories &) -> int {
+                throw ValidationError(QStringLiteral("第二個錯誤"));
+            }},
+        [&](std::vector<int>) { failed_applied = true; },
+        report_failure_to(lcAsyncTest(), QStringLiteral("read failed"), &status));
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_FALSE(failed_applied);
+    EXPECT_FALSE(load.running());
+    EXPECT_TRUE(status.text() == QStringLiteral("讀不到資料") || status.text() == QStringLiteral("第二個錯誤"));
+
+    std::binary_semaphore old_may_finish {0};
+    std::vector<int> newest;
+    load.start_parts(&context, *repos, std::vector<std::function<int(Repositories &)>> {[&](Repositories &) {
+        old_may_finish.acquire();
+        return 1;
+    }},
+        [&](std::vector<int> results) { newest = results; });
+    load.start_parts(&context, *repos, std::vector<std::function<int(Repositories &)>> {[](Repositories &) {
+        return 2;
+    }},
+        [&](std::vector<int> results) { newest = results; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newest.empty(); }, 10000));
+    old_may_finish.release();
+    ASSERT_TRUE(wait_for_async());
+    EXPECT_EQ(newest, std::vector<int> {2});
 }
 
 TEST_F(AsyncTest, AFailureReachesTheStatusWithItsUserMessage)
