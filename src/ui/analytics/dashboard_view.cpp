@@ -258,6 +258,8 @@ DashboardView::DashboardView(Repositories &repositories, QWidget *parent)
     content->addWidget(titled_section(Tr::tr("最近異動"), recent_card));
     content->addStretch(1);
     _scroll->setWidget(_content);
+    _scroll->viewport()->installEventFilter(this);
+    _content->installEventFilter(this);
 
     _fit_timer = new QTimer(this);
     _fit_timer->setSingleShot(true);
@@ -307,6 +309,20 @@ void DashboardView::resizeEvent(QResizeEvent *event)
 void DashboardView::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    _on_painted();
+}
+
+bool DashboardView::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt skips painting what opaque children cover: the view and the scroll
+    // area's viewport may never paint; one of them or the content always does.
+    if (event->type() == QEvent::Paint && (watched == _scroll->viewport() || watched == _content))
+        _on_painted();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardView::_on_painted()
+{
     _painted = true;
     if (_load_pending && !_load_timer->isActive())
         _load_timer->start();

@@ -122,8 +122,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void _on_painted();
     void _show_figures(const DashboardFigures &figures);
     void _load_recent();
     void _show_recent(const RecentRows &recent);

@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -178,7 +182,94 @@ const Palette &palette_by_name(const QString &name)
 
 const QString THEME_KEY = QStringLiteral("ui/theme");
 
+// Every live style root and the theme generation its sheet is of.
+struct StyleRoots {
+    QString sheet;  // empty until a manager applies a theme
+    quint64 generation = 0;
+    QHash<const QObject *, quint64> applied;
+    QSet<const QObject *> automatic;  // windows that became roots on their own
+    QSet<const QObject *> split;  // windows whose parts are the roots
+    const QObject *manager = nullptr;  // the one that applied the sheet last
+};
+
+StyleRoots &style_roots()
+{
+    static StyleRoots roots;
+    return roots;
+}
+
+void apply_sheet(QWidget *root)
+{
+    StyleRoots &roots = style_roots();
+    auto it = roots.applied.find(root);
+    if (it == roots.applied.end() || *it == roots.generation)
+        return;
+    *it = roots.generation;
+    if (root->styleSheet() != roots.sheet)
+        root->setStyleSheet(roots.sheet);
+}
+
+void register_root(QWidget *widget, bool automatic)
+{
+    StyleRoots &roots = style_roots();
+    if (!roots.applied.contains(widget)) {
+        roots.applied.insert(widget, roots.generation - 1);
+        QObject::connect(widget, &QObject::destroyed, [](QObject *gone) {
+            style_roots().applied.remove(gone);
+            style_roots().automatic.remove(gone);
+        });
+    }
+    if (automatic)
+        roots.automatic.insert(widget);
+    else
+        roots.automatic.remove(widget);
+    apply_sheet(widget);
+}
+
+// The parent a widget takes its style from: tool tips name theirs in a property.
+const QObject *style_parent(const QObject *object)
+{
+    if (const QVariant named = object->property("_q_stylesheet_parent"); named.isValid()) {
+        if (auto *parent = named.value<QObject *>())
+            return parent;
+    }
+    return object->parent();
+}
+
+bool has_styled_ancestor(const QWidget *widget)
+{
+    for (const QObject *up = style_parent(widget); up; up = style_parent(up)) {
+        if (auto *w = qobject_cast<const QWidget *>(up); w && !w->styleSheet().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void make_style_root(QWidget *widget)
+{
+    if (widget)
+        register_root(widget, false);
+}
+
+void split_style_roots(QWidget *window)
+{
+    if (!window || style_roots().split.contains(window))
+        return;
+    style_roots().split.insert(window);
+    QObject::connect(window, &QObject::destroyed, [](QObject *gone) { style_roots().split.remove(gone); });
+}
+
+bool style_is_current(const QWidget *widget)
+{
+    const StyleRoots &roots = style_roots();
+    for (const QObject *up = widget; up; up = style_parent(up)) {
+        if (auto it = roots.applied.constFind(up); it != roots.applied.cend())
+            return *it == roots.generation;
+    }
+    return roots.sheet.isEmpty();
+}
 
 QString Palette::value(QStringView token) const
 {
@@ -298,14 +389,27 @@ ThemeManager::ThemeManager(QApplication *application, QSettings *settings, QObje
     : QObject(parent)
     , _application(application)
     , _settings(settings)
+    , _restyle_timer(new QTimer(this))
 {
+    // One hidden root per turn of the event loop, so no turn is long.
+    _restyle_timer->setSingleShot(true);
+    _restyle_timer->setInterval(0);
+    connect(_restyle_timer, &QTimer::timeout, this, &ThemeManager::_restyle_next_hidden);
     const QString stored = _settings ? _settings->value(THEME_KEY).toString() : QString();
     _apply(palette_by_name(stored));
     if (_application)
         _application->installEventFilter(this);
 }
 
-ThemeManager::~ThemeManager() = default;
+ThemeManager::~ThemeManager()
+{
+    // Nothing made later takes a sheet no manager keeps current.
+    if (style_roots().manager == this) {
+        style_roots().manager = nullptr;
+        style_roots().sheet.clear();
+        ++style_roots().generation;
+    }
+}
 
 const Palette &ThemeManager::palette() const
 {
@@ -334,13 +438,65 @@ void ThemeManager::set_theme(const QString &name)
 void ThemeManager::_apply(const Palette &palette)
 {
     g_active = &palette;
-    if (_application)
-        _application->setStyleSheet(build_stylesheet(palette));
+    StyleRoots &roots = style_roots();
+    roots.manager = this;
+    roots.sheet = _application ? build_stylesheet(palette) : QString();
+    ++roots.generation;
+    // Shown roots now, hidden ones when shown or when the loop is idle.
+    for (auto it = roots.applied.cbegin(); it != roots.applied.cend(); ++it) {
+        auto *root = static_cast<QWidget *>(const_cast<QObject *>(it.key()));
+        if (root->isVisible())
+            apply_sheet(root);
+    }
     recolor_themed_icons();
+    _restyle_timer->start();
+}
+
+void ThemeManager::_restyle_next_hidden()
+{
+    const StyleRoots &roots = style_roots();
+    for (auto it = roots.applied.cbegin(); it != roots.applied.cend(); ++it) {
+        if (it.value() != roots.generation) {
+            apply_sheet(static_cast<QWidget *>(const_cast<QObject *>(it.key())));
+            _restyle_timer->start();
+            return;
+        }
+    }
 }
 
 bool ThemeManager::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::Polish:
+        // The first polish of any widget in a window styles the whole window,
+        // so a size measured before it is shown is the styled one.
+        if (watched->isWidgetType() && !style_roots().sheet.isEmpty()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (!style_roots().applied.contains(window) && !style_roots().split.contains(window)
+                && !has_styled_ancestor(window))
+                register_root(window, true);
+        }
+        break;
+    case QEvent::Show:
+        if (style_roots().applied.contains(watched))
+            apply_sheet(static_cast<QWidget *>(watched));
+        break;
+    case QEvent::ParentChange:
+        // Polished while it had no parent, now inside a styled window: it
+        // would carry a second copy of the sheet.
+        if (style_roots().automatic.contains(watched)) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (!widget->isWindow() && has_styled_ancestor(widget)) {
+                style_roots().applied.remove(widget);
+                style_roots().automatic.remove(widget);
+                widget->setStyleSheet(QString());
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
     // Fusion puts a transparent spacer above and below the popup list; on a
     // dark theme those bands show light. The style re-adds them on every show.
     if (event->type() == QEvent::Show && watched->isWidgetType()

@@ -9,6 +9,8 @@
 class QAbstractButton;
 class QApplication;
 class QSettings;
+class QTimer;
+class QWidget;
 
 namespace tolvane {
 
@@ -58,6 +60,21 @@ QString scale_value(QStringView token);
 // replaced by the palette's or the scale's value.
 QString build_stylesheet(const Palette &palette);
 
+// The stylesheet is carried by style roots, not by the application: on a
+// switch Qt re-styles an application sheet once per ancestor of every widget,
+// a widget's own sheet once per widget, and a hidden root can wait until it
+// is shown. A window with no styled ancestor becomes a root when it is first
+// polished; the main window instead splits itself into roots (its side bar,
+// its help row and each screen), so a switch leaves the hidden screens for
+// later.
+//
+// Makes the widget a root: it carries the sheet in effect from now on.
+void make_style_root(QWidget *widget);
+// The window carries no sheet of its own; its parts are made roots instead.
+void split_style_roots(QWidget *window);
+// Whether the widget carries the sheet of the theme in effect.
+bool style_is_current(const QWidget *widget);
+
 // The palette in effect; LIGHT until a theme manager applies one.
 const Palette &active_palette();
 
@@ -99,9 +116,11 @@ protected:
 
 private:
     void _apply(const Palette &palette);
+    void _restyle_next_hidden();
 
     QApplication *_application;
     QSettings *_settings;
+    QTimer *_restyle_timer;
 };
 
 // Entries in the themed-button registry; dead ones count until the next

@@ -56,6 +56,7 @@ MainWindow::MainWindow(Repositories &repositories, ThemeManager &theme, QSetting
     , _nav_list(new QListWidget(this))
 {
     setWindowTitle(Tr::tr("Tolvane 庫存管理系統"));
+    split_style_roots(this);
     setMinimumSize(MINIMUM_SIZE);
     _geometry_restored = _restore_geometry();
     if (!_geometry_restored)
@@ -117,7 +118,10 @@ QString MainWindow::current_nav_key() const
 
 QWidget *MainWindow::current_screen() const
 {
-    return _stack->currentWidget();
+    // Each screen sits on a page of its own.
+    const QWidget *page = _stack->currentWidget();
+    const QLayout *layout = page ? page->layout() : nullptr;
+    return layout && layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
 }
 
 QList<DetachedWindow *> MainWindow::detached_windows() const
@@ -262,6 +266,7 @@ void MainWindow::_build_central()
 {
     auto *sidebar = new QFrame(this);
     sidebar->setObjectName(QStringLiteral("sidebar"));
+    make_style_root(sidebar);
     sidebar->setFixedWidth(SIDEBAR_WIDTH);
     auto *side = new QVBoxLayout(sidebar);
     side->setContentsMargins(8, 12, 8, 12);
@@ -270,7 +275,10 @@ void MainWindow::_build_central()
     side->addWidget(_help_button);
     side->addWidget(_theme_button);
 
-    auto *help_row = new QHBoxLayout;
+    // A root of its own: the screens below take the theme one at a time.
+    auto *help_host = new QWidget(this);
+    make_style_root(help_host);
+    auto *help_row = new QHBoxLayout(help_host);
     help_row->setContentsMargins(20, 12, 20, 0);
     help_row->addStretch(1);
     help_row->addWidget(_help_panel, 100);
@@ -279,7 +287,7 @@ void MainWindow::_build_central()
     _content = new QVBoxLayout;
     _content->setContentsMargins(0, 0, 0, 0);
     _content->setSpacing(0);
-    _content->addLayout(help_row);
+    _content->addWidget(help_host);
     _content->addWidget(_stack, 1);
 
     auto *central = new QWidget(this);
@@ -315,7 +323,7 @@ void MainWindow::_on_nav_row_changed(int row)
     _initial_pending = false;
     guard_log(lcMainWindow(), QStringLiteral("無法建立畫面"), [&] {
         if (QWidget *screen = _ensure_view(row))
-            _stack->setCurrentWidget(screen);
+            _stack->setCurrentWidget(screen->parentWidget());
     });
     _sync_help_for_current();
 }
@@ -327,10 +335,19 @@ QWidget *MainWindow::_ensure_view(int row)
     const NavEntry *entry = _entry_at(row);
     if (!entry || !entry->view_factory)
         return nullptr;
-    QWidget *screen = entry->view_factory(_repositories);
-    if (!screen)
+    // The page carries the sheet before the screen's widgets exist: styling a
+    // finished screen, or moving one under a styled parent, re-styles all of it.
+    auto *page = new QWidget(_stack);
+    make_style_root(page);
+    auto *page_layout = new QVBoxLayout(page);
+    page_layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *screen = entry->view_factory(_repositories, page);
+    if (!screen) {
+        delete page;
         return nullptr;
-    _stack->addWidget(screen);
+    }
+    page_layout->addWidget(screen);
+    _stack->addWidget(page);
     _built[row] = screen;
     _build_order.push_back(row);
     _connect_view_signals(screen);
@@ -387,7 +404,7 @@ void MainWindow::_detach_row(int row)
     if (!entry || !entry->view_factory)
         return;
     guard_log(lcMainWindow(), QStringLiteral("無法開啟獨立視窗"), [&] {
-        QWidget *screen = entry->view_factory(_repositories);
+        QWidget *screen = entry->view_factory(_repositories, nullptr);
         if (!screen)
             return;
         _connect_view_signals(screen);

@@ -33,78 +33,78 @@ struct Tr {
 ScreenFactory screen_factory(QLatin1StringView key)
 {
     if (key == NAV_DASHBOARD)
-        return [](Repositories &repositories) -> QWidget * {
-            return new DashboardView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new DashboardView(repositories, parent);
         };
 
     if (key == NAV_GUIDE)
-        return [](Repositories &repositories) -> QWidget * {
-            return new GuideView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new GuideView(repositories, parent);
         };
 
     if (key == NAV_PURCHASE)
-        return [](Repositories &repos) -> QWidget * {
-            return new PurchaseView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new PurchaseView(repos, parent);
         };
 
     if (key == NAV_OUTBOUND)
-        return [](Repositories &repos) -> QWidget * {
-            return new OutboundView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new OutboundView(repos, parent);
         };
 
     if (key == NAV_STOCKTAKE)
-        return [](Repositories &repos) -> QWidget * {
-            return new StocktakeView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new StocktakeView(repos, parent);
         };
 
     if (key == NAV_TRANSFER)
-        return [](Repositories &repos) -> QWidget * {
-            return new TransferView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new TransferView(repos, parent);
         };
 
     if (key == NAV_LOOKUP)
-        return [](Repositories &repos) -> QWidget * {
-            return new LookupView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new LookupView(repos, parent);
         };
 
     if (key == NAV_STOCK)
-        return [](Repositories &repos) -> QWidget * {
-            return new StockView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new StockView(repos, parent);
         };
 
     if (key == NAV_HISTORY)
-        return [](Repositories &repos) -> QWidget * {
-            return new HistoryView(repos);
+        return [](Repositories &repos, QWidget *parent) -> QWidget * {
+            return new HistoryView(repos, {}, parent);
         };
 
     if (key == NAV_LABEL_PRINT)
-        return [](Repositories &repositories) -> QWidget * {
-            return new LabelPrintView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new LabelPrintView(repositories, parent);
         };
 
     if (key == NAV_PARTNER)
-        return [](Repositories &repositories) -> QWidget * {
-            return new PartnerView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new PartnerView(repositories, parent);
         };
 
     if (key == NAV_WORK_ORDER)
-        return [](Repositories &repositories) -> QWidget * {
-            return new WorkOrderView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new WorkOrderView(repositories, parent);
         };
 
     if (key == NAV_PHOTO_INBOX)
-        return [](Repositories &repositories) -> QWidget * {
-            return new PhotoInboxView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new PhotoInboxView(repositories, parent);
         };
 
     if (key == NAV_ANALYTICS)
-        return [](Repositories &repositories) -> QWidget * {
-            return new AnalyticsView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new AnalyticsView(repositories, parent);
         };
 
     if (key == NAV_SETTINGS)
-        return [](Repositories &repositories) -> QWidget * {
-            return new SettingsView(repositories);
+        return [](Repositories &repositories, QWidget *parent) -> QWidget * {
+            return new SettingsView(repositories, parent);
         };
 
     return {};

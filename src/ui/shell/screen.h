@@ -29,8 +29,9 @@ namespace tolvane {
 
 class Repositories;
 
-// A new screen on the repositories; the caller takes ownership.
-using ScreenFactory = std::function<QWidget *(Repositories &)>;
+// A new screen on the repositories, a child of parent when one is given (its
+// widgets then take their style as they are made); the caller takes ownership.
+using ScreenFactory = std::function<QWidget *(Repositories &, QWidget *parent)>;
 
 // Reload everything shown; called after every data change.
 class Refreshable {

@@ -59,7 +59,7 @@ TEST_F(GuideViewTest, GuideRouteBuildsThisScreen)
     for (const NavEntry &entry : nav_entries()) {
         if (entry.key != NAV_GUIDE)
             continue;
-        std::unique_ptr<QWidget> screen(entry.view_factory(*repositories));
+        std::unique_ptr<QWidget> screen(entry.view_factory(*repositories, nullptr));
         EXPECT_TRUE(qobject_cast<GuideView *>(screen.get()));
         // It reads no data, so data changes leave it alone.
         EXPECT_FALSE(dynamic_cast<Refreshable *>(screen.get()));

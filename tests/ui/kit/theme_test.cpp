@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -114,7 +116,9 @@ TEST_F(ThemeTest, StoredThemeIsReadAndAnUnknownOneIsLeftAsStored)
         EXPECT_EQ(theme.palette().name, c.expected) << qPrintable(c.stored.toString());
         EXPECT_EQ(active_palette().name, c.expected);
         EXPECT_EQ(theme.is_dark(), c.expected == "dark");
-        EXPECT_EQ(qApp->styleSheet(), build_stylesheet(theme.palette()));
+        QWidget window;
+        window.ensurePolished();
+        EXPECT_EQ(window.styleSheet(), build_stylesheet(theme.palette()));
         EXPECT_EQ(settings.value("ui/theme"), c.stored);  // reading never rewrites
     }
 }
@@ -123,10 +127,12 @@ TEST_F(ThemeTest, ToggleSwitchesStoresAndAnnounces)
 {
     ThemeManager &theme = make_manager();
     QSignalSpy spy(&theme, &ThemeManager::theme_changed);
+    QWidget window;
+    window.show();
     theme.toggle();
     EXPECT_TRUE(theme.is_dark());
     EXPECT_EQ(settings.value("ui/theme").toString(), "dark");
-    EXPECT_EQ(qApp->styleSheet(), build_stylesheet(DARK));
+    EXPECT_EQ(window.styleSheet(), build_stylesheet(DARK));
     theme.toggle();
     EXPECT_FALSE(theme.is_dark());
     EXPECT_EQ(settings.value("ui/theme").toString(), "light");
@@ -138,6 +144,74 @@ TEST_F(ThemeTest, ToggleSwitchesStoresAndAnnounces)
     EXPECT_EQ(active_palette().name, "light");
     EXPECT_EQ(settings.value("ui/theme").toString(), "light");
     EXPECT_EQ(spy.count(), 3);
+}
+
+// The sheet lives on style roots, never on the application: a switch re-styles
+// what is shown at once and a hidden root on its own turn, or when shown.
+TEST_F(ThemeTest, ASwitchRestylesShownRootsAtOnceAndHiddenOnesLater)
+{
+    ThemeManager &theme = make_manager();
+    QWidget window;
+    split_style_roots(&window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *shown = new QWidget(&window);
+    auto *hidden = new QWidget(&window);
+    make_style_root(shown);
+    make_style_root(hidden);
+    auto *label = new QLabel(QStringLiteral("x"), hidden);
+    layout->addWidget(shown);
+    layout->addWidget(hidden);
+    hidden->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.styleSheet().isEmpty());
+    EXPECT_EQ(shown->styleSheet(), build_stylesheet(LIGHT));
+
+    theme.toggle();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(shown->styleSheet(), build_stylesheet(DARK));
+    EXPECT_TRUE(style_is_current(shown));
+    EXPECT_FALSE(style_is_current(label));  // still light until its turn
+    hidden->show();  // shown before its turn: styled before it paints
+    EXPECT_TRUE(style_is_current(label));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(DARK.text));
+
+    hidden->hide();
+    theme.toggle();
+    EXPECT_FALSE(style_is_current(hidden));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return style_is_current(hidden); }));
+    EXPECT_EQ(hidden->styleSheet(), build_stylesheet(LIGHT));
+}
+
+TEST_F(ThemeTest, AWindowWithoutAStyledAncestorBecomesARootOfItsOwn)
+{
+    make_manager();
+    QWidget split;
+    split_style_roots(&split);
+    auto *page = new QWidget(&split);
+    make_style_root(page);
+
+    // A dialog of a styled page inherits; one of the split window, or of none,
+    // carries the sheet itself, styled by the time it is first measured.
+    auto *inherits = new QDialog(page);
+    auto *own = new QDialog(&split);
+    QDialog alone;
+    auto *button = new QPushButton(QStringLiteral("x"), &alone);
+    (void)button->sizeHint();  // a child measured first styles its window
+    own->ensurePolished();
+    inherits->ensurePolished();
+    EXPECT_TRUE(inherits->styleSheet().isEmpty());
+    EXPECT_EQ(own->styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_EQ(alone.styleSheet(), build_stylesheet(LIGHT));
+    EXPECT_TRUE(style_is_current(button));
+
+    // Measured while it had no parent, then placed in a styled page: one copy.
+    auto *loose = new QLabel(QStringLiteral("x"));
+    (void)loose->sizeHint();
+    EXPECT_FALSE(loose->styleSheet().isEmpty());
+    loose->setParent(page);
+    EXPECT_TRUE(loose->styleSheet().isEmpty());
+    EXPECT_TRUE(style_is_current(loose));
 }
 
 TEST_F(ThemeTest, RegisteredIconsFollowASwitchAndDeadButtonsAreDropped)

@@ -231,7 +231,7 @@ protected:
         std::vector<NavEntry> entries = nav_entries();
         for (NavEntry &entry : entries) {
             const QString key = entry.key;
-            entry.view_factory = [this, key](Repositories &) -> QWidget * {
+            entry.view_factory = [this, key](Repositories &, QWidget *) -> QWidget * {
                 auto *screen = new TargetScreen;
                 screens[key] = screen;
                 return screen;

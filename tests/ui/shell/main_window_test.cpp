@@ -398,7 +398,7 @@ TEST_F(MainWindowTest, AHiddenScreenReloadsWhenShownAgainAndNotBefore)
         if (entry.key != NAV_STOCK && entry.key != NAV_HISTORY)
             continue;
         const QString key = entry.key;
-        entry.view_factory = [&lazy, key](Repositories &) -> QWidget * {
+        entry.view_factory = [&lazy, key](Repositories &, QWidget *) -> QWidget * {
             return lazy[key] = new LazyScreen;
         };
     }

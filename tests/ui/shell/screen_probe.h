@@ -62,7 +62,7 @@ inline std::vector<NavEntry> probe_entries(BuiltScreens &built)
     std::vector<NavEntry> entries = nav_entries();
     for (NavEntry &entry : entries) {
         const QString key = entry.key;
-        entry.view_factory = [&built, key](Repositories &) -> QWidget * {
+        entry.view_factory = [&built, key](Repositories &, QWidget *) -> QWidget * {
             QWidget *screen = key == NAV_GUIDE ? static_cast<QWidget *>(new BareScreen) : new ProbeScreen(key);
             built.all.emplace_back(key, screen);
             return screen;

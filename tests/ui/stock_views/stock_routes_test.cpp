@@ -19,7 +19,7 @@ protected:
     {
         for (const NavEntry &entry : nav_entries()) {
             if (entry.key == key)
-                return entry.view_factory(repos());
+                return entry.view_factory(repos(), nullptr);
         }
         return nullptr;
     }
