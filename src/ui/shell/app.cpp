@@ -15,6 +15,7 @@
 #include "ui/kit/background.h"
 #include "ui/kit/combo_style.h"
 #include "ui/kit/first_paint.h"
+#include "ui/kit/font_warmup.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/theme.h"
 #include "ui/settings/backup_scheduler.h"
@@ -124,6 +125,8 @@ int run_app(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setStyle(new CenteredComboStyle(QStringLiteral("Fusion")));
+    // Beside the schema step and the window's construction.
+    const FontWarmup fonts;
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The drawn icon (a font lookup) is set once the first window has painted.
@@ -156,9 +159,6 @@ int run_app(int argc, char **argv)
         // A full restore cut short leaves the photo folder to match the database.
         guard_log(lcApp(), QStringLiteral("無法完成中斷的完整還原"),
             [&] { finish_interrupted_full_restore(*connection, config::attachments_dir()); });
-        // Beside the first window: the temporary folder can be large.
-        async_run(
-            &application, [] { return remove_stale_restore_copies(); }, [](int) {});
         Repositories repositories(*connection);
         // Started once the first window has painted: on a large shop the copy
         // takes seconds and would slow the window down. Destroyed after the
@@ -170,6 +170,9 @@ int run_app(int argc, char **argv)
         const auto join_uploads = qScopeGuard(&join_upload_server_threads);
         AppShell shell(application, repositories, theme, settings);
         after_first_paint(shell.start(), [&] {
+            // On a worker once the window is up: the temporary folder can be large.
+            async_run(
+                &application, [] { return remove_stale_restore_copies(); }, [](int) {});
             guard_log(lcApp(), QStringLiteral("啟動自動備份失敗"), [&] {
                 set_app_icon();
                 startup_backup.emplace(settings, QStringLiteral("啟動自動備份失敗"));
