@@ -156,7 +156,10 @@ int main(int argc, char **argv)
             steps.push_back(measure(gaps, "route " + key.toStdString(), [&] { window->navigate_to(key); }));
         steps.push_back(measure(gaps, "theme toggle", [&] { theme.toggle(); }));
         steps.push_back(measure(gaps, "theme toggle back", [&] { theme.toggle(); }));
-        steps.push_back(measure(gaps, "close", [&] { window.reset(); }));
+        // As the user closes it: the window goes at once, the event loop runs
+        // on (the desktop sees any gap); the widgets go once it has ended.
+        steps.push_back(measure(gaps, "close (until the window is hidden)", [&] { window->close(); }));
+        steps.push_back(measure(gaps, "teardown after the event loop (window hidden)", [&] { window.reset(); }));
 
         std::printf("\n%-45s %14s %14s\n", "step", "longest gap ms", "data shown ms");
         qint64 worst = 0;

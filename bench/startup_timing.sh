@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Start-up timing on the benchmark shop: the program and a bare Qt Widgets
 # window (bench/bare_window), each timed from launch to its first mapped
-# top-level window under a private Xvfb, runs interleaved. Prints the medians
+# top-level window under a private Xvfb with openbox as the window manager,
+# runs interleaved. Prints the medians
 # and their ratio for the first start of a day (the start-up backup is made)
 # and for a later start of the same day (today's backup exists).
 #
 #   bench/startup_timing.sh [runs]      (default 7 runs of each, per start)
 #
-# Needs a build (./tolvane.sh build) and Xvfb, xev and stdbuf (xvfb,
-# x11-utils, coreutils). The shop is build/bench/bench_ledger_shop.db, made by
+# Needs a build (./tolvane.sh build) and Xvfb, openbox, xev and stdbuf (xvfb,
+# openbox, x11-utils, coreutils). The shop is build/bench/bench_ledger_shop.db, made by
 # the benchmarks' generator when missing; the program runs on a copy in a
 # temporary data folder and settings store, never the user's.
 set -euo pipefail
@@ -23,7 +24,7 @@ SHOP="$BUILD_DIR/bench/bench_ledger_shop.db"
 TARGET_RATIO=1.5
 SETTLE_S=0.3  # after each quit, so one run's exit does not overlap the next start
 
-for tool in Xvfb xev stdbuf; do
+for tool in Xvfb openbox xev stdbuf; do
   command -v "$tool" >/dev/null || { echo "startup_timing: $tool is missing" >&2; exit 2; }
 done
 for binary in "$PROGRAM" "$BARE" "$BUILD_DIR/bench/bench_ledger"; do
@@ -36,9 +37,11 @@ fi
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/tolvane-startup.XXXXXX")"
 XVFB_PID=""
+WM_PID=""
 WATCH_PID=""
 cleanup() {
   [ -n "$WATCH_PID" ] && kill "$WATCH_PID" 2>/dev/null || true
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -70,9 +73,13 @@ for _ in $(seq 100); do
 done
 [ -s "$WORK/display" ] || { echo "startup_timing: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$WORK/display")"
+# A desktop has a window manager: it maps each window inside a frame of its own.
+openbox --sm-disable >/dev/null 2>&1 &
+WM_PID=$!
+sleep 0.5
 
-# One line with the wall clock per top-level window mapped (no window manager:
-# top-level windows are the root's children; popups are override-redirect).
+# One line with the wall clock per top-level window mapped (the manager's
+# frames are the root's children; popups are override-redirect).
 MAPS="$WORK/maps"
 : >"$MAPS"
 (
@@ -135,9 +142,21 @@ measure() {
 }
 
 # Untimed: the first start brings a shop made by an older schema up to date,
-# once, and warms the file cache for both programs.
+# once, and warms the file cache for both programs. It runs until it has
+# stored its settings (the schema mark among them), as a start the user quits
+# does, so the timed starts find what an ordinary start finds.
 time_one "$BARE" >/dev/null
-time_one "$PROGRAM" >/dev/null
+"$PROGRAM" >>"$WORK/output.log" 2>&1 &
+warm=$!
+for _ in $(seq 600); do
+  grep -q '^schema_mark=' "$XDG_CONFIG_HOME/Tolvane/Tolvane.conf" 2>/dev/null && break
+  sleep 0.1
+done
+kill "$warm" 2>/dev/null || true
+wait "$warm" 2>/dev/null || true
+rm -f "$DATA/tolvane.lock"
+grep -q '^schema_mark=' "$XDG_CONFIG_HOME/Tolvane/Tolvane.conf" || { echo "startup_timing: the program stored no settings" >&2; exit 1; }
+sleep "$SETTLE_S"
 
 echo "Start-up to the first mapped window, $RUNS runs each, shop $(du -h "$DATA/inventory.db" | cut -f1):"
 measure first

@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTimer>
+#include <chrono>
 
 namespace tolvane {
 
@@ -46,15 +47,18 @@ BackgroundBackup *running_background = nullptr;
 BackgroundBackup::BackgroundBackup(
     const QSettings &settings, const QString &failure_message, std::optional<BackupTime> now)
 {
-    if (running_background)
-        running_background->wait();
+    // Two cycles at once would race for the same day's file: this one's worker
+    // waits for the running one, so the GUI thread (closing the window, say)
+    // never does.
+    const std::shared_future<void> previous = running_backup_cycle();
     // Settings are read here, on the GUI thread; the worker gets plain values.
     const QString source = config::db_path();
     const QString local = read_local_backup_dir(settings);
     const std::optional<QString> external = read_external_backup_dir(settings);
     auto finished = std::make_shared<std::promise<void>>();
     _finished = finished->get_future().share();
-    _worker = std::thread([source, local, external, failure_message, now, finished] {
+    _worker = std::thread([source, local, external, failure_message, now, finished, previous] {
+        previous.wait();
         guard_log(lcBackupScheduler(), failure_message,
             [&] { run_backup_cycle(source, local, external, BACKUPS_KEPT, now); });
         finished->set_value();
@@ -74,6 +78,11 @@ std::shared_future<void> running_backup_cycle()
 BackgroundBackup::~BackgroundBackup()
 {
     wait();
+}
+
+bool BackgroundBackup::running() const
+{
+    return _finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void BackgroundBackup::wait()
@@ -120,6 +129,9 @@ void BackupScheduler::run_now()
     // Two cycles at once would race for the same day's file, and a copy taken
     // while a restore replaces the database would be of neither.
     after_restore(this, [this] {
+        // A cycle of ours still running covers this one; ending it would wait for it here.
+        if (_running && _running->running())
+            return;
         _running.reset();
         _running = std::make_unique<BackgroundBackup>(
             *_settings, QStringLiteral("自動備份失敗"), _clock ? std::optional<BackupTime>(_clock()) : std::nullopt);

@@ -36,7 +36,8 @@ void run_backup(const QSettings &settings, std::optional<BackupTime> now = std::
 // One automatic cycle on a worker thread of its own, so the first window need
 // not wait for it: the cycle opens its own short-lived connection and copies
 // the database as it stands (a WAL snapshot), with the same files, names and
-// log lines as run_backup. Every later cycle waits for it first, and so does
+// log lines as run_backup. A later cycle's worker waits for it first (the GUI
+// thread never does), and so does
 // its destruction, which is how quitting waits. One at a time; GUI thread only.
 class BackgroundBackup {
 public:
@@ -46,6 +47,8 @@ public:
     BackgroundBackup &operator=(const BackgroundBackup &) = delete;
 
     void wait();
+    // Whether its cycle (or the one it waits for) is still going.
+    bool running() const;
 
 private:
     friend std::shared_future<void> running_backup_cycle();

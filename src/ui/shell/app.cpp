@@ -16,6 +16,7 @@
 #include "ui/kit/background.h"
 #include "ui/kit/combo_style.h"
 #include "ui/kit/first_paint.h"
+#include "ui/kit/font_warmup.h"
 #include "ui/kit/guard.h"
 #include "ui/kit/theme.h"
 #include "ui/settings/backup_scheduler.h"
@@ -34,8 +35,9 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
-#include <atomic>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -54,51 +56,43 @@ namespace {
 
 // The schema mark of the last full schema step (see prepare_database).
 constexpr QLatin1StringView SCHEMA_MARK_KEY {"database/schema_mark"};
+// How long the schema step runs before its progress window shows.
+constexpr std::chrono::milliseconds PROGRESS_DELAY {400};
 
 void set_app_icon()
 {
     QApplication::setWindowIcon(build_app_icon());
 }
 
-// Logged and shown; the caller then ends the program with a non-zero code.
 // The schema step, on a thread of its own: the first start after an upgrade
-// builds ledger indexes, seconds on a large shop, and says so meanwhile.
+// builds ledger indexes, seconds on a large shop, and says so meanwhile. A
+// step that ends before the progress window is due costs no event loop and
+// no dialog, so an ordinary start reaches its window sooner.
 QByteArray prepare_database_showing_progress(const QByteArray &last_mark)
 {
-    QByteArray mark;
-    std::exception_ptr failure;
-    std::atomic_bool done {false};
-    std::thread step([&] {
-        try {
-            mark = prepare_database(config::db_path(), last_mark);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-    });
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    poll.start(10);
-    QProgressDialog dialog(Tr::tr("正在更新資料庫，請稍候…"), QString(), 0, 0);
-    dialog.setWindowTitle(QStringLiteral("Tolvane"));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setCancelButton(nullptr);
-    QTimer::singleShot(400, &dialog, [&] {
-        if (!done)
-            dialog.show();
-    });
-    if (!done)
+    std::packaged_task<QByteArray()> task([&last_mark] { return prepare_database(config::db_path(), last_mark); });
+    std::future<QByteArray> mark = task.get_future();
+    std::thread step(std::move(task));
+    const auto join = qScopeGuard([&step] { step.join(); });
+    if (mark.wait_for(PROGRESS_DELAY) == std::future_status::timeout) {
+        QProgressDialog dialog(Tr::tr("正在更新資料庫，請稍候…"), QString(), 0, 0);
+        dialog.setWindowTitle(QStringLiteral("Tolvane"));
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setCancelButton(nullptr);
+        dialog.show();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (mark.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                loop.quit();
+        });
+        poll.start(10);
         loop.exec();
-    step.join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return mark;
+    }
+    return mark.get();
 }
 
+// Logged and shown; the caller then ends the program with a non-zero code.
 int report_startup_failure(const std::exception_ptr &failure)
 {
     log_failure(lcApp(), QStringLiteral("啟動失敗"), failure);
@@ -132,6 +126,8 @@ int run_app(int argc, char **argv)
 
     QApplication application(argc, argv);
     QApplication::setStyle(new CenteredComboStyle(QStringLiteral("Fusion")));
+    // Beside the schema step and the window's construction.
+    const FontWarmup fonts;
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     // The drawn icon (a font lookup) is set once the first window has painted.
@@ -164,9 +160,6 @@ int run_app(int argc, char **argv)
         // A full restore cut short leaves the photo folder to match the database.
         guard_log(lcApp(), QStringLiteral("無法完成中斷的完整還原"),
             [&] { finish_interrupted_full_restore(*connection, config::attachments_dir()); });
-        // Beside the first window: the temporary folder can be large.
-        async_run(
-            &application, [] { return remove_stale_restore_copies(); }, [](int) {});
         Repositories repositories(*connection);
         // Started once the first window has painted: on a large shop the copy
         // takes seconds and would slow the window down. Destroyed after the
@@ -179,6 +172,9 @@ int run_app(int argc, char **argv)
         AppShell shell(application, repositories, theme, settings);
         after_first_paint(shell.start(), [&] {
             refresh_ledger_summary(shell.window(), repositories);
+            // On a worker once the window is up: the temporary folder can be large.
+            async_run(
+                &application, [] { return remove_stale_restore_copies(); }, [](int) {});
             guard_log(lcApp(), QStringLiteral("啟動自動備份失敗"), [&] {
                 set_app_icon();
                 startup_backup.emplace(settings, QStringLiteral("啟動自動備份失敗"));
