@@ -43,30 +43,28 @@ SettingsView::SettingsView(Repositories &repositories, QWidget *parent)
     _tabs->setObjectName(QStringLiteral("settingsTabs"));
     root->addWidget(_tabs);
 
-    _template_tab = new TemplateTab;
-    _sku_tab = new SkuTab(repositories);
-    _options_tab = new OptionsTab(repositories);
-    _shop_tab = new ShopTab;
-    _category_tab = new CategoryTab(repositories);
-    _warehouse_tab = new WarehouseTab(repositories);
-    auto *backup_tab = new BackupTab(repositories, _settings);
-    _about_tab = new AboutTab;
-    const auto add = [this](QWidget *tab, const QString &text) {
+    // Each tab is made inside its host, already in the styled page: a tab
+    // built apart and moved in would be styled twice.
+    const auto add = [this](const QString &text, const auto &make) {
+        QScrollArea *host = empty_form_host(nullptr);
+        _tabs->addTab(host, text);
+        auto *tab = make(host->widget());
         // Shown with its tab: a tab never opened costs neither the polish nor
         // the layout of its wrapped texts, at the first show or a theme switch.
         tab->hide();
-        QScrollArea *host = centered_form_host(tab, TAB_MAX_WIDTH);
+        place_centered(host, tab, TAB_MAX_WIDTH);
         on_first_show(host, [tab] { tab->show(); });
-        _tabs->addTab(host, text);
+        return tab;
     };
-    add(_template_tab, Tr::tr("標籤範本"));
-    add(_sku_tab, Tr::tr("料件編號"));
-    add(_options_tab, Tr::tr("常用選項"));
-    add(_shop_tab, Tr::tr("店家資料"));
-    add(_category_tab, Tr::tr("分類"));
-    add(_warehouse_tab, Tr::tr("倉庫"));
-    add(backup_tab, Tr::tr("資料備份"));
-    add(_about_tab, Tr::tr("關於與更新"));
+    _template_tab = add(Tr::tr("標籤範本"), [](QWidget *parent) { return new TemplateTab(parent); });
+    _sku_tab = add(Tr::tr("料件編號"), [&](QWidget *parent) { return new SkuTab(repositories, parent); });
+    _options_tab = add(Tr::tr("常用選項"), [&](QWidget *parent) { return new OptionsTab(repositories, parent); });
+    _shop_tab = add(Tr::tr("店家資料"), [](QWidget *parent) { return new ShopTab(parent); });
+    _category_tab = add(Tr::tr("分類"), [&](QWidget *parent) { return new CategoryTab(repositories, parent); });
+    _warehouse_tab = add(Tr::tr("倉庫"), [&](QWidget *parent) { return new WarehouseTab(repositories, parent); });
+    auto *backup_tab
+        = add(Tr::tr("資料備份"), [&](QWidget *parent) { return new BackupTab(repositories, _settings, parent); });
+    _about_tab = add(Tr::tr("關於與更新"), [](QWidget *parent) { return new AboutTab(parent); });
     connect(backup_tab, &BackupTab::data_reset, this, &SettingsView::on_data_reset);
 
     // Only the tab in sight reloads at once; the others on their next show.

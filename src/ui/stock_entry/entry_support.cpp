@@ -81,7 +81,13 @@ QPushButton *clear_form_button(const QString &tooltip)
 
 void lay_out_entry_page(QWidget *screen, const EntryPage &page)
 {
-    auto *content = new QWidget;
+    // Host first, inside the screen: the sections are styled once, where they stay.
+    auto *root = new QVBoxLayout(screen);
+    root->setContentsMargins(PAGE_MARGINS);
+    root->setSpacing(SECTION_SPACING);
+    QScrollArea *host = empty_form_host(screen, true);
+    root->addWidget(host);
+    auto *content = new QWidget(host->widget());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(NO_MARGINS);
     column->setSpacing(SECTION_SPACING);
@@ -107,10 +113,7 @@ void lay_out_entry_page(QWidget *screen, const EntryPage &page)
     for (qsizetype index = 1; index < stops.size(); ++index)
         QWidget::setTabOrder(stops[index - 1], stops[index]);
 
-    auto *root = new QVBoxLayout(screen);
-    root->setContentsMargins(PAGE_MARGINS);
-    root->setSpacing(SECTION_SPACING);
-    root->addWidget(centered_form_host(content, FORM_MAX_WIDTH, true));
+    place_centered(host, content);
 }
 
 }  // namespace tolvane

@@ -118,18 +118,12 @@ void set_status(QLabel *label, const QString &message, bool ok)
     repolish(label);
 }
 
-QScrollArea *centered_form_host(QWidget *content, int max_width, bool vcenter)
+QScrollArea *empty_form_host(QWidget *parent, bool vcenter)
 {
-    content->setMaximumWidth(max_width);
-    QSizePolicy policy = content->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Expanding);
-    content->setSizePolicy(policy);
-
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(content, 100);
-    row->addStretch(1);
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own before the form
 
     auto *host = new QWidget;
     host->setObjectName(QStringLiteral("formHost"));
@@ -137,15 +131,36 @@ QScrollArea *centered_form_host(QWidget *content, int max_width, bool vcenter)
     column->setContentsMargins(0, 0, 0, 0);
     if (vcenter)
         column->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addStretch(1);
     column->addLayout(row);
     if (vcenter)
         column->addStretch(1);
-
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);  // no Tab stop of its own before the form
     scroll->setWidget(host);
+    return scroll;
+}
+
+void place_centered(QScrollArea *host, QWidget *content, int max_width)
+{
+    content->setMaximumWidth(max_width);
+    QSizePolicy policy = content->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    content->setSizePolicy(policy);
+    QLayout *column = host->widget()->layout();
+    for (int index = 0; index < column->count(); ++index) {
+        if (auto *row = qobject_cast<QHBoxLayout *>(column->itemAt(index)->layout())) {
+            row->insertWidget(1, content, 100);  // between the two stretches
+            return;
+        }
+    }
+}
+
+QScrollArea *centered_form_host(QWidget *content, int max_width, bool vcenter)
+{
+    QScrollArea *scroll = empty_form_host(nullptr, vcenter);
+    place_centered(scroll, content, max_width);
     return scroll;
 }
 

@@ -45,6 +45,13 @@ void set_status(QLabel *label, const QString &message, bool ok);
 // wide; with vcenter a short form floats in the middle of the viewport.
 QScrollArea *centered_form_host(QWidget *content, int max_width = FORM_MAX_WIDTH, bool vcenter = false);
 
+// The same host built empty inside `parent`, for a form made afterwards as a
+// child of host->widget() and put in with place_centered: it is styled once,
+// where it stays (a form polished before it moves under a styled page is
+// styled again there).
+QScrollArea *empty_form_host(QWidget *parent, bool vcenter = false);
+void place_centered(QScrollArea *host, QWidget *content, int max_width = FORM_MAX_WIDTH);
+
 // 12 px between rows, 20 px between label and field, fields grow to the row.
 void configure_form(QFormLayout *form);
 
