@@ -79,14 +79,16 @@ QStringList raw_item_rows()
 {
     RawStatement query(env->raw(), "SELECT name, spec, sku FROM items WHERE is_active = 1 ORDER BY name, id");
     QStringList rows;
+    const QString separator = QStringLiteral(" · ");
     while (query.step()) {
-        QStringList parts;
-        if (const QString name = query.text(0); !name.isEmpty())
-            parts << name;
-        if (const QString spec = query.text(1); !spec.isEmpty())
-            parts << spec;
-        parts << query.text(2);
-        rows << parts.join(QStringLiteral(" · "));
+        QString row;
+        for (const int column : {0, 1}) {
+            if (const QString part = query.text(column); !part.isEmpty()) {
+                row += part;
+                row += separator;
+            }
+        }
+        rows << row + query.text(2);
     }
     return rows;
 }
@@ -223,6 +225,9 @@ void purchase_refresh_floor(benchmark::State &state)
 // Stages one restock per SKU through the form, as a user scanning them would.
 void stage_restocks()
 {
+    // The window's event loop deletes the staging rows' old buttons between two
+    // actions; processEvents alone never does, and they would pile up here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     auto *sku = env->purchase->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
     for (const QString &code : env->restock_skus) {
         sku->setText(code);

@@ -108,7 +108,7 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
     return _warranty_texts[static_cast<size_t>(row)];
 }
 
-QString WorkOrderTableModel::text(int row, int column) const
+const QString &WorkOrderTableModel::text(int row, int column) const
 {
     if (column == WARRANTY)
         return warranty_text(row, today());
@@ -128,7 +128,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 {
     const Row &r = _rows[static_cast<size_t>(row)];
     if (role == PILL_TONE_ROLE && column == STATUS)
-        return status_tone(r.order.status);
+        return status_tone(r.status);
     if (role == Qt::ForegroundRole && column == WARRANTY && r.expiry) {
         const QString code = warranty_status(*r.expiry, today());
         if (code == QLatin1StringView(STATUS_SOON))
@@ -139,8 +139,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
     return {};
 }
 
-WorkOrderTableModel::Rows WorkOrderTableModel::build(
-    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
+WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> &orders)
 {
     // Looked up once per load, not once per row.
     QHash<WorkOrderStatus, QString> status_labels;
@@ -149,17 +148,13 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
     Rows rows;
     rows.orders.reserve(static_cast<size_t>(orders.size()));
     rows.texts.reserve(static_cast<size_t>(orders.size()));
-    for (const WorkOrder &order : orders) {
-        QString customer = PLACEHOLDER_DASH;
-        if (order.customer_id) {
-            if (const auto found = customer_names.constFind(*order.customer_id); found != customer_names.cend())
-                customer = *found;
-        }
+    for (const WorkOrderLine &order : orders) {
         // The warranty column's text follows the day: text() builds it.
-        rows.texts.push_back({order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
-            status_labels.value(order.status, PLACEHOLDER_DASH), QString(), text_or_dash(order.created_at),
-            text_or_dash(order.updated_at)});
-        rows.orders.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
+        rows.texts.push_back({order.order_no, order.customer.value_or(PLACEHOLDER_DASH), text_or_dash(order.device),
+            text_or_dash(order.fault), status_labels.value(order.status, PLACEHOLDER_DASH), QString(),
+            text_or_dash(order.created_at), text_or_dash(order.updated_at)});
+        rows.orders.push_back(
+            {order.id, order.status, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
     return rows;
 }
@@ -173,9 +168,14 @@ void WorkOrderTableModel::set_rows(Rows rows)
     });
 }
 
-const WorkOrder &WorkOrderTableModel::order_at(int row) const
+qint64 WorkOrderTableModel::order_id_at(int row) const
 {
-    return _rows.at(static_cast<size_t>(row)).order;
+    return _rows.at(static_cast<size_t>(row)).id;
+}
+
+WorkOrderStatus WorkOrderTableModel::status_at(int row) const
+{
+    return _rows.at(static_cast<size_t>(row)).status;
 }
 
 std::optional<QString> WorkOrderTableModel::warranty_status_at(int row) const
@@ -208,7 +208,7 @@ bool WorkOrderFilterProxy::accepts_row(int source_row) const
     const auto *orders = qobject_cast<const WorkOrderTableModel *>(list());
     if (!orders)
         return true;
-    if (_statuses && !_statuses->contains(orders->order_at(source_row).status))
+    if (_statuses && !_statuses->contains(orders->status_at(source_row)))
         return false;
     return !_warranty || orders->warranty_status_at(source_row) == *_warranty;
 }
@@ -291,8 +291,13 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     connect(_new_button, &QPushButton::clicked, this, [this] { open_new_order(); });
     connect(_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QModelIndex source = _proxy->mapToSource(index);
-        if (source.isValid())
-            open_order(_model->order_at(source.row()));
+        if (!source.isValid())
+            return;
+        // The list keeps only what it shows; the dialog edits the whole record.
+        guard_log(lcWorkOrderView(), QStringLiteral("reading the work order failed"), [&] {
+            if (const std::optional<WorkOrder> order = _repositories.work_order.get(_model->order_id_at(source.row())))
+                open_order(*order);
+        });
     });
     connect(_export_button, &QPushButton::clicked, this,
         [this] { export_table_to_csv(this, _proxy, Tr::tr("維修工單.csv")); });
@@ -306,14 +311,7 @@ void WorkOrderView::reload()
 {
     _load.start(
         this, _repositories,
-        [](Repositories &reader) {
-            QHash<qint64, QString> names;
-            for (const Partner &partner : reader.partner.list_all(QString(ROLE_CUSTOMER), true)) {
-                if (partner.id)
-                    names.insert(*partner.id, partner.name);
-            }
-            return WorkOrderTableModel::build(reader.work_order.list_all(), names);
-        },
+        [](Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines()); },
         [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
         [](const std::exception_ptr &failure) {
             guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),

@@ -40,7 +40,8 @@ public:
     using Clock = std::function<QDate()>;
 
     struct Row {
-        WorkOrder order;
+        qint64 id = 0;
+        WorkOrderStatus status = WorkOrderStatus::OPEN;
         std::optional<QDate> expiry;  // parsed once at load
     };
     // The orders with their shown texts; built anywhere, off the GUI thread too.
@@ -51,12 +52,13 @@ public:
 
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Orders as listed (newest first) with their customers' names.
-    static Rows build(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Orders as listed (newest first).
+    static Rows build(const QList<WorkOrderLine> &orders);
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
-    const WorkOrder &order_at(int row) const;
-    QString text(int row, int column) const override;
+    qint64 order_id_at(int row) const;
+    WorkOrderStatus status_at(int row) const;
+    const QString &text(int row, int column) const override;
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 

@@ -1,5 +1,7 @@
 #include "ui/widgets/list_model.h"
 
+#include "ui/kit/async.h"
+
 #include <QPartialOrdering>
 
 namespace tolvane {
@@ -35,9 +37,11 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store)
 {
     beginResetModel();
-    _texts = std::move(texts);
+    _texts.swap(texts);
     store();
     endResetModel();
+    if (!texts.empty())
+        free_on_worker(std::move(texts));
 }
 
 void ListModel::set_value_columns(const std::vector<int> &columns)
@@ -63,9 +67,11 @@ int ListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(_keys.size());
 }
 
-QString ListModel::text(int row, int column) const
+const QString &ListModel::text(int row, int column) const
 {
-    return _texts[static_cast<size_t>(row)].value(column);
+    static const QString none;
+    const QStringList &texts = _texts[static_cast<size_t>(row)];
+    return column >= 0 && column < texts.size() ? texts[column] : none;
 }
 
 QVariant ListModel::sort_value(int row, int column) const
@@ -117,8 +123,8 @@ bool ListModel::sorts_before(int left, int right, int column, Qt::CaseSensitivit
 {
     if (is_value_column(column))
         return variant_before(sort_value(left, column), sort_value(right, column), cs, locale_aware);
-    const QString a = text(left, column);
-    const QString b = text(right, column);
+    const QString &a = text(left, column);
+    const QString &b = text(right, column);
     return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
 }
 

@@ -36,8 +36,9 @@ public:
     const QStringList &column_labels() const { return _labels; }
 
     // The text a cell shows: the one computed at load unless the list
-    // overrides it (a text that follows the date).
-    virtual QString text(int row, int column) const;
+    // overrides it (a text that follows the date). A reference, because the
+    // sort reads it in every comparison; it lives until the next load.
+    virtual const QString &text(int row, int column) const;
     // Whether the row at `left` sorts before the one at `right` in `column`,
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
