@@ -222,12 +222,19 @@ void purchase_refresh_floor(benchmark::State &state)
         benchmark::DoNotOptimize(raw_purchase_reload());
 }
 
+// What the seconds between two of a person's actions leave behind: the
+// window's event loop has deleted what was deleted later (processEvents alone
+// never does), and the toasts of earlier actions have faded away.
+void settle_window()
+{
+    qDeleteAll(env->purchase->findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Stages one restock per SKU through the form, as a user scanning them would.
 void stage_restocks()
 {
-    // The window's event loop deletes the staging rows' old buttons between two
-    // actions; processEvents alone never does, and they would pile up here.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle_window();
     auto *sku = env->purchase->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
     for (const QString &code : env->restock_skus) {
         sku->setText(code);
@@ -235,6 +242,7 @@ void stage_restocks()
         if (!env->purchase->staging().add_current())
             throw std::runtime_error("a restock could not be staged");
     }
+    settle_window();
 }
 
 void purchase_submit(benchmark::State &state)
