@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace tolvane {
 
 namespace {
@@ -65,9 +67,6 @@ QString status_tone(WorkOrderStatus status)
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
     : ListModel(column_keys(), column_labels(), parent)
     , _clock([] { return QDate::currentDate(); })
-    , _warranty_labels {warranty_status_label(QString::fromLatin1(STATUS_ACTIVE)),
-          warranty_status_label(QString::fromLatin1(STATUS_SOON)),
-          warranty_status_label(QString::fromLatin1(STATUS_EXPIRED))}
 {
     set_value_columns({WARRANTY});
 }
@@ -90,22 +89,39 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
 {
     // Built for all rows when the day changes, so a filter reads ready texts.
     if (_texts_day != today || _warranty_texts.size() != _rows.size()) {
-        _warranty_texts.assign(_rows.size(), PLACEHOLDER_DASH);
-        const QString pattern = Tr::tr("{date}（{status}）");
-        for (size_t i = 0; i < _rows.size(); ++i) {
-            const Row &r = _rows[i];
-            if (!r.expiry)
-                continue;
-            const QString code = warranty_status(*r.expiry, today);
-            const int label = code == QLatin1StringView(STATUS_ACTIVE) ? 0
-                : code == QLatin1StringView(STATUS_SOON)               ? 1
-                                                                       : 2;
-            _warranty_texts[i] = fill_named(
-                pattern, {{u"date", r.expiry->toString(Qt::ISODate)}, {u"status", _warranty_labels[label]}});
-        }
+        _warranty_texts = warranty_texts(_rows, today);
         _texts_day = today;
     }
     return _warranty_texts[static_cast<size_t>(row)];
+}
+
+std::vector<QString> WorkOrderTableModel::warranty_texts(const std::vector<Row> &rows, const QDate &today)
+{
+    // The pattern is filled once per status; each row adds its date.
+    struct Filled {
+        QString before;
+        QString after;
+        bool dated = false;
+    };
+    const QString mark(QChar(u'\x1'));
+    const QString pattern = Tr::tr("{date}（{status}）");
+    std::map<QString, Filled> by_status;
+    for (const char *code : {STATUS_ACTIVE, STATUS_SOON, STATUS_EXPIRED}) {
+        const QString status = QString::fromLatin1(code);
+        const QString filled = fill_named(pattern, {{u"date", mark}, {u"status", warranty_status_label(status)}});
+        const qsizetype at = filled.indexOf(mark);
+        by_status[status]
+            = at < 0 ? Filled {filled, QString(), false} : Filled {filled.left(at), filled.mid(at + 1), true};
+    }
+    std::vector<QString> texts(rows.size(), PLACEHOLDER_DASH);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<QDate> &expiry = rows[i].expiry;
+        if (!expiry)
+            continue;
+        const Filled &filled = by_status.at(warranty_status(*expiry, today));
+        texts[i] = filled.dated ? filled.before + expiry->toString(Qt::ISODate) + filled.after : filled.before;
+    }
+    return texts;
 }
 
 const QString &WorkOrderTableModel::text(int row, int column) const
@@ -139,7 +155,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
     return {};
 }
 
-WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> &orders)
+WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> &orders, const QDate &today)
 {
     // Looked up once per load, not once per row.
     QHash<WorkOrderStatus, QString> status_labels;
@@ -156,6 +172,8 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> 
         rows.orders.push_back(
             {order.id, order.status, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
+    rows.day = today;
+    rows.warranty_texts = warranty_texts(rows.orders, today);
     return rows;
 }
 
@@ -163,8 +181,8 @@ void WorkOrderTableModel::set_rows(Rows rows)
 {
     reset_rows(std::move(rows.texts), [&] {
         _rows = std::move(rows.orders);
-        _warranty_texts.clear();
-        _texts_day = QDate();
+        _warranty_texts = std::move(rows.warranty_texts);
+        _texts_day = rows.day;
     });
 }
 
@@ -311,7 +329,8 @@ void WorkOrderView::reload()
 {
     _load.start(
         this, _repositories,
-        [](Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines()); },
+        [today = _model->today()](
+            Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines(), today); },
         [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
         [](const std::exception_ptr &failure) {
             guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),

@@ -48,12 +48,14 @@ public:
     struct Rows {
         std::vector<Row> orders;
         std::vector<QStringList> texts;
+        QDate day;  // of the warranty texts
+        std::vector<QString> warranty_texts;
     };
 
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Orders as listed (newest first).
-    static Rows build(const QList<WorkOrderLine> &orders);
+    // Orders as listed (newest first), their warranty texts as of today.
+    static Rows build(const QList<WorkOrderLine> &orders, const QDate &today);
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
     qint64 order_id_at(int row) const;
@@ -64,6 +66,7 @@ public:
 
     // Where "today" comes from; the system date unless a test sets it.
     void set_clock(Clock clock) { _clock = std::move(clock); }
+    QDate today() const { return _clock(); }
 
     static QStringList column_keys();
     static QStringList column_labels();
@@ -73,12 +76,11 @@ protected:
     QVariant cell_data(int row, int column, int role) const override;
 
 private:
-    QDate today() const { return _clock(); }
     const QString &warranty_text(int row, const QDate &today) const;
+    static std::vector<QString> warranty_texts(const std::vector<Row> &rows, const QDate &today);
 
     std::vector<Row> _rows;
     Clock _clock;
-    QStringList _warranty_labels;  // active, soon, expired
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;
 };
