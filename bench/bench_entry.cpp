@@ -79,14 +79,16 @@ QStringList raw_item_rows()
 {
     RawStatement query(env->raw(), "SELECT name, spec, sku FROM items WHERE is_active = 1 ORDER BY name, id");
     QStringList rows;
+    const QString separator = QStringLiteral(" · ");
     while (query.step()) {
-        QStringList parts;
-        if (const QString name = query.text(0); !name.isEmpty())
-            parts << name;
-        if (const QString spec = query.text(1); !spec.isEmpty())
-            parts << spec;
-        parts << query.text(2);
-        rows << parts.join(QStringLiteral(" · "));
+        QString row;
+        for (const int column : {0, 1}) {
+            if (const QString part = query.text(column); !part.isEmpty()) {
+                row += part;
+                row += separator;
+            }
+        }
+        rows << row + query.text(2);
     }
     return rows;
 }
@@ -220,9 +222,19 @@ void purchase_refresh_floor(benchmark::State &state)
         benchmark::DoNotOptimize(raw_purchase_reload());
 }
 
+// What the seconds between two of a person's actions leave behind: the
+// window's event loop has deleted what was deleted later (processEvents alone
+// never does), and the toasts of earlier actions have faded away.
+void settle_window()
+{
+    qDeleteAll(env->purchase->findChildren<QLabel *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Stages one restock per SKU through the form, as a user scanning them would.
 void stage_restocks()
 {
+    settle_window();
     auto *sku = env->purchase->findChild<QLineEdit *>(QStringLiteral("skuEdit"));
     for (const QString &code : env->restock_skus) {
         sku->setText(code);
@@ -230,6 +242,7 @@ void stage_restocks()
         if (!env->purchase->staging().add_current())
             throw std::runtime_error("a restock could not be staged");
     }
+    settle_window();
 }
 
 void purchase_submit(benchmark::State &state)

@@ -9,18 +9,23 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
+#include "services/warranty.h"
 #include "ui/kit/async.h"
+#include "ui/kit/labels.h"
 #include "ui/repairs/work_order_dialog.h"
 #include "ui/repairs/work_order_view.h"
 #include "ui/widgets/tables.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QDate>
 #include <QHash>
 #include <SQLiteCpp/Database.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace tolvane;
 using bench::RawStatement;
@@ -37,39 +42,46 @@ struct Env {
 
 Env *env = nullptr;
 
-// The list's two reads: customer names and every order as a record.
-struct ListData {
-    QHash<qint64, QString> names;
-    QList<WorkOrder> orders;
-};
-
-ListData raw_list_data()
+// What the list shows in its first order (number, descending): the shown
+// columns read in one query, each turned into its text. The warranty text is
+// the expiry and its status today.
+std::vector<QStringList> raw_list_rows(const QDate &today)
 {
-    ListData data;
-    RawStatement partners(env->raw(), "SELECT id, name FROM partners WHERE is_customer = 1 ORDER BY name, id");
-    while (partners.step())
-        data.names.insert(partners.i64(0), partners.text(1));
+    QHash<QString, QString> status_labels;
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
+        status_labels.insert(to_text(status), work_order_status_label(status));
+    const QString dash = QStringLiteral("—");
     RawStatement orders(env->raw(),
-        "SELECT id, order_no, customer_id, device, fault, status, labor_cost, imei, warranty_days, warranty_start,"
-        " note, created_at, updated_at FROM work_orders ORDER BY created_at DESC, id DESC");
+        "SELECT w.order_no, p.name, w.device, w.fault, w.status, w.warranty_start, w.warranty_days, w.created_at,"
+        " w.updated_at FROM work_orders w LEFT JOIN partners p ON p.id = w.customer_id AND p.is_customer = 1"
+        " ORDER BY w.order_no DESC");
+    std::vector<QStringList> rows;
     while (orders.step()) {
-        WorkOrder o;
-        o.id = orders.i64(0);
-        o.order_no = orders.text(1);
-        o.customer_id = orders.opt_i64(2);
-        o.device = orders.opt_text(3);
-        o.fault = orders.opt_text(4);
-        o.status = work_order_status_from_text(orders.text(5));
-        o.labor_cost = orders.f64(6);
-        o.imei = orders.opt_text(7);
-        o.warranty_days = int(orders.i64(8));
-        o.warranty_start = orders.opt_text(9);
-        o.note = orders.opt_text(10);
-        o.created_at = orders.opt_text(11);
-        o.updated_at = orders.opt_text(12);
-        data.orders.append(o);
+        const auto or_dash = [&](int column) {
+            const QString text = orders.text(column);
+            return text.isEmpty() ? dash : text;
+        };
+        QString warranty = dash;
+        if (const std::optional<QDate> expiry = warranty_expiry_date(orders.opt_text(5), int(orders.i64(6))))
+            warranty = expiry->toString(Qt::ISODate) + u'（' + warranty_status_label(warranty_status(*expiry, today))
+                + u'）';
+        rows.push_back({orders.text(0), orders.null(1) ? dash : orders.text(1), or_dash(2), or_dash(3),
+            status_labels.value(orders.text(4)), warranty, or_dash(7), or_dash(8)});
     }
-    return data;
+    return rows;
+}
+
+// Every row the list shows, every column, top to bottom.
+std::vector<QStringList> shown_rows(const QAbstractItemModel &shown)
+{
+    std::vector<QStringList> rows;
+    for (int row = 0; row < shown.rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < shown.columnCount(); ++column)
+            texts << shown.index(row, column).data().toString();
+        rows.push_back(texts);
+    }
+    return rows;
 }
 
 // The parts card's reads: issued quantities, the purchase mean of those
@@ -168,7 +180,7 @@ void register_all()
                 return view.model()->rowCount();
             });
         },
-        [](State &s) { run(s, [] { return raw_list_data().orders.size(); }); });
+        [](State &s) { run(s, [] { return raw_list_rows(QDate::currentDate()).size(); }); });
     register_pair(
         "Sort by 保固到期", [](State &s) { sort_rounds(s, WorkOrderTableModel::WARRANTY); },
         [](State &s) { sort_rounds(s, WorkOrderTableModel::ORDER_NO); }, SORT_FLOOR);
@@ -192,7 +204,11 @@ void check_same_results()
         if (!same)
             throw std::runtime_error(std::string("ours and the floor differ: ") + what);
     };
-    expect(env->repos->work_order.list_all() == raw_list_data().orders, "work orders");
+    WorkOrderView view(*env->repos);
+    view.show();
+    wait_for_async();
+    const std::vector<QStringList> floor = raw_list_rows(QDate::currentDate());
+    expect(!floor.empty() && shown_rows(*view.proxy()) == floor, "the work-order list");
     expect(issued_parts(*env->repos, env->five_part_order) == raw_issued_parts(env->five_part_order), "issued parts");
 }
 

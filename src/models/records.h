@@ -127,6 +127,33 @@ struct WorkOrder {
     bool operator==(const WorkOrder &) const = default;
 };
 
+// A work order as a choice list names it: its number and, while its customer
+// is a customer (retired ones included), that customer's name.
+struct WorkOrderLabel {
+    qint64 id = 0;
+    QString order_no {};
+    std::optional<QString> customer {};
+
+    bool operator==(const WorkOrderLabel &) const = default;
+};
+
+// A work order as the work-order list shows it: the shown columns alone, the
+// customer's name joined in as for a label.
+struct WorkOrderLine {
+    qint64 id = 0;
+    QString order_no {};
+    std::optional<QString> customer {};
+    std::optional<QString> device {};
+    std::optional<QString> fault {};
+    WorkOrderStatus status = WorkOrderStatus::OPEN;
+    int warranty_days = 0;
+    std::optional<QString> warranty_start {};
+    QString created_at {};
+    QString updated_at {};
+
+    bool operator==(const WorkOrderLine &) const = default;
+};
+
 // One photo; exactly one owner id is set (the database enforces it).
 struct Attachment {
     QString file_path {};  // relative to the photo folder, "/" separated

@@ -59,9 +59,11 @@ template <class Body> void log_failure_of(const QString &what, Body &&body)
 CommittedPurchase commit_purchase(Repositories &repos, const PurchaseEntry &entry)
 {
     UnitOfWork unit = repos.unit_of_work();
+    // A stored SKU is a restock: the item stays as it is, retired or not.
+    std::optional<Item> item = repos.item.get_by_sku(entry.sku);
     // A restock is staged without a name: should its SKU have changed since,
     // an item without a name must not be created from it.
-    if (entry.name.isEmpty() && !repos.item.get_by_sku(entry.sku))
+    if (entry.name.isEmpty() && !item)
         throw ValidationError(fill_named(Tr::tr("找不到 SKU「{sku}」的料件，請重新掃描"), {{u"sku", entry.sku}}));
     // Checked again inside the unit: an entry committed earlier in the batch,
     // or another screen, may have stored one of the numbers since staging.
@@ -72,8 +74,6 @@ CommittedPurchase commit_purchase(Repositories &repos, const PurchaseEntry &entr
     if (!entry.category.isEmpty())
         category_id = repos.category.get_or_create(entry.category).id;
 
-    // A stored SKU is a restock: the item stays as it is, retired or not.
-    std::optional<Item> item = repos.item.get_by_sku(entry.sku);
     if (!item)
         item = repos.item.add(new_item(entry, category_id));
 

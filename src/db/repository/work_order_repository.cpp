@@ -17,6 +17,27 @@ constexpr const char *SQL_COLUMNS
       " note, created_at, updated_at FROM work_orders";
 
 constexpr const char *SQL_NEWEST_FIRST = " ORDER BY created_at DESC, id DESC";
+constexpr const char *SQL_NEWEST_FIRST_JOINED = " ORDER BY w.created_at DESC, w.id DESC";
+// The customer's name while the partner is a customer, retired or not.
+constexpr const char *SQL_JOIN_CUSTOMER = " LEFT JOIN partners p ON p.id = w.customer_id AND p.is_customer = 1";
+
+// " WHERE <column> IN (?, ...)" with one placeholder per status; empty for every status.
+std::string status_filter(const QList<WorkOrderStatus> &statuses, const char *column)
+{
+    if (statuses.isEmpty())
+        return {};
+    std::string sql = std::string(" WHERE ") + column + " IN (?";
+    for (qsizetype i = 1; i < statuses.size(); ++i)
+        sql += ", ?";
+    return sql + ")";
+}
+
+void bind_statuses(SQLite::Statement &query, const QList<WorkOrderStatus> &statuses)
+{
+    int index = 1;
+    for (const WorkOrderStatus status : statuses)
+        bind_value(query, index++, to_text(status));
+}
 
 std::optional<WorkOrder> first(SQLite::Statement &query)
 {
@@ -87,20 +108,45 @@ QString WorkOrderRepository::next_auto_no(const QString &prefix)
 
 QList<WorkOrder> WorkOrderRepository::list_all(const QList<WorkOrderStatus> &statuses)
 {
-    std::string sql = SQL_COLUMNS;
-    if (!statuses.isEmpty()) {
-        // One placeholder per status; the statuses themselves are bound.
-        sql += " WHERE status IN (?";
-        for (qsizetype i = 1; i < statuses.size(); ++i)
-            sql += ", ?";
-        sql += ")";
-    }
-    sql += SQL_NEWEST_FIRST;
-    SQLite::Statement query(_db, sql);
-    int index = 1;
-    for (const WorkOrderStatus status : statuses)
-        bind_value(query, index++, to_text(status));
+    SQLite::Statement query(_db, std::string(SQL_COLUMNS) + status_filter(statuses, "status") + SQL_NEWEST_FIRST);
+    bind_statuses(query, statuses);
     return all_rows(query);
+}
+
+QList<WorkOrderLabel> WorkOrderRepository::list_labels(const QList<WorkOrderStatus> &statuses)
+{
+    SQLite::Statement query(_db,
+        std::string("SELECT w.id, w.order_no, p.name FROM work_orders w") + SQL_JOIN_CUSTOMER
+            + status_filter(statuses, "w.status") + SQL_NEWEST_FIRST_JOINED);
+    bind_statuses(query, statuses);
+    QList<WorkOrderLabel> labels;
+    while (query.executeStep())
+        labels.append(
+            {query.getColumn(0).getInt64(), column_text(query.getColumn(1)), column_optional_text(query.getColumn(2))});
+    return labels;
+}
+
+QList<WorkOrderLine> WorkOrderRepository::list_lines(const QList<WorkOrderStatus> &statuses)
+{
+    SQLite::Statement query(_db,
+        std::string("SELECT w.id, w.order_no, p.name, w.device, w.fault, w.status, w.warranty_days,"
+                    " w.warranty_start, w.created_at, w.updated_at FROM work_orders w")
+            + SQL_JOIN_CUSTOMER + status_filter(statuses, "w.status") + SQL_NEWEST_FIRST_JOINED);
+    bind_statuses(query, statuses);
+    QList<WorkOrderLine> lines;
+    while (query.executeStep()) {
+        lines.append({.id = query.getColumn(0).getInt64(),
+            .order_no = column_text(query.getColumn(1)),
+            .customer = column_optional_text(query.getColumn(2)),
+            .device = column_optional_text(query.getColumn(3)),
+            .fault = column_optional_text(query.getColumn(4)),
+            .status = work_order_status_from_text(column_text(query.getColumn(5))),
+            .warranty_days = query.getColumn(6).getInt(),
+            .warranty_start = column_optional_text(query.getColumn(7)),
+            .created_at = column_text(query.getColumn(8)),
+            .updated_at = column_text(query.getColumn(9))});
+    }
+    return lines;
 }
 
 QList<WorkOrder> WorkOrderRepository::list_by_customer(qint64 customer_id)

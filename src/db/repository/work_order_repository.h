@@ -49,6 +49,10 @@ public:
     QString next_auto_no(const QString &prefix = DEFAULT_WORK_ORDER_PREFIX);
     // Newest first (created_at, then id, descending); an empty list means every status.
     QList<WorkOrder> list_all(const QList<WorkOrderStatus> &statuses = {});
+    // The same orders in the same order, as labels and as list lines: the
+    // shown columns alone, read in one query with the customers' names.
+    QList<WorkOrderLabel> list_labels(const QList<WorkOrderStatus> &statuses = {});
+    QList<WorkOrderLine> list_lines(const QList<WorkOrderStatus> &statuses = {});
     // Order numbers of these ids in one query; unknown ids are skipped.
     QHash<qint64, QString> order_numbers(const QSet<qint64> &ids);
     QList<WorkOrder> list_by_customer(qint64 customer_id);

@@ -123,6 +123,19 @@ template <class Work, class Apply> void async_run(QObject *context, Work work, A
     async_detail::run<T>(context, std::move(work), std::move(apply), std::move(fail));
 }
 
+// Frees what a reload replaced on a worker: dropping the texts of tens of
+// thousands of rows would hold up the GUI thread for milliseconds.
+template <class Rows> void free_on_worker(Rows rows)
+{
+    async_run(
+        nullptr,
+        [rows = std::move(rows)]() mutable {
+            Rows().swap(rows);
+            return true;
+        },
+        [](bool) {});
+}
+
 // With progress: work(TaskProgress &) reports through progress and checks
 // progress.cancelled() between its steps.
 template <class Work, class Apply>

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace tolvane {
 
 namespace {
@@ -65,9 +67,6 @@ QString status_tone(WorkOrderStatus status)
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
     : ListModel(column_keys(), column_labels(), parent)
     , _clock([] { return QDate::currentDate(); })
-    , _warranty_labels {warranty_status_label(QString::fromLatin1(STATUS_ACTIVE)),
-          warranty_status_label(QString::fromLatin1(STATUS_SOON)),
-          warranty_status_label(QString::fromLatin1(STATUS_EXPIRED))}
 {
     set_value_columns({WARRANTY});
 }
@@ -90,25 +89,42 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
 {
     // Built for all rows when the day changes, so a filter reads ready texts.
     if (_texts_day != today || _warranty_texts.size() != _rows.size()) {
-        _warranty_texts.assign(_rows.size(), PLACEHOLDER_DASH);
-        const QString pattern = Tr::tr("{date}（{status}）");
-        for (size_t i = 0; i < _rows.size(); ++i) {
-            const Row &r = _rows[i];
-            if (!r.expiry)
-                continue;
-            const QString code = warranty_status(*r.expiry, today);
-            const int label = code == QLatin1StringView(STATUS_ACTIVE) ? 0
-                : code == QLatin1StringView(STATUS_SOON)               ? 1
-                                                                       : 2;
-            _warranty_texts[i] = fill_named(
-                pattern, {{u"date", r.expiry->toString(Qt::ISODate)}, {u"status", _warranty_labels[label]}});
-        }
+        _warranty_texts = warranty_texts(_rows, today);
         _texts_day = today;
     }
     return _warranty_texts[static_cast<size_t>(row)];
 }
 
-QString WorkOrderTableModel::text(int row, int column) const
+std::vector<QString> WorkOrderTableModel::warranty_texts(const std::vector<Row> &rows, const QDate &today)
+{
+    // The pattern is filled once per status; each row adds its date.
+    struct Filled {
+        QString before;
+        QString after;
+        bool dated = false;
+    };
+    const QString mark(QChar(u'\x1'));
+    const QString pattern = Tr::tr("{date}（{status}）");
+    std::map<QString, Filled> by_status;
+    for (const char *code : {STATUS_ACTIVE, STATUS_SOON, STATUS_EXPIRED}) {
+        const QString status = QString::fromLatin1(code);
+        const QString filled = fill_named(pattern, {{u"date", mark}, {u"status", warranty_status_label(status)}});
+        const qsizetype at = filled.indexOf(mark);
+        by_status[status]
+            = at < 0 ? Filled {filled, QString(), false} : Filled {filled.left(at), filled.mid(at + 1), true};
+    }
+    std::vector<QString> texts(rows.size(), PLACEHOLDER_DASH);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::optional<QDate> &expiry = rows[i].expiry;
+        if (!expiry)
+            continue;
+        const Filled &filled = by_status.at(warranty_status(*expiry, today));
+        texts[i] = filled.dated ? filled.before + expiry->toString(Qt::ISODate) + filled.after : filled.before;
+    }
+    return texts;
+}
+
+const QString &WorkOrderTableModel::text(int row, int column) const
 {
     if (column == WARRANTY)
         return warranty_text(row, today());
@@ -128,7 +144,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 {
     const Row &r = _rows[static_cast<size_t>(row)];
     if (role == PILL_TONE_ROLE && column == STATUS)
-        return status_tone(r.order.status);
+        return status_tone(r.status);
     if (role == Qt::ForegroundRole && column == WARRANTY && r.expiry) {
         const QString code = warranty_status(*r.expiry, today());
         if (code == QLatin1StringView(STATUS_SOON))
@@ -139,8 +155,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
     return {};
 }
 
-WorkOrderTableModel::Rows WorkOrderTableModel::build(
-    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
+WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> &orders, const QDate &today)
 {
     // Looked up once per load, not once per row.
     QHash<WorkOrderStatus, QString> status_labels;
@@ -149,18 +164,16 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
     Rows rows;
     rows.orders.reserve(static_cast<size_t>(orders.size()));
     rows.texts.reserve(static_cast<size_t>(orders.size()));
-    for (const WorkOrder &order : orders) {
-        QString customer = PLACEHOLDER_DASH;
-        if (order.customer_id) {
-            if (const auto found = customer_names.constFind(*order.customer_id); found != customer_names.cend())
-                customer = *found;
-        }
+    for (const WorkOrderLine &order : orders) {
         // The warranty column's text follows the day: text() builds it.
-        rows.texts.push_back({order.order_no, customer, text_or_dash(order.device), text_or_dash(order.fault),
-            status_labels.value(order.status, PLACEHOLDER_DASH), QString(), text_or_dash(order.created_at),
-            text_or_dash(order.updated_at)});
-        rows.orders.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
+        rows.texts.push_back({order.order_no, order.customer.value_or(PLACEHOLDER_DASH), text_or_dash(order.device),
+            text_or_dash(order.fault), status_labels.value(order.status, PLACEHOLDER_DASH), QString(),
+            text_or_dash(order.created_at), text_or_dash(order.updated_at)});
+        rows.orders.push_back(
+            {order.id, order.status, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
+    rows.day = today;
+    rows.warranty_texts = warranty_texts(rows.orders, today);
     return rows;
 }
 
@@ -168,14 +181,19 @@ void WorkOrderTableModel::set_rows(Rows rows)
 {
     reset_rows(std::move(rows.texts), [&] {
         _rows = std::move(rows.orders);
-        _warranty_texts.clear();
-        _texts_day = QDate();
+        _warranty_texts = std::move(rows.warranty_texts);
+        _texts_day = rows.day;
     });
 }
 
-const WorkOrder &WorkOrderTableModel::order_at(int row) const
+qint64 WorkOrderTableModel::order_id_at(int row) const
 {
-    return _rows.at(static_cast<size_t>(row)).order;
+    return _rows.at(static_cast<size_t>(row)).id;
+}
+
+WorkOrderStatus WorkOrderTableModel::status_at(int row) const
+{
+    return _rows.at(static_cast<size_t>(row)).status;
 }
 
 std::optional<QString> WorkOrderTableModel::warranty_status_at(int row) const
@@ -208,7 +226,7 @@ bool WorkOrderFilterProxy::accepts_row(int source_row) const
     const auto *orders = qobject_cast<const WorkOrderTableModel *>(list());
     if (!orders)
         return true;
-    if (_statuses && !_statuses->contains(orders->order_at(source_row).status))
+    if (_statuses && !_statuses->contains(orders->status_at(source_row)))
         return false;
     return !_warranty || orders->warranty_status_at(source_row) == *_warranty;
 }
@@ -291,8 +309,13 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
     connect(_new_button, &QPushButton::clicked, this, [this] { open_new_order(); });
     connect(_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const QModelIndex source = _proxy->mapToSource(index);
-        if (source.isValid())
-            open_order(_model->order_at(source.row()));
+        if (!source.isValid())
+            return;
+        // The list keeps only what it shows; the dialog edits the whole record.
+        guard_log(lcWorkOrderView(), QStringLiteral("reading the work order failed"), [&] {
+            if (const std::optional<WorkOrder> order = _repositories.work_order.get(_model->order_id_at(source.row())))
+                open_order(*order);
+        });
     });
     connect(_export_button, &QPushButton::clicked, this,
         [this] { export_table_to_csv(this, _proxy, Tr::tr("維修工單.csv")); });
@@ -306,14 +329,8 @@ void WorkOrderView::reload()
 {
     _load.start(
         this, _repositories,
-        [](Repositories &reader) {
-            QHash<qint64, QString> names;
-            for (const Partner &partner : reader.partner.list_all(QString(ROLE_CUSTOMER), true)) {
-                if (partner.id)
-                    names.insert(*partner.id, partner.name);
-            }
-            return WorkOrderTableModel::build(reader.work_order.list_all(), names);
-        },
+        [today = _model->today()](
+            Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines(), today); },
         [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
         [](const std::exception_ptr &failure) {
             guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),

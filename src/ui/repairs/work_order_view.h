@@ -40,28 +40,33 @@ public:
     using Clock = std::function<QDate()>;
 
     struct Row {
-        WorkOrder order;
+        qint64 id = 0;
+        WorkOrderStatus status = WorkOrderStatus::OPEN;
         std::optional<QDate> expiry;  // parsed once at load
     };
     // The orders with their shown texts; built anywhere, off the GUI thread too.
     struct Rows {
         std::vector<Row> orders;
         std::vector<QStringList> texts;
+        QDate day;  // of the warranty texts
+        std::vector<QString> warranty_texts;
     };
 
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Orders as listed (newest first) with their customers' names.
-    static Rows build(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Orders as listed (newest first), their warranty texts as of today.
+    static Rows build(const QList<WorkOrderLine> &orders, const QDate &today);
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
-    const WorkOrder &order_at(int row) const;
-    QString text(int row, int column) const override;
+    qint64 order_id_at(int row) const;
+    WorkOrderStatus status_at(int row) const;
+    const QString &text(int row, int column) const override;
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 
     // Where "today" comes from; the system date unless a test sets it.
     void set_clock(Clock clock) { _clock = std::move(clock); }
+    QDate today() const { return _clock(); }
 
     static QStringList column_keys();
     static QStringList column_labels();
@@ -71,12 +76,11 @@ protected:
     QVariant cell_data(int row, int column, int role) const override;
 
 private:
-    QDate today() const { return _clock(); }
     const QString &warranty_text(int row, const QDate &today) const;
+    static std::vector<QString> warranty_texts(const std::vector<Row> &rows, const QDate &today);
 
     std::vector<Row> _rows;
     Clock _clock;
-    QStringList _warranty_labels;  // active, soon, expired
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;
 };

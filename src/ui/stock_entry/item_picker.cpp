@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLoggingCategory>
-#include <QStringList>
 
 #include <exception>
 #include <vector>
@@ -25,15 +24,22 @@ namespace {
 
 const QString ROW_SEPARATOR = QStringLiteral(" · ");
 
+// The name, the spec text and the SKU, the empty ones left out; built in
+// one allocation, since the list holds one per active item.
 QString row_text(const ItemLabel &item)
 {
-    QStringList parts;
-    if (!item.name.isEmpty())
-        parts << item.name;
-    if (item.spec && !item.spec->isEmpty())
-        parts << *item.spec;
-    parts << item.sku;
-    return parts.join(ROW_SEPARATOR);
+    static const QString none;
+    const QString &spec = item.spec ? *item.spec : none;
+    QString text;
+    text.reserve(item.name.size() + spec.size() + item.sku.size() + 2 * ROW_SEPARATOR.size());
+    for (const QString *part : {&item.name, &spec}) {
+        if (part->isEmpty())
+            continue;
+        text += *part;
+        text += ROW_SEPARATOR;
+    }
+    text += item.sku;
+    return text;
 }
 
 bool is_enter(const QEvent *event)

@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,18 +56,13 @@ const QString KIND_SCRAP = QStringLiteral("scrap");
 // when known (retired customers included).
 std::vector<Choice> read_work_order_choices(Repositories &reader)
 {
-    QHash<qint64, QString> customers;
-    for (const Partner &partner : reader.partner.list_all(QString::fromLatin1(ROLE_CUSTOMER), true))
-        customers.insert(*partner.id, partner.name);
-    const QList<WorkOrder> orders = reader.work_order.list_all({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING});
+    const QList<WorkOrderLabel> orders
+        = reader.work_order.list_labels({WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING});
     std::vector<Choice> choices;
     choices.reserve(static_cast<size_t>(orders.size()));
-    for (const WorkOrder &order : orders) {
-        QString label = order.order_no;
-        if (order.customer_id && customers.contains(*order.customer_id))
-            label += QStringLiteral(" — ") + customers.value(*order.customer_id);
-        choices.push_back({label, *order.id});
-    }
+    for (const WorkOrderLabel &order : orders)
+        choices.push_back(
+            {order.customer ? order.order_no + QStringLiteral(" — ") + *order.customer : order.order_no, order.id});
     return choices;
 }
 

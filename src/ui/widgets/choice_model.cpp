@@ -1,5 +1,7 @@
 #include "ui/widgets/choice_model.h"
 
+#include "ui/kit/async.h"
+
 #include <QComboBox>
 #include <QListView>
 
@@ -34,8 +36,10 @@ QVariant ChoiceModel::data(const QModelIndex &index, int role) const
 void ChoiceModel::replace(std::vector<Choice> choices)
 {
     beginResetModel();
-    _choices = std::move(choices);
+    _choices.swap(choices);
     endResetModel();
+    if (!choices.empty())
+        free_on_worker(std::move(choices));
 }
 
 ChoiceModel *use_choice_model(QComboBox *combo, int minimum_characters)

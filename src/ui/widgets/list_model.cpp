@@ -1,5 +1,7 @@
 #include "ui/widgets/list_model.h"
 
+#include "ui/kit/async.h"
+
 #include <QPartialOrdering>
 
 namespace tolvane {
@@ -35,9 +37,12 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store)
 {
     beginResetModel();
-    _texts = std::move(texts);
+    _texts.swap(texts);
+    _sort_keys.clear();
     store();
     endResetModel();
+    if (!texts.empty())
+        free_on_worker(std::move(texts));
 }
 
 void ListModel::set_value_columns(const std::vector<int> &columns)
@@ -63,9 +68,11 @@ int ListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(_keys.size());
 }
 
-QString ListModel::text(int row, int column) const
+const QString &ListModel::text(int row, int column) const
 {
-    return _texts[static_cast<size_t>(row)].value(column);
+    static const QString none;
+    const QStringList &texts = _texts[static_cast<size_t>(row)];
+    return column >= 0 && column < texts.size() ? texts[column] : none;
 }
 
 QVariant ListModel::sort_value(int row, int column) const
@@ -113,12 +120,56 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+ListModel::SortKey ListModel::sort_key(const QString &text)
+{
+    SortKey key {.size = text.size()};
+    for (qsizetype i = 0; i < 8; ++i) {
+        const quint64 unit = i < text.size() ? text[i].unicode() : 0;
+        quint64 &word = i < 4 ? key.high : key.low;
+        word = (word << 16) | unit;
+    }
+    return key;
+}
+
+std::optional<int> ListModel::compare_keys(const SortKey &left, const SortKey &right)
+{
+    // Padding with 0 keeps the order: where one text ended, the other's unit
+    // is above 0 (or the keys do not differ there).
+    if (left.high != right.high)
+        return left.high < right.high ? -1 : 1;
+    if (left.low != right.low)
+        return left.low < right.low ? -1 : 1;
+    if (left.size <= 8 && right.size <= 8)
+        return left.size < right.size ? -1 : (left.size > right.size ? 1 : 0);
+    return std::nullopt;
+}
+
+const std::vector<ListModel::SortKey> &ListModel::sort_keys(int column) const
+{
+    if (_sort_keys.size() != static_cast<size_t>(_keys.size()))
+        _sort_keys.assign(static_cast<size_t>(_keys.size()), {});
+    std::vector<SortKey> &keys = _sort_keys[static_cast<size_t>(column)];
+    if (keys.size() != _texts.size()) {
+        keys.clear();
+        keys.reserve(_texts.size());
+        for (int row = 0; row < static_cast<int>(_texts.size()); ++row)
+            keys.push_back(sort_key(text(row, column)));
+    }
+    return keys;
+}
+
 bool ListModel::sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const
 {
     if (is_value_column(column))
         return variant_before(sort_value(left, column), sort_value(right, column), cs, locale_aware);
-    const QString a = text(left, column);
-    const QString b = text(right, column);
+    if (cs == Qt::CaseSensitive && !locale_aware && column >= 0 && column < _keys.size()) {
+        const std::vector<SortKey> &keys = sort_keys(column);
+        if (const std::optional<int> order
+            = compare_keys(keys[static_cast<size_t>(left)], keys[static_cast<size_t>(right)]))
+            return *order < 0;
+    }
+    const QString &a = text(left, column);
+    const QString &b = text(right, column);
     return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tolvane {
@@ -36,8 +37,9 @@ public:
     const QStringList &column_labels() const { return _labels; }
 
     // The text a cell shows: the one computed at load unless the list
-    // overrides it (a text that follows the date).
-    virtual QString text(int row, int column) const;
+    // overrides it (a text that follows the date). A reference, because the
+    // sort reads it in every comparison; it lives until the next load.
+    virtual const QString &text(int row, int column) const;
     // Whether the row at `left` sorts before the one at `right` in `column`,
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
@@ -58,10 +60,25 @@ protected:
     virtual QVariant cell_data(int row, int column, int role) const;
 
 private:
+    // A text's first units, packed so that two keys that differ order as
+    // their texts do; the sort compares these side by side in memory instead
+    // of chasing every text, and reads the texts only when the keys tie.
+    struct SortKey {
+        quint64 high = 0;
+        quint64 low = 0;
+        qsizetype size = 0;
+    };
+    static SortKey sort_key(const QString &text);
+    // Below 0, 0 or above 0 when the keys decide; the texts decide otherwise.
+    static std::optional<int> compare_keys(const SortKey &left, const SortKey &right);
+    const std::vector<SortKey> &sort_keys(int column) const;
+
     QStringList _keys;
     QStringList _labels;
     std::vector<QStringList> _texts;
     std::vector<bool> _value_columns;
+    // Per column, built at its first sort after a load.
+    mutable std::vector<std::vector<SortKey>> _sort_keys;
 };
 
 // The proxy of a list: a plain, case-insensitive text filter over every

@@ -183,6 +183,46 @@ TEST_F(WorkOrderRepositoryTest, ListsAreNewestFirstWithIdBreakingTies)
     EXPECT_TRUE(repo().list_by_customer(customer + 1).isEmpty());
 }
 
+// The slim reads list the same orders in the same order as list_all, with
+// the name of a customer (a retired one too), never of a supplier only.
+TEST_F(WorkOrderRepositoryTest, LabelsAndLinesMatchTheRecordsWithTheCustomersName)
+{
+    const qint64 retired = *repos().partner.add(Partner {QStringLiteral("老客戶"), false, true}).id;
+    repos().partner.deactivate(retired);
+    const qint64 supplier = *repos().partner.add(Partner {QStringLiteral("供應商"), true, false}).id;
+    WorkOrder full = order(QStringLiteral("A"), WorkOrderStatus::REPAIRING);
+    full.customer_id = retired;
+    full.device = QStringLiteral("iPhone 12");
+    full.fault = QStringLiteral("螢幕破裂");
+    full.warranty_days = 90;
+    full.warranty_start = QStringLiteral("2026-06-01");
+    full.note = QStringLiteral("不在清單上");
+    repo().add(full);
+    WorkOrder supplied = order(QStringLiteral("B"), WorkOrderStatus::CLOSED);
+    supplied.customer_id = supplier;
+    repo().add(supplied);
+    repo().add(order(QStringLiteral("C")));
+
+    const QMap<QString, std::optional<QString>> names {{QStringLiteral("A"), QStringLiteral("老客戶")},
+        {QStringLiteral("B"), std::nullopt}, {QStringLiteral("C"), std::nullopt}};
+    for (const QList<WorkOrderStatus> &statuses :
+        {QList<WorkOrderStatus> {}, {WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING}, {WorkOrderStatus::CLOSED}}) {
+        const QList<WorkOrder> records = repo().list_all(statuses);
+        const QList<WorkOrderLabel> labels = repo().list_labels(statuses);
+        const QList<WorkOrderLine> lines = repo().list_lines(statuses);
+        ASSERT_EQ(labels.size(), records.size());
+        ASSERT_EQ(lines.size(), records.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const WorkOrder &r = records[i];
+            const std::optional<QString> customer = names.value(r.order_no);
+            EXPECT_EQ(labels[i], (WorkOrderLabel {*r.id, r.order_no, customer}));
+            EXPECT_EQ(lines[i],
+                (WorkOrderLine {*r.id, r.order_no, customer, r.device, r.fault, r.status, r.warranty_days,
+                    r.warranty_start, *r.created_at, *r.updated_at}));
+        }
+    }
+}
+
 TEST_F(WorkOrderRepositoryTest, StatusCountsAlwaysHoldAllThree)
 {
     const QMap<WorkOrderStatus, qint64> empty = repo().status_counts();

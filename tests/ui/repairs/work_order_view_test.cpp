@@ -159,7 +159,7 @@ TEST_F(WorkOrderViewTest, QuickFiltersCombineStatusAndWarranty)
     ASSERT_TRUE(wait_for_async());
     view.model()->set_clock([] { return QDate(2026, 7, 31); });
     const QModelIndex d = view.model()->index(1, WorkOrderTableModel::WARRANTY);
-    EXPECT_EQ(view.model()->order_at(1).order_no, QStringLiteral("RO-D"));
+    EXPECT_EQ(view.model()->text(1, WorkOrderTableModel::ORDER_NO), QStringLiteral("RO-D"));
     EXPECT_EQ(d.data().toString(), QStringLiteral("—"));
 
     const struct {
@@ -196,7 +196,7 @@ TEST_F(WorkOrderViewTest, SearchMatchesEveryShownText)
     WorkOrderView view(repos());
     ASSERT_TRUE(wait_for_async());
     view.model()->set_clock([] { return QDate(2026, 7, 1); });
-    const QString created = view.model()->order_at(0).created_at.value().left(7);
+    const QString created = view.model()->text(0, WorkOrderTableModel::CREATED).left(7);
     const struct {
         QString text;
         int rows;
@@ -264,11 +264,20 @@ TEST_F(WorkOrderViewTest, AcceptedDialogsReloadTheList)
     view.new_button()->click();
     ASSERT_TRUE(wait_for_async());
     ASSERT_EQ(view.model()->rowCount(), 1);
-    EXPECT_EQ(view.model()->order_at(0).order_no, QStringLiteral("RO-0001"));
+    EXPECT_EQ(view.model()->text(0, WorkOrderTableModel::ORDER_NO), QStringLiteral("RO-0001"));
 
-    view.open_order(view.model()->order_at(0));
+    // A double click opens the stored record, not only the shown columns.
+    QString opened_device;
+    view.set_dialog_runner([&](WorkOrderDialog &dialog) {
+        ++runs;
+        opened_device = dialog.device_edit()->text();
+        dialog.save_button()->click();
+        return dialog.result();
+    });
+    Q_EMIT view.table()->doubleClicked(view.proxy()->index(0, WorkOrderTableModel::STATUS));
     ASSERT_TRUE(wait_for_async());
     EXPECT_EQ(runs, 2);
+    EXPECT_EQ(opened_device, QStringLiteral("Galaxy"));
     EXPECT_EQ(view.model()->rowCount(), 1);
 
     // A cancelled dialog reloads nothing; refresh_data does.

@@ -90,5 +90,33 @@ TEST(ListProxy, SortsAsTheSortRoleWouldAndFiltersPastTheText)
     EXPECT_EQ(shown(even, 0), (QStringList {"A", "a"})) << "case-insensitive, on top of the list's own filter";
 }
 
+// Texts that tie on their first eight units, end inside them, hold a NUL or
+// a surrogate pair: the quick comparison must still order as Qt does, and a
+// reload must not sort on the keys of the rows it replaced.
+TEST(ListProxy, TextSortMatchesQtOnTextsAlikeAtTheStartAndAfterAReload)
+{
+    const QString nul(QChar(u'\0'));
+    const std::vector<QString> texts {QString(), "A", "A" + nul, "A" + nul + "B", "ABCDEFGH", "ABCDEFGHI",
+        "ABCDEFGH" + nul, "ABCDEFGHA", "ABCDEFGG", QString::fromUtf8("\xF0\xA0\x80\x80"), QString(QChar(0xFFFF)),
+        "WO000010", "WO000009", "WO0000100", "WO000010", QString::fromUtf8("王小明"), QString::fromUtf8("王小")};
+    Probe model;
+    ListProxy ours;
+    ours.setSourceModel(&model);
+    QSortFilterProxyModel qt;
+    qt.setSourceModel(&model);
+    qt.setSortRole(ListModel::SORT_ROLE);
+    for (const bool reversed : {false, true}) {
+        std::vector<std::pair<QString, std::optional<int>>> rows;
+        for (size_t i = 0; i < texts.size(); ++i)
+            rows.push_back({texts[reversed ? texts.size() - 1 - i : i], int(i)});
+        model.load(rows);
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            ours.sort(0, order);
+            qt.sort(0, order);
+            EXPECT_EQ(shown(ours, 1), shown(qt, 1)) << reversed << order;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvane
