@@ -60,6 +60,14 @@ QString status_tone(WorkOrderStatus status)
     return QStringLiteral("neutral");
 }
 
+// A warranty text starts with the expiry in ISO form, and one day gives every
+// row with that expiry the same label; "—" (no expiry, a null value) sorts
+// after every date, as it does after every digit.
+QVariant expiry_value(const WorkOrderTableModel::Row &row)
+{
+    return row.expiry ? QVariant(*row.expiry) : QVariant();
+}
+
 }  // namespace
 
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
@@ -108,7 +116,7 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
     return _warranty_texts[static_cast<size_t>(row)];
 }
 
-QString WorkOrderTableModel::text(int row, int column) const
+const QString &WorkOrderTableModel::text(int row, int column) const
 {
     if (column == WARRANTY)
         return warranty_text(row, today());
@@ -117,11 +125,7 @@ QString WorkOrderTableModel::text(int row, int column) const
 
 QVariant WorkOrderTableModel::sort_value(int row, int) const
 {
-    // A warranty text starts with the expiry in ISO form, and one day gives
-    // every row with that expiry the same label; "—" (no expiry, a null
-    // value) sorts after every date, as it does after every digit.
-    const std::optional<QDate> &expiry = _rows[static_cast<size_t>(row)].expiry;
-    return expiry ? QVariant(*expiry) : QVariant();
+    return expiry_value(_rows[static_cast<size_t>(row)]);
 }
 
 QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
@@ -140,7 +144,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 }
 
 WorkOrderTableModel::Rows WorkOrderTableModel::build(
-    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names)
+    const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names, const SortSpec &sort)
 {
     // Looked up once per load, not once per row.
     QHash<WorkOrderStatus, QString> status_labels;
@@ -161,16 +165,26 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
             text_or_dash(order.updated_at)});
         rows.orders.push_back({order, warranty_expiry_date(order.warranty_start, order.warranty_days)});
     }
+    std::function<QVariant(size_t)> value;
+    if (sort.column == WARRANTY) {
+        value = [&rows](size_t row) {
+            return expiry_value(rows.orders[row]);
+        };
+    }
+    rows.ranks = rank_rows(rows.texts, sort, value);
     return rows;
 }
 
 void WorkOrderTableModel::set_rows(Rows rows)
 {
-    reset_rows(std::move(rows.texts), [&] {
-        _rows = std::move(rows.orders);
-        _warranty_texts.clear();
-        _texts_day = QDate();
-    });
+    reset_rows(
+        std::move(rows.texts),
+        [&] {
+            _rows = std::move(rows.orders);
+            _warranty_texts.clear();
+            _texts_day = QDate();
+        },
+        std::move(rows.ranks));
 }
 
 const WorkOrder &WorkOrderTableModel::order_at(int row) const
@@ -304,15 +318,16 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
 
 void WorkOrderView::reload()
 {
+    const SortSpec sort = _proxy->sort_spec();
     _load.start(
         this, _repositories,
-        [](Repositories &reader) {
+        [sort](Repositories &reader) {
             QHash<qint64, QString> names;
             for (const Partner &partner : reader.partner.list_all(QString(ROLE_CUSTOMER), true)) {
                 if (partner.id)
                     names.insert(*partner.id, partner.name);
             }
-            return WorkOrderTableModel::build(reader.work_order.list_all(), names);
+            return WorkOrderTableModel::build(reader.work_order.list_all(), names, sort);
         },
         [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
         [](const std::exception_ptr &failure) {

@@ -47,16 +47,19 @@ public:
     struct Rows {
         std::vector<Row> orders;
         std::vector<QStringList> texts;
+        SortRanks ranks;
     };
 
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Orders as listed (newest first) with their customers' names.
-    static Rows build(const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names);
+    // Orders as listed (newest first) with their customers' names, ranked
+    // for `sort`.
+    static Rows build(
+        const QList<WorkOrder> &orders, const QHash<qint64, QString> &customer_names, const SortSpec &sort = {});
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
     const WorkOrder &order_at(int row) const;
-    QString text(int row, int column) const override;
+    const QString &text(int row, int column) const override;
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 

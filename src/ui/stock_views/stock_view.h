@@ -34,12 +34,13 @@ public:
     struct Rows {
         QList<StockLevel> levels;
         std::vector<QStringList> texts;
+        SortRanks ranks;
     };
 
     explicit StockTableModel(QObject *parent = nullptr);
 
     static Rows build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
-        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items);
+        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items, const SortSpec &sort = {});
     // Replaces the rows as one reset.
     void set_rows(Rows rows);
     const StockLevel &stock_at(int row) const { return _rows.at(row); }

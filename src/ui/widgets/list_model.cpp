@@ -2,9 +2,17 @@
 
 #include <QPartialOrdering>
 
+#include <algorithm>
+#include <numeric>
+
 namespace tolvane {
 
 namespace {
+
+bool text_before(const QString &a, const QString &b, Qt::CaseSensitivity cs, bool locale_aware)
+{
+    return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+}
 
 // The proxy's own ordering of two sort values: an absent value after every
 // present one, texts by the proxy's case rule, anything else by QVariant.
@@ -14,15 +22,47 @@ bool variant_before(const QVariant &left, const QVariant &right, Qt::CaseSensiti
         return false;
     if (!right.isValid())
         return true;
-    if (left.userType() == QMetaType::QString) {
-        const QString a = left.toString();
-        const QString b = right.toString();
-        return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
-    }
+    if (left.userType() == QMetaType::QString)
+        return text_before(left.toString(), right.toString(), cs, locale_aware);
     return QVariant::compare(left, right) == QPartialOrdering::Less;
 }
 
 }  // namespace
+
+SortRanks rank_rows(
+    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value)
+{
+    if (spec.column < 0)
+        return {};
+    const size_t count = texts.size();
+    std::vector<QVariant> values;
+    if (value) {
+        values.reserve(count);
+        for (size_t row = 0; row < count; ++row)
+            values.push_back(value(row));
+    }
+    static const QString none;
+    const auto cell = [&](size_t row) -> const QString & {
+        const QStringList &line = texts[row];
+        return spec.column < line.size() ? line[spec.column] : none;
+    };
+    const auto before = [&](size_t left, size_t right) {
+        if (value)
+            return variant_before(values[left], values[right], spec.case_sensitivity, spec.locale_aware);
+        return text_before(cell(left), cell(right), spec.case_sensitivity, spec.locale_aware);
+    };
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t {0});
+    // As the proxy does: a descending sort is a stable sort on "greater".
+    if (spec.order == Qt::AscendingOrder)
+        std::stable_sort(order.begin(), order.end(), before);
+    else
+        std::stable_sort(order.begin(), order.end(), [&](size_t left, size_t right) { return before(right, left); });
+    SortRanks ranked {spec, std::vector<int>(count)};
+    for (size_t place = 0; place < count; ++place)
+        ranked.ranks[order[place]] = static_cast<int>(place);
+    return ranked;
+}
 
 ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
     : QAbstractTableModel(parent)
@@ -32,12 +72,18 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 {
 }
 
-void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store)
+void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks)
 {
     beginResetModel();
     _texts = std::move(texts);
+    _ranks = ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
     store();
     endResetModel();
+}
+
+const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const
+{
+    return _ranks.spec.column >= 0 && _ranks.spec == spec ? &_ranks.ranks : nullptr;
 }
 
 void ListModel::set_value_columns(const std::vector<int> &columns)
@@ -63,9 +109,11 @@ int ListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(_keys.size());
 }
 
-QString ListModel::text(int row, int column) const
+const QString &ListModel::text(int row, int column) const
 {
-    return _texts[static_cast<size_t>(row)].value(column);
+    static const QString none;
+    const QStringList &texts = _texts[static_cast<size_t>(row)];
+    return column >= 0 && column < texts.size() ? texts[column] : none;
 }
 
 QVariant ListModel::sort_value(int row, int column) const
@@ -117,9 +165,7 @@ bool ListModel::sorts_before(int left, int right, int column, Qt::CaseSensitivit
 {
     if (is_value_column(column))
         return variant_before(sort_value(left, column), sort_value(right, column), cs, locale_aware);
-    const QString a = text(left, column);
-    const QString b = text(right, column);
-    return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+    return text_before(text(left, column), text(right, column), cs, locale_aware);
 }
 
 ListProxy::ListProxy(QObject *parent)
@@ -131,6 +177,11 @@ ListProxy::ListProxy(QObject *parent)
     // Looked up once: the sort asks for it in every comparison.
     connect(this, &QAbstractProxyModel::sourceModelChanged, this,
         [this] { _list = qobject_cast<const ListModel *>(sourceModel()); });
+}
+
+SortSpec ListProxy::sort_spec() const
+{
+    return {sortColumn(), sortOrder(), sortCaseSensitivity(), isSortLocaleAware()};
 }
 
 bool ListProxy::accepts_row(int) const
@@ -147,6 +198,13 @@ bool ListProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
 {
     if (!_list || sortRole() != ListModel::SORT_ROLE)
         return QSortFilterProxyModel::lessThan(left, right);
+    // Ranked for this very sort: "greater" is asked as lessThan(right, left),
+    // so rank order comes out either way.
+    if (const std::vector<int> *ranks = _list->ranks_for(sort_spec())) {
+        const int a = (*ranks)[static_cast<size_t>(left.row())];
+        const int b = (*ranks)[static_cast<size_t>(right.row())];
+        return sortOrder() == Qt::AscendingOrder ? a < b : a > b;
+    }
     return _list->sorts_before(left.row(), right.row(), left.column(), sortCaseSensitivity(), isSortLocaleAware());
 }
 

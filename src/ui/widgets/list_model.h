@@ -10,6 +10,28 @@
 
 namespace tolvane {
 
+// How a list's proxy sorts: its column and order and its text rules.
+struct SortSpec {
+    int column = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    Qt::CaseSensitivity case_sensitivity = Qt::CaseSensitive;
+    bool locale_aware = false;
+
+    bool operator==(const SortSpec &) const = default;
+};
+
+// Each row's place in a list sorted as `spec` says, with ties in load order as
+// the proxy's stable sort leaves them. Computed where the rows are built, off
+// the GUI thread, so the proxy's first sort after a load only compares
+// numbers. `value` gives the sort value of a row when `spec.column` is a value
+// column; without it the column sorts by its text.
+struct SortRanks {
+    SortSpec spec;
+    std::vector<int> ranks;
+};
+SortRanks rank_rows(
+    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value = {});
+
 // The base of every list model: fixed columns (the ASCII keys the pager
 // remembers hidden columns by, and the header labels), centred cells and the
 // shown texts, computed once per load because sorting and filtering read them
@@ -36,19 +58,23 @@ public:
     const QStringList &column_labels() const { return _labels; }
 
     // The text a cell shows: the one computed at load unless the list
-    // overrides it (a text that follows the date).
-    virtual QString text(int row, int column) const;
+    // overrides it (a text that follows the date). A reference, because the
+    // sort reads it in every comparison.
+    virtual const QString &text(int row, int column) const;
     // Whether the row at `left` sorts before the one at `right` in `column`,
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
     bool sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const;
+    // The ranks of the last load, when they were computed for `spec`.
+    const std::vector<int> *ranks_for(const SortSpec &spec) const;
 
 protected:
     ListModel(QStringList keys, QStringList labels, QObject *parent);
 
     // Replaces the shown texts (one list per row, in column order) as one
-    // model reset; `store` moves the list's own records in meanwhile.
-    void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store);
+    // model reset; `store` moves the list's own records in meanwhile. Ranks
+    // of another row count are ignored.
+    void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks = {});
     // The columns that sort on sort_value instead of their text.
     void set_value_columns(const std::vector<int> &columns);
     bool is_value_column(int column) const;
@@ -62,6 +88,7 @@ private:
     QStringList _labels;
     std::vector<QStringList> _texts;
     std::vector<bool> _value_columns;
+    SortRanks _ranks;
 };
 
 // The proxy of a list: a plain, case-insensitive text filter over every
@@ -72,6 +99,9 @@ class ListProxy : public QSortFilterProxyModel {
 
 public:
     explicit ListProxy(QObject *parent = nullptr);
+
+    // What a load started now should rank its rows for.
+    SortSpec sort_spec() const;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
