@@ -29,39 +29,60 @@ bool variant_before(const QVariant &left, const QVariant &right, Qt::CaseSensiti
 
 }  // namespace
 
-SortRanks rank_rows(
-    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value)
+namespace {
+
+// Each row's place when the rows, in `order`, are stable-sorted as `spec`
+// says. The texts are gathered first so the comparisons read the characters
+// alone: chasing each row's list of texts in every comparison was most of a
+// sort's time.
+std::vector<int> ranks_of(std::vector<size_t> order, const SortSpec &spec,
+    const std::function<QStringView(size_t row)> &text, const std::function<QVariant(size_t row)> &value)
 {
-    if (spec.column < 0)
-        return {};
-    const size_t count = texts.size();
+    const size_t count = order.size();
     std::vector<QVariant> values;
+    std::vector<QStringView> texts;
     if (value) {
         values.reserve(count);
         for (size_t row = 0; row < count; ++row)
             values.push_back(value(row));
+    } else {
+        texts.reserve(count);
+        for (size_t row = 0; row < count; ++row)
+            texts.push_back(text(row));
     }
-    static const QString none;
-    const auto cell = [&](size_t row) -> const QString & {
-        const QStringList &line = texts[row];
-        return spec.column < line.size() ? line[spec.column] : none;
-    };
+    const Qt::CaseSensitivity cs = spec.case_sensitivity;
     const auto before = [&](size_t left, size_t right) {
         if (value)
-            return variant_before(values[left], values[right], spec.case_sensitivity, spec.locale_aware);
-        return text_before(cell(left), cell(right), spec.case_sensitivity, spec.locale_aware);
+            return variant_before(values[left], values[right], cs, spec.locale_aware);
+        const QStringView a = texts[left];
+        const QStringView b = texts[right];
+        return (spec.locale_aware ? QString::localeAwareCompare(a, b) : a.compare(b, cs)) < 0;
     };
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t {0});
     // As the proxy does: a descending sort is a stable sort on "greater".
     if (spec.order == Qt::AscendingOrder)
         std::stable_sort(order.begin(), order.end(), before);
     else
         std::stable_sort(order.begin(), order.end(), [&](size_t left, size_t right) { return before(right, left); });
-    SortRanks ranked {spec, std::vector<int>(count)};
+    std::vector<int> ranks(count);
     for (size_t place = 0; place < count; ++place)
-        ranked.ranks[order[place]] = static_cast<int>(place);
-    return ranked;
+        ranks[order[place]] = static_cast<int>(place);
+    return ranks;
+}
+
+}  // namespace
+
+SortRanks rank_rows(
+    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value)
+{
+    if (spec.column < 0)
+        return {};
+    const auto text = [&](size_t row) {
+        const QStringList &line = texts[row];
+        return spec.column < line.size() ? QStringView(line[spec.column]) : QStringView();
+    };
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t {0});
+    return {spec, ranks_of(std::move(order), spec, text, value)};
 }
 
 ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
@@ -76,7 +97,7 @@ void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<v
 {
     beginResetModel();
     _texts = std::move(texts);
-    _ranks = ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
+    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
     store();
     endResetModel();
 }
@@ -84,6 +105,22 @@ void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<v
 const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const
 {
     return _ranks.spec.column >= 0 && _ranks.spec == spec ? &_ranks.ranks : nullptr;
+}
+
+void ListModel::rank_for(const SortSpec &spec, std::vector<size_t> order) const
+{
+    if (spec.column < 0 || spec.column >= columnCount() || order.size() != _texts.size())
+        return;
+    const int column = spec.column;
+    std::function<QVariant(size_t)> value;
+    if (is_value_column(column))
+        value = [this, column](size_t row) {
+            return sort_value(static_cast<int>(row), column);
+        };
+    const auto cell = [this, column](size_t row) {
+        return QStringView(text(static_cast<int>(row), column));
+    };
+    _ranks = {spec, ranks_of(std::move(order), spec, cell, value)};
 }
 
 void ListModel::set_value_columns(const std::vector<int> &columns)
@@ -177,6 +214,31 @@ ListProxy::ListProxy(QObject *parent)
     // Looked up once: the sort asks for it in every comparison.
     connect(this, &QAbstractProxyModel::sourceModelChanged, this,
         [this] { _list = qobject_cast<const ListModel *>(sourceModel()); });
+}
+
+void ListProxy::sort(int column, Qt::SortOrder order)
+{
+    if (_list && column >= 0) {
+        // Qt sorts the rows in the order they are shown, so ties keep that
+        // order: the ranks start from it, the rows filtered out after them.
+        const size_t count = static_cast<size_t>(_list->rowCount());
+        std::vector<size_t> start;
+        start.reserve(count);
+        std::vector<bool> placed(count, false);
+        for (int row = 0, shown = rowCount(); row < shown; ++row) {
+            const int source = mapToSource(index(row, 0)).row();
+            if (source >= 0 && static_cast<size_t>(source) < count && !placed[static_cast<size_t>(source)]) {
+                placed[static_cast<size_t>(source)] = true;
+                start.push_back(static_cast<size_t>(source));
+            }
+        }
+        for (size_t row = 0; row < count; ++row) {
+            if (!placed[row])
+                start.push_back(row);
+        }
+        _list->rank_for({column, order, sortCaseSensitivity(), isSortLocaleAware()}, std::move(start));
+    }
+    QSortFilterProxyModel::sort(column, order);
 }
 
 SortSpec ListProxy::sort_spec() const

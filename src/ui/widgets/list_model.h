@@ -65,8 +65,11 @@ public:
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
     bool sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const;
-    // The ranks of the last load, when they were computed for `spec`.
+    // The ranks of the rows for `spec`, when those are the last computed.
     const std::vector<int> *ranks_for(const SortSpec &spec) const;
+    // Computes them here, stable-sorting every row from `order` on: a sort by
+    // a column header then costs one pass over the texts and a sort of numbers.
+    void rank_for(const SortSpec &spec, std::vector<size_t> order) const;
 
 protected:
     ListModel(QStringList keys, QStringList labels, QObject *parent);
@@ -88,7 +91,7 @@ private:
     QStringList _labels;
     std::vector<QStringList> _texts;
     std::vector<bool> _value_columns;
-    SortRanks _ranks;
+    mutable SortRanks _ranks;
 };
 
 // The proxy of a list: a plain, case-insensitive text filter over every
@@ -102,6 +105,7 @@ public:
 
     // What a load started now should rank its rows for.
     SortSpec sort_spec() const;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
