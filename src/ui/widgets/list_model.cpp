@@ -218,6 +218,7 @@ ListProxy::ListProxy(QObject *parent)
 
 void ListProxy::sort(int column, Qt::SortOrder order)
 {
+    Q_EMIT sort_starting();
     if (_list && column >= 0) {
         // Qt sorts the rows in the order they are shown, so ties keep that
         // order: the ranks start from it, the rows filtered out after them.

@@ -107,6 +107,11 @@ public:
     SortSpec sort_spec() const;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
+Q_SIGNALS:
+    // Before an explicit sort changes the layout: a pager shows its hidden
+    // rows then, so the view need not keep and move an index for each.
+    void sort_starting();
+
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
