@@ -177,14 +177,15 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
 
 void WorkOrderTableModel::set_rows(Rows rows)
 {
+    std::pair<std::vector<Row>, std::vector<QString>> old;
     reset_rows(
         std::move(rows.texts),
         [&] {
-            _rows = std::move(rows.orders);
-            _warranty_texts.clear();
+            old = {std::exchange(_rows, std::move(rows.orders)), std::exchange(_warranty_texts, {})};
             _texts_day = QDate();
         },
         std::move(rows.ranks));
+    release_on_worker(std::move(old));
 }
 
 const WorkOrder &WorkOrderTableModel::order_at(int row) const

@@ -1,5 +1,7 @@
 #include "ui/widgets/list_model.h"
 
+#include "ui/kit/async.h"
+
 #include <QPartialOrdering>
 
 #include <algorithm>
@@ -96,10 +98,22 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks)
 {
     beginResetModel();
-    _texts = std::move(texts);
+    std::vector<QStringList> old = std::exchange(_texts, std::move(texts));
     _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
     store();
     endResetModel();
+    release_on_worker(std::move(old));
+}
+
+void ListModel::queue_release(std::function<void()> release)
+{
+    async_run(
+        this,
+        [release = std::move(release)] {
+            release();
+            return true;
+        },
+        [](bool) {});
 }
 
 const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const

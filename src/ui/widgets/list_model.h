@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tolvane {
@@ -81,6 +82,15 @@ protected:
     // The columns that sort on sort_value instead of their text.
     void set_value_columns(const std::vector<int> &columns);
     bool is_value_column(int column) const;
+
+    // Frees what a reset replaced on a worker: freeing the texts and records
+    // of tens of thousands of rows took a long turn of the GUI thread.
+    template <class T> void release_on_worker(T old)
+    {
+        auto held = std::make_shared<T>(std::move(old));
+        queue_release([held] { const T gone = std::move(*held); });
+    }
+    void queue_release(std::function<void()> release);
 
     virtual QVariant sort_value(int row, int column) const;
     virtual QVariant row_tint(int row) const;
