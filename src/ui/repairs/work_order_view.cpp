@@ -330,7 +330,11 @@ void WorkOrderView::reload()
             }
             return WorkOrderTableModel::build(reader.work_order.list_all(), names, sort);
         },
-        [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
+        [this](WorkOrderTableModel::Rows rows) {
+            const KeptSelection kept = keep_selection(*_table);
+            _model->set_rows(std::move(rows));
+            restore_selection(*_table, kept);
+        },
         [](const std::exception_ptr &failure) {
             guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),
                 [&] { std::rethrow_exception(failure); });

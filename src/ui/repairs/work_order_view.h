@@ -60,6 +60,7 @@ public:
     void set_rows(Rows rows);
     const WorkOrder &order_at(int row) const;
     const QString &text(int row, int column) const override;
+    std::optional<qint64> row_key(int row) const override { return order_at(row).id; }
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 

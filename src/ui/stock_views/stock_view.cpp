@@ -299,7 +299,11 @@ void StockView::_reload()
     _load.start(
         this, _repositories,
         [warehouse_id, sort](Repositories &reader) { return read_stock(reader, warehouse_id, sort); },
-        [this](StockTableModel::Rows rows) { _model->set_rows(std::move(rows)); });
+        [this](StockTableModel::Rows rows) {
+            const KeptSelection kept = keep_selection(*_table);
+            _model->set_rows(std::move(rows));
+            restore_selection(*_table, kept);
+        });
 }
 
 void StockView::request_stocktake(int proxy_row)

@@ -48,6 +48,8 @@ public:
     static QStringList column_keys();
     static QStringList column_labels();
 
+    std::optional<qint64> row_key(int row) const override { return _rows.at(row).item_id; }
+
 protected:
     QVariant sort_value(int row, int column) const override;
     QVariant row_tint(int row) const override;

@@ -2,7 +2,10 @@
 
 #include "ui/kit/async.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPartialOrdering>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -172,6 +175,11 @@ QVariant ListModel::sort_value(int row, int column) const
     return text(row, column);
 }
 
+std::optional<qint64> ListModel::row_key(int) const
+{
+    return std::nullopt;
+}
+
 QVariant ListModel::row_tint(int) const
 {
     return {};
@@ -283,6 +291,67 @@ bool ListProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
         return sortOrder() == Qt::AscendingOrder ? a < b : a > b;
     }
     return _list->sorts_before(left.row(), right.row(), left.column(), sortCaseSensitivity(), isSortLocaleAware());
+}
+
+}  // namespace tolvane
+
+namespace tolvane {
+
+namespace {
+
+// The list model under a view's proxy, with that proxy.
+std::pair<const QAbstractProxyModel *, const ListModel *> list_of(const QAbstractItemView &view)
+{
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    return {proxy, proxy ? qobject_cast<const ListModel *>(proxy->sourceModel()) : nullptr};
+}
+
+}  // namespace
+
+KeptSelection keep_selection(const QAbstractItemView &view)
+{
+    KeptSelection kept;
+    const auto [proxy, list] = list_of(view);
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!list || !selection)
+        return kept;
+    for (const QModelIndex &index : selection->selectedRows()) {
+        if (const std::optional<qint64> key = list->row_key(proxy->mapToSource(index).row()))
+            kept.selected.push_back(*key);
+    }
+    const QModelIndex current = proxy->mapToSource(selection->currentIndex());
+    if (current.isValid())
+        kept.current = list->row_key(current.row());
+    return kept;
+}
+
+void restore_selection(QAbstractItemView &view, const KeptSelection &kept)
+{
+    const auto [proxy, list] = list_of(view);
+    QItemSelectionModel *selection = view.selectionModel();
+    if (!list || !selection || (kept.selected.empty() && !kept.current))
+        return;
+    const QSet<qint64> wanted(kept.selected.begin(), kept.selected.end());
+    QItemSelection rows;
+    QModelIndex current;
+    for (int row = 0, count = list->rowCount(); row < count; ++row) {
+        const std::optional<qint64> key = list->row_key(row);
+        if (!key)
+            continue;
+        const bool is_current = kept.current == key;
+        if (!is_current && !wanted.contains(*key))
+            continue;
+        const QModelIndex shown = proxy->mapFromSource(list->index(row, 0));
+        if (!shown.isValid())
+            continue;
+        if (wanted.contains(*key))
+            rows.select(shown, shown);
+        if (is_current)
+            current = shown;
+    }
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace tolvane

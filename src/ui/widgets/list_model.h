@@ -7,7 +7,10 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QAbstractItemView;
 
 namespace tolvane {
 
@@ -66,6 +69,10 @@ public:
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
     bool sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const;
+    // What names a row across reloads (the record's id); absent by default,
+    // and then a reload keeps no selection.
+    virtual std::optional<qint64> row_key(int row) const;
+
     // The ranks of the rows for `spec`, when those are the last computed.
     const std::vector<int> *ranks_for(const SortSpec &spec) const;
     // Computes them here, stable-sorting every row from `order` on: a sort by
@@ -133,5 +140,15 @@ protected:
 private:
     const ListModel *_list = nullptr;
 };
+
+// The selected rows and the current row of a list's view, by their keys,
+// taken before a reload and chosen again after it, so a refresh after a data
+// change keeps what the user had selected.
+struct KeptSelection {
+    std::vector<qint64> selected;
+    std::optional<qint64> current;
+};
+KeptSelection keep_selection(const QAbstractItemView &view);
+void restore_selection(QAbstractItemView &view, const KeptSelection &kept);
 
 }  // namespace tolvane
