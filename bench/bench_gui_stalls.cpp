@@ -134,6 +134,7 @@ void measure_list_steps(GapMonitor &gaps, std::vector<Step> &steps, const QStrin
     if (!table || !search)
         return;
     const std::string name = key.toStdString();
+    table->selectRow(1);  // a refresh keeps it
     steps.push_back(measure(gaps, name + ": data change", [] { Q_EMIT data_bus().changed(); }));
     QHeaderView *header = table->horizontalHeader();
     const int column = header->sortIndicatorSection();
