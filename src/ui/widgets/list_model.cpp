@@ -64,10 +64,17 @@ std::vector<int> ranks_of(std::vector<size_t> order, const SortSpec &spec,
         return (spec.locale_aware ? QString::localeAwareCompare(a, b) : a.compare(b, cs)) < 0;
     };
     // As the proxy does: a descending sort is a stable sort on "greater".
-    if (spec.order == Qt::AscendingOrder)
-        std::stable_sort(order.begin(), order.end(), before);
-    else
-        std::stable_sort(order.begin(), order.end(), [&](size_t left, size_t right) { return before(right, left); });
+    // Rows read in the order shown (the database sorts the default one) are
+    // only checked.
+    const auto after = [&](size_t left, size_t right) {
+        return before(right, left);
+    };
+    if (spec.order == Qt::AscendingOrder) {
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::stable_sort(order.begin(), order.end(), before);
+    } else if (!std::is_sorted(order.begin(), order.end(), after)) {
+        std::stable_sort(order.begin(), order.end(), after);
+    }
     std::vector<int> ranks(count);
     for (size_t place = 0; place < count; ++place)
         ranks[order[place]] = static_cast<int>(place);
