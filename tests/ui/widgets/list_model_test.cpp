@@ -103,8 +103,11 @@ TEST(ListProxy, SortsAsTheSortRoleWouldAndFiltersPastTheText)
 // for another sort are not used.
 TEST(ListProxy, ALoadRankedForTheSortShowsWhatQtsSortWould)
 {
-    const std::vector<std::pair<QString, std::optional<int>>> rows {
+    using Rows = std::vector<std::pair<QString, std::optional<int>>>;
+    // Shuffled, and already in order (as the database hands the default sort).
+    const Rows shuffled {
         {"b", 10}, {"B", std::nullopt}, {"a", 9}, {"b", 9}, {"Ä", -2}, {"A", 9}, {"c", std::nullopt}, {"a", 10}};
+    const Rows in_order {{"A", 9}, {"B", std::nullopt}, {"a", 9}, {"a", 10}, {"b", 10}, {"b", 9}, {"c", 1}};
     Probe model;
     ListProxy ours;
     ours.setSourceModel(&model);
@@ -119,11 +122,13 @@ TEST(ListProxy, ALoadRankedForTheSortShowsWhatQtsSortWould)
                     proxy->setSortCaseSensitivity(cs);
                     proxy->sort(column, order);
                 }
-                for (const SortSpec &ranked : {ours.sort_spec(), SortSpec {1 - column, order, cs, false}}) {
-                    model.load(rows, ranked);
-                    EXPECT_EQ(model.ranks_for(ours.sort_spec()) != nullptr, ranked == ours.sort_spec());
-                    EXPECT_EQ(shown(ours, 0), shown(qt, 0));
-                    EXPECT_EQ(shown(ours, 1), shown(qt, 1));
+                for (const Rows *rows : {&shuffled, &in_order}) {
+                    for (const SortSpec &ranked : {ours.sort_spec(), SortSpec {1 - column, order, cs, false}}) {
+                        model.load(*rows, ranked);
+                        EXPECT_EQ(model.ranks_for(ours.sort_spec()) != nullptr, ranked == ours.sort_spec());
+                        EXPECT_EQ(shown(ours, 0), shown(qt, 0));
+                        EXPECT_EQ(shown(ours, 1), shown(qt, 1));
+                    }
                 }
             }
         }
