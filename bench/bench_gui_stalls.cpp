@@ -3,7 +3,9 @@
 // is visited once in order, then the theme is switched there and back. A
 // 10 ms timer on the GUI thread records every gap between its ticks; for each
 // step the program prints the longest gap and the time until the step's data
-// is on the screen (the last background load delivered). Not a Google
+// is on the screen (the last background load delivered). On a list route it
+// then announces a data change (as a submit elsewhere does), sorts by a
+// column header and types a filter, each a step of its own. Not a Google
 // Benchmark: each step happens once, as a user would do it.
 //
 //   bench_gui_stalls [--routes key,key,...]
@@ -14,15 +16,21 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "ui/kit/async.h"
+#include "ui/kit/data_bus.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/nav_keys.h"
 #include "ui/shell/navigation.h"
+#include "ui/widgets/search_bar.h"
+#include "ui/widgets/tables.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -121,6 +129,27 @@ QStringList requested_routes(int argc, char **argv)
     return {};
 }
 
+// On a list screen: a data change while it is shown, a sort by the second
+// column's header (then back), and a filter typed into its search bar.
+void measure_list_steps(GapMonitor &gaps, std::vector<Step> &steps, const QString &key, QWidget *screen)
+{
+    auto *table = screen ? screen->findChild<GridTableView *>() : nullptr;
+    auto *search = screen ? screen->findChild<SearchBar *>() : nullptr;
+    if (!table || !search)
+        return;
+    const std::string name = key.toStdString();
+    table->selectRow(1);  // a refresh keeps it
+    steps.push_back(measure(gaps, name + ": data change", [] { Q_EMIT data_bus().changed(); }));
+    QHeaderView *header = table->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    steps.push_back(measure(gaps, name + ": sort by header", [&] { table->sortByColumn(1, Qt::AscendingOrder); }));
+    steps.push_back(measure(gaps, name + ": sort back", [&] { table->sortByColumn(column, order); }));
+    // The debounce is the search bar's own wait, not a stall.
+    steps.push_back(measure(gaps, name + ": filter typed", [&] { search->line_edit()->setText(QStringLiteral("1")); }));
+    steps.push_back(measure(gaps, name + ": filter cleared", [&] { search->line_edit()->clear(); }));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -163,8 +192,11 @@ int main(int argc, char **argv)
             for (const NavEntry &entry : window->entries())
                 routes << entry.key;
         }
-        for (const QString &key : routes)
+        for (const QString &key : routes) {
             steps.push_back(measure(gaps, "route " + key.toStdString(), [&] { window->navigate_to(key); }));
+            if (key == NAV_STOCK || key == NAV_WORK_ORDER)
+                measure_list_steps(gaps, steps, key, window->current_screen());
+        }
         steps.push_back(measure(gaps, "theme toggle", [&] { theme.toggle(); }));
         steps.push_back(measure(gaps, "theme toggle back", [&] { theme.toggle(); }));
         // As the user closes it: the window goes at once, the event loop runs

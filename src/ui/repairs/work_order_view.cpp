@@ -62,6 +62,14 @@ QString status_tone(WorkOrderStatus status)
     return QStringLiteral("neutral");
 }
 
+// A warranty text starts with the expiry in ISO form, and one day gives every
+// row with that expiry the same label; "—" (no expiry, a null value) sorts
+// after every date, as it does after every digit.
+QVariant expiry_value(const WorkOrderTableModel::Row &row)
+{
+    return row.expiry ? QVariant(*row.expiry) : QVariant();
+}
+
 }  // namespace
 
 WorkOrderTableModel::WorkOrderTableModel(QObject *parent)
@@ -133,11 +141,7 @@ const QString &WorkOrderTableModel::text(int row, int column) const
 
 QVariant WorkOrderTableModel::sort_value(int row, int) const
 {
-    // A warranty text starts with the expiry in ISO form, and one day gives
-    // every row with that expiry the same label; "—" (no expiry, a null
-    // value) sorts after every date, as it does after every digit.
-    const std::optional<QDate> &expiry = _rows[static_cast<size_t>(row)].expiry;
-    return expiry ? QVariant(*expiry) : QVariant();
+    return expiry_value(_rows[static_cast<size_t>(row)]);
 }
 
 QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
@@ -155,7 +159,8 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
     return {};
 }
 
-WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> &orders, const QDate &today)
+WorkOrderTableModel::Rows WorkOrderTableModel::build(
+    const QList<WorkOrderLine> &orders, const QDate &today, const SortSpec &sort)
 {
     // Looked up once per load, not once per row.
     QHash<WorkOrderStatus, QString> status_labels;
@@ -174,16 +179,28 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(const QList<WorkOrderLine> 
     }
     rows.day = today;
     rows.warranty_texts = warranty_texts(rows.orders, today);
+    std::function<QVariant(size_t)> value;
+    if (sort.column == WARRANTY) {
+        value = [&rows](size_t row) {
+            return expiry_value(rows.orders[row]);
+        };
+    }
+    rows.ranks = rank_rows(rows.texts, sort, value);
     return rows;
 }
 
 void WorkOrderTableModel::set_rows(Rows rows)
 {
-    reset_rows(std::move(rows.texts), [&] {
-        _rows = std::move(rows.orders);
-        _warranty_texts = std::move(rows.warranty_texts);
-        _texts_day = rows.day;
-    });
+    std::pair<std::vector<Row>, std::vector<QString>> old;
+    reset_rows(
+        std::move(rows.texts),
+        [&] {
+            old = {std::exchange(_rows, std::move(rows.orders)),
+                std::exchange(_warranty_texts, std::move(rows.warranty_texts))};
+            _texts_day = rows.day;
+        },
+        std::move(rows.ranks));
+    free_on_worker(std::move(old));
 }
 
 qint64 WorkOrderTableModel::order_id_at(int row) const
@@ -327,11 +344,16 @@ WorkOrderView::WorkOrderView(Repositories &repositories, QWidget *parent)
 
 void WorkOrderView::reload()
 {
+    const SortSpec sort = _proxy->sort_spec();
     _load.start(
         this, _repositories,
-        [today = _model->today()](
-            Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines(), today); },
-        [this](WorkOrderTableModel::Rows rows) { _model->set_rows(std::move(rows)); },
+        [today = _model->today(), sort](
+            Repositories &reader) { return WorkOrderTableModel::build(reader.work_order.list_lines(), today, sort); },
+        [this](WorkOrderTableModel::Rows rows) {
+            const KeptSelection kept = keep_selection(*_table);
+            _model->set_rows(std::move(rows));
+            restore_selection(*_table, kept);
+        },
         [](const std::exception_ptr &failure) {
             guard_log(lcWorkOrderView(), QStringLiteral("loading the work orders failed"),
                 [&] { std::rethrow_exception(failure); });

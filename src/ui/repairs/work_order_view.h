@@ -50,17 +50,20 @@ public:
         std::vector<QStringList> texts;
         QDate day;  // of the warranty texts
         std::vector<QString> warranty_texts;
+        SortRanks ranks;
     };
 
     explicit WorkOrderTableModel(QObject *parent = nullptr);
 
-    // Orders as listed (newest first), their warranty texts as of today.
-    static Rows build(const QList<WorkOrderLine> &orders, const QDate &today);
+    // Orders as listed (newest first), their warranty texts as of today,
+    // ranked for `sort`.
+    static Rows build(const QList<WorkOrderLine> &orders, const QDate &today, const SortSpec &sort = {});
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
     qint64 order_id_at(int row) const;
     WorkOrderStatus status_at(int row) const;
     const QString &text(int row, int column) const override;
+    std::optional<qint64> row_key(int row) const override { return order_id_at(row); }
     // "active", "soon" or "expired" today; absent without a warranty.
     std::optional<QString> warranty_status_at(int row) const;
 

@@ -42,6 +42,12 @@ QString dash_if_empty(const std::optional<QString> &text)
     return text && !text->isEmpty() ? *text : PLACEHOLDER_DASH;
 }
 
+// What the value columns sort on.
+QVariant level_value(const StockLevel &level, int column)
+{
+    return column == StockTableModel::STOCK ? level.stock_qty : level.reorder_point;
+}
+
 }  // namespace
 
 StockTableModel::StockTableModel(QObject *parent)
@@ -64,7 +70,7 @@ QStringList StockTableModel::column_labels()
 }
 
 StockTableModel::Rows StockTableModel::build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
-    const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items)
+    const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items, const SortSpec &sort)
 {
     std::vector<QStringList> texts;
     texts.reserve(static_cast<size_t>(levels.size()));
@@ -87,18 +93,25 @@ StockTableModel::Rows StockTableModel::build(QList<StockLevel> levels, const QHa
             QString::number(row.stock_qty), QString::number(row.reorder_point),
             known ? dash_if_empty(item->created_at) : PLACEHOLDER_DASH});
     }
-    return {std::move(levels), std::move(texts)};
+    std::function<QVariant(size_t)> value;
+    if (sort.column == STOCK || sort.column == REORDER) {
+        value = [&levels, column = sort.column](size_t row) {
+            return level_value(levels.at(static_cast<qsizetype>(row)), column);
+        };
+    }
+    SortRanks ranks = rank_rows(texts, sort, value);
+    return {std::move(levels), std::move(texts), std::move(ranks)};
 }
 
 void StockTableModel::set_rows(Rows rows)
 {
-    reset_rows(std::move(rows.texts), [&] { _rows = std::move(rows.levels); });
+    reset_rows(
+        std::move(rows.texts), [&] { _rows = std::move(rows.levels); }, std::move(rows.ranks));
 }
 
 QVariant StockTableModel::sort_value(int row, int column) const
 {
-    const StockLevel &level = _rows.at(row);
-    return column == STOCK ? level.stock_qty : level.reorder_point;
+    return level_value(_rows.at(row), column);
 }
 
 QVariant StockTableModel::row_tint(int row) const
@@ -133,7 +146,7 @@ bool StockFilterProxy::accepts_row(int source_row) const
 namespace {
 
 // Every read of the list and its texts, on a worker.
-StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id)
+StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id, const SortSpec &sort)
 {
     QHash<qint64, QString> categories;
     for (const Category &category : repositories.category.list_all())
@@ -172,7 +185,7 @@ StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id
             rows.append(std::move(level));
         }
     }
-    return StockTableModel::build(std::move(rows), categories, suppliers, items);
+    return StockTableModel::build(std::move(rows), categories, suppliers, items, sort);
 }
 
 }  // namespace
@@ -282,9 +295,15 @@ void StockView::_reload()
 {
     const QVariant choice = _warehouse_combo->currentData();
     const qint64 warehouse_id = choice.isValid() ? choice.toLongLong() : ALL_WAREHOUSES;
+    const SortSpec sort = _proxy->sort_spec();
     _load.start(
-        this, _repositories, [warehouse_id](Repositories &reader) { return read_stock(reader, warehouse_id); },
-        [this](StockTableModel::Rows rows) { _model->set_rows(std::move(rows)); });
+        this, _repositories,
+        [warehouse_id, sort](Repositories &reader) { return read_stock(reader, warehouse_id, sort); },
+        [this](StockTableModel::Rows rows) {
+            const KeptSelection kept = keep_selection(*_table);
+            _model->set_rows(std::move(rows));
+            restore_selection(*_table, kept);
+        });
 }
 
 void StockView::request_stocktake(int proxy_row)

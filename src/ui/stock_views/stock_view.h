@@ -34,18 +34,21 @@ public:
     struct Rows {
         QList<StockLevel> levels;
         std::vector<QStringList> texts;
+        SortRanks ranks;
     };
 
     explicit StockTableModel(QObject *parent = nullptr);
 
     static Rows build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
-        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items);
+        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items, const SortSpec &sort = {});
     // Replaces the rows as one reset.
     void set_rows(Rows rows);
     const StockLevel &stock_at(int row) const { return _rows.at(row); }
 
     static QStringList column_keys();
     static QStringList column_labels();
+
+    std::optional<qint64> row_key(int row) const override { return _rows.at(row).item_id; }
 
 protected:
     QVariant sort_value(int row, int column) const override;

@@ -53,6 +53,19 @@ void settle_difference(QList<int> &widths, const QList<int> &candidates, int wid
     }
 }
 
+// A cheap guess at a text's width, in narrow characters: wide (East Asian)
+// characters count twice. Only picks which rows are measured.
+int text_weight(const QString &text)
+{
+    int weight = 0;
+    for (const QChar ch : text)
+        weight += ch.unicode() >= 0x1100 && !ch.isLowSurrogate() ? 2 : 1;
+    return weight;
+}
+
+// How many rows of a column go through the delegate.
+constexpr size_t MEASURED_ROWS = 8;
+
 QList<int> all_indexes(int count)
 {
     QList<int> out(count);
@@ -141,6 +154,44 @@ int FitWidthColumns::width_to_fill() const
     return _view ? _view->viewport()->width() - 1 : 0;
 }
 
+int FitWidthColumns::content_width(int column) const
+{
+    if (!_view || !_view->model())
+        return 0;
+    _view->ensurePolished();
+    const QAbstractItemModel *model = _view->model();
+    const QHeaderView *rows = _view->verticalHeader();
+    const QModelIndex root = _view->rootIndex();
+    // The rows sizeHintForColumn measures: those shown in the viewport, then
+    // on below and above it until the header's precision is reached.
+    const int precision = _view->horizontalHeader()->resizeContentsPrecision();
+    const int count = rows->count();
+    const int top = std::max(0, rows->visualIndexAt(0));
+    int bottom = rows->visualIndexAt(_view->viewport()->height());
+    if (!_view->isVisible() || bottom == -1)
+        bottom = count - 1;
+    const int limit = precision < 0 ? count : precision == 0 ? bottom - top + 1 : precision;
+    std::vector<std::pair<int, int>> weights;  // (weight, logical row)
+    const auto take = [&](int visual) {
+        const int logical = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(logical))
+            return;
+        weights.emplace_back(text_weight(model->index(logical, column, root).data().toString()), logical);
+    };
+    int below = top;
+    for (; below < count && static_cast<int>(weights.size()) < limit && (precision != 0 || below <= bottom); ++below)
+        take(below);
+    for (int above = top - 1; above >= 0 && static_cast<int>(weights.size()) < limit && precision != 0; --above)
+        take(above);
+    const size_t measured = std::min(weights.size(), MEASURED_ROWS);
+    std::partial_sort(weights.begin(), weights.begin() + static_cast<std::ptrdiff_t>(measured), weights.end(),
+        [](const auto &a, const auto &b) { return a.first > b.first; });
+    int hint = 0;
+    for (size_t i = 0; i < measured; ++i)
+        hint = std::max(hint, _view->sizeHintForIndex(model->index(weights[i].second, column, root)).width());
+    return _view->showGrid() ? hint + 1 : hint;
+}
+
 QList<int> FitWidthColumns::visible_columns() const
 {
     QList<int> columns;
@@ -186,12 +237,11 @@ void FitWidthColumns::init_widths()
     if (columns.isEmpty() || width <= 0)
         return;
     QList<int> contents;
-    const QAbstractItemView *as_item_view = _view;  // the size hint is public there
     // A column's own title counts as content: short cells under a long
     // (translated) title would otherwise cut the title.
     const QHeaderView *header = _view->horizontalHeader();
     for (int c : columns)
-        contents.append(std::max({as_item_view->sizeHintForColumn(c), header->sectionSizeHint(c), _min_width}));
+        contents.append(std::max({content_width(c), header->sectionSizeHint(c), _min_width}));
     apply(columns, proportional_widths(contents, width, _min_width));
     _initialised = true;
 }

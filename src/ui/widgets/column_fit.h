@@ -40,6 +40,10 @@ public:
     bool widths_initialised() const { return _initialised; }
     // The viewport's width less the right gutter.
     int width_to_fill() const;
+    // What the view's sizeHintForColumn gives, from a sample: of the rows it
+    // would measure, only those with the widest-looking texts go through the
+    // delegate. Measuring a thousand rows per column took a long turn.
+    int content_width(int column) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,11 +2,22 @@
 
 #include "ui/kit/async.h"
 
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QPartialOrdering>
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
 
 namespace tolvane {
 
 namespace {
+
+bool text_before(const QString &a, const QString &b, Qt::CaseSensitivity cs, bool locale_aware)
+{
+    return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+}
 
 // The proxy's own ordering of two sort values: an absent value after every
 // present one, texts by the proxy's case rule, anything else by QVariant.
@@ -16,15 +27,75 @@ bool variant_before(const QVariant &left, const QVariant &right, Qt::CaseSensiti
         return false;
     if (!right.isValid())
         return true;
-    if (left.userType() == QMetaType::QString) {
-        const QString a = left.toString();
-        const QString b = right.toString();
-        return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
-    }
+    if (left.userType() == QMetaType::QString)
+        return text_before(left.toString(), right.toString(), cs, locale_aware);
     return QVariant::compare(left, right) == QPartialOrdering::Less;
 }
 
 }  // namespace
+
+namespace {
+
+// Each row's place when the rows, in `order`, are stable-sorted as `spec`
+// says. The texts are gathered first so the comparisons read the characters
+// alone: chasing each row's list of texts in every comparison was most of a
+// sort's time.
+std::vector<int> ranks_of(std::vector<size_t> order, const SortSpec &spec,
+    const std::function<QStringView(size_t row)> &text, const std::function<QVariant(size_t row)> &value)
+{
+    const size_t count = order.size();
+    std::vector<QVariant> values;
+    std::vector<QStringView> texts;
+    if (value) {
+        values.reserve(count);
+        for (size_t row = 0; row < count; ++row)
+            values.push_back(value(row));
+    } else {
+        texts.reserve(count);
+        for (size_t row = 0; row < count; ++row)
+            texts.push_back(text(row));
+    }
+    const Qt::CaseSensitivity cs = spec.case_sensitivity;
+    const auto before = [&](size_t left, size_t right) {
+        if (value)
+            return variant_before(values[left], values[right], cs, spec.locale_aware);
+        const QStringView a = texts[left];
+        const QStringView b = texts[right];
+        return (spec.locale_aware ? QString::localeAwareCompare(a, b) : a.compare(b, cs)) < 0;
+    };
+    // As the proxy does: a descending sort is a stable sort on "greater".
+    // Rows read in the order shown (the database sorts the default one) are
+    // only checked.
+    const auto after = [&](size_t left, size_t right) {
+        return before(right, left);
+    };
+    if (spec.order == Qt::AscendingOrder) {
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::stable_sort(order.begin(), order.end(), before);
+    } else if (!std::is_sorted(order.begin(), order.end(), after)) {
+        std::stable_sort(order.begin(), order.end(), after);
+    }
+    std::vector<int> ranks(count);
+    for (size_t place = 0; place < count; ++place)
+        ranks[order[place]] = static_cast<int>(place);
+    return ranks;
+}
+
+}  // namespace
+
+SortRanks rank_rows(
+    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value)
+{
+    if (spec.column < 0)
+        return {};
+    const auto text = [&](size_t row) {
+        const QStringList &line = texts[row];
+        return spec.column < line.size() ? QStringView(line[spec.column]) : QStringView();
+    };
+    std::vector<size_t> order(texts.size());
+    std::iota(order.begin(), order.end(), size_t {0});
+    return {spec, ranks_of(std::move(order), spec, text, value)};
+}
 
 ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
     : QAbstractTableModel(parent)
@@ -34,15 +105,35 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 {
 }
 
-void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store)
+void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks)
 {
     beginResetModel();
-    _texts.swap(texts);
-    _sort_keys.clear();
+    std::vector<QStringList> old = std::exchange(_texts, std::move(texts));
+    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
     store();
     endResetModel();
-    if (!texts.empty())
-        free_on_worker(std::move(texts));
+    free_on_worker(std::move(old));
+}
+
+const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const
+{
+    return _ranks.spec.column >= 0 && _ranks.spec == spec ? &_ranks.ranks : nullptr;
+}
+
+void ListModel::rank_for(const SortSpec &spec, std::vector<size_t> order) const
+{
+    if (spec.column < 0 || spec.column >= columnCount() || order.size() != _texts.size())
+        return;
+    const int column = spec.column;
+    std::function<QVariant(size_t)> value;
+    if (is_value_column(column))
+        value = [this, column](size_t row) {
+            return sort_value(static_cast<int>(row), column);
+        };
+    const auto cell = [this, column](size_t row) {
+        return QStringView(text(static_cast<int>(row), column));
+    };
+    _ranks = {spec, ranks_of(std::move(order), spec, cell, value)};
 }
 
 void ListModel::set_value_columns(const std::vector<int> &columns)
@@ -78,6 +169,11 @@ const QString &ListModel::text(int row, int column) const
 QVariant ListModel::sort_value(int row, int column) const
 {
     return text(row, column);
+}
+
+std::optional<qint64> ListModel::row_key(int) const
+{
+    return std::nullopt;
 }
 
 QVariant ListModel::row_tint(int) const
@@ -120,57 +216,11 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
-ListModel::SortKey ListModel::sort_key(const QString &text)
-{
-    SortKey key {.size = text.size()};
-    for (qsizetype i = 0; i < 8; ++i) {
-        const quint64 unit = i < text.size() ? text[i].unicode() : 0;
-        quint64 &word = i < 4 ? key.high : key.low;
-        word = (word << 16) | unit;
-    }
-    return key;
-}
-
-std::optional<int> ListModel::compare_keys(const SortKey &left, const SortKey &right)
-{
-    // Padding with 0 keeps the order: where one text ended, the other's unit
-    // is above 0 (or the keys do not differ there).
-    if (left.high != right.high)
-        return left.high < right.high ? -1 : 1;
-    if (left.low != right.low)
-        return left.low < right.low ? -1 : 1;
-    if (left.size <= 8 && right.size <= 8)
-        return left.size < right.size ? -1 : (left.size > right.size ? 1 : 0);
-    return std::nullopt;
-}
-
-const std::vector<ListModel::SortKey> &ListModel::sort_keys(int column) const
-{
-    if (_sort_keys.size() != static_cast<size_t>(_keys.size()))
-        _sort_keys.assign(static_cast<size_t>(_keys.size()), {});
-    std::vector<SortKey> &keys = _sort_keys[static_cast<size_t>(column)];
-    if (keys.size() != _texts.size()) {
-        keys.clear();
-        keys.reserve(_texts.size());
-        for (int row = 0; row < static_cast<int>(_texts.size()); ++row)
-            keys.push_back(sort_key(text(row, column)));
-    }
-    return keys;
-}
-
 bool ListModel::sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const
 {
     if (is_value_column(column))
         return variant_before(sort_value(left, column), sort_value(right, column), cs, locale_aware);
-    if (cs == Qt::CaseSensitive && !locale_aware && column >= 0 && column < _keys.size()) {
-        const std::vector<SortKey> &keys = sort_keys(column);
-        if (const std::optional<int> order
-            = compare_keys(keys[static_cast<size_t>(left)], keys[static_cast<size_t>(right)]))
-            return *order < 0;
-    }
-    const QString &a = text(left, column);
-    const QString &b = text(right, column);
-    return (locale_aware ? a.localeAwareCompare(b) : a.compare(b, cs)) < 0;
+    return text_before(text(left, column), text(right, column), cs, locale_aware);
 }
 
 ListProxy::ListProxy(QObject *parent)
@@ -182,6 +232,37 @@ ListProxy::ListProxy(QObject *parent)
     // Looked up once: the sort asks for it in every comparison.
     connect(this, &QAbstractProxyModel::sourceModelChanged, this,
         [this] { _list = qobject_cast<const ListModel *>(sourceModel()); });
+}
+
+void ListProxy::sort(int column, Qt::SortOrder order)
+{
+    Q_EMIT sort_starting();
+    if (_list && column >= 0) {
+        // Qt sorts the rows in the order they are shown, so ties keep that
+        // order: the ranks start from it, the rows filtered out after them.
+        const size_t count = static_cast<size_t>(_list->rowCount());
+        std::vector<size_t> start;
+        start.reserve(count);
+        std::vector<bool> placed(count, false);
+        for (int row = 0, shown = rowCount(); row < shown; ++row) {
+            const int source = mapToSource(index(row, 0)).row();
+            if (source >= 0 && static_cast<size_t>(source) < count && !placed[static_cast<size_t>(source)]) {
+                placed[static_cast<size_t>(source)] = true;
+                start.push_back(static_cast<size_t>(source));
+            }
+        }
+        for (size_t row = 0; row < count; ++row) {
+            if (!placed[row])
+                start.push_back(row);
+        }
+        _list->rank_for({column, order, sortCaseSensitivity(), isSortLocaleAware()}, std::move(start));
+    }
+    QSortFilterProxyModel::sort(column, order);
+}
+
+SortSpec ListProxy::sort_spec() const
+{
+    return {sortColumn(), sortOrder(), sortCaseSensitivity(), isSortLocaleAware()};
 }
 
 bool ListProxy::accepts_row(int) const
@@ -198,7 +279,75 @@ bool ListProxy::lessThan(const QModelIndex &left, const QModelIndex &right) cons
 {
     if (!_list || sortRole() != ListModel::SORT_ROLE)
         return QSortFilterProxyModel::lessThan(left, right);
+    // Ranked for this very sort: "greater" is asked as lessThan(right, left),
+    // so rank order comes out either way.
+    if (const std::vector<int> *ranks = _list->ranks_for(sort_spec())) {
+        const int a = (*ranks)[static_cast<size_t>(left.row())];
+        const int b = (*ranks)[static_cast<size_t>(right.row())];
+        return sortOrder() == Qt::AscendingOrder ? a < b : a > b;
+    }
     return _list->sorts_before(left.row(), right.row(), left.column(), sortCaseSensitivity(), isSortLocaleAware());
+}
+
+}  // namespace tolvane
+
+namespace tolvane {
+
+namespace {
+
+// The list model under a view's proxy, with that proxy.
+std::pair<const QAbstractProxyModel *, const ListModel *> list_of(const QAbstractItemView &view)
+{
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    return {proxy, proxy ? qobject_cast<const ListModel *>(proxy->sourceModel()) : nullptr};
+}
+
+}  // namespace
+
+KeptSelection keep_selection(const QAbstractItemView &view)
+{
+    KeptSelection kept;
+    const auto [proxy, list] = list_of(view);
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!list || !selection)
+        return kept;
+    for (const QModelIndex &index : selection->selectedRows()) {
+        if (const std::optional<qint64> key = list->row_key(proxy->mapToSource(index).row()))
+            kept.selected.push_back(*key);
+    }
+    const QModelIndex current = proxy->mapToSource(selection->currentIndex());
+    if (current.isValid())
+        kept.current = list->row_key(current.row());
+    return kept;
+}
+
+void restore_selection(QAbstractItemView &view, const KeptSelection &kept)
+{
+    const auto [proxy, list] = list_of(view);
+    QItemSelectionModel *selection = view.selectionModel();
+    if (!list || !selection || (kept.selected.empty() && !kept.current))
+        return;
+    const QSet<qint64> wanted(kept.selected.begin(), kept.selected.end());
+    QItemSelection rows;
+    QModelIndex current;
+    for (int row = 0, count = list->rowCount(); row < count; ++row) {
+        const std::optional<qint64> key = list->row_key(row);
+        if (!key)
+            continue;
+        const bool is_current = kept.current == key;
+        if (!is_current && !wanted.contains(*key))
+            continue;
+        const QModelIndex shown = proxy->mapFromSource(list->index(row, 0));
+        if (!shown.isValid())
+            continue;
+        if (wanted.contains(*key))
+            rows.select(shown, shown);
+        if (is_current)
+            current = shown;
+    }
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace tolvane

@@ -6,10 +6,35 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
+
 namespace tolvane {
+
+// How a list's proxy sorts: its column and order and its text rules.
+struct SortSpec {
+    int column = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    Qt::CaseSensitivity case_sensitivity = Qt::CaseSensitive;
+    bool locale_aware = false;
+
+    bool operator==(const SortSpec &) const = default;
+};
+
+// Each row's place in a list sorted as `spec` says, with ties in load order as
+// the proxy's stable sort leaves them. Computed where the rows are built, off
+// the GUI thread, so the proxy's first sort after a load only compares
+// numbers. `value` gives the sort value of a row when `spec.column` is a value
+// column; without it the column sorts by its text.
+struct SortRanks {
+    SortSpec spec;
+    std::vector<int> ranks;
+};
+SortRanks rank_rows(
+    const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value = {});
 
 // The base of every list model: fixed columns (the ASCII keys the pager
 // remembers hidden columns by, and the header labels), centred cells and the
@@ -38,19 +63,29 @@ public:
 
     // The text a cell shows: the one computed at load unless the list
     // overrides it (a text that follows the date). A reference, because the
-    // sort reads it in every comparison; it lives until the next load.
+    // sort reads it in every comparison.
     virtual const QString &text(int row, int column) const;
     // Whether the row at `left` sorts before the one at `right` in `column`,
     // as the proxy's own comparison of the sort role would say, without
     // building a QVariant per comparison for text columns.
     bool sorts_before(int left, int right, int column, Qt::CaseSensitivity cs, bool locale_aware) const;
+    // What names a row across reloads (the record's id); absent by default,
+    // and then a reload keeps no selection.
+    virtual std::optional<qint64> row_key(int row) const;
+
+    // The ranks of the rows for `spec`, when those are the last computed.
+    const std::vector<int> *ranks_for(const SortSpec &spec) const;
+    // Computes them here, stable-sorting every row from `order` on: a sort by
+    // a column header then costs one pass over the texts and a sort of numbers.
+    void rank_for(const SortSpec &spec, std::vector<size_t> order) const;
 
 protected:
     ListModel(QStringList keys, QStringList labels, QObject *parent);
 
     // Replaces the shown texts (one list per row, in column order) as one
-    // model reset; `store` moves the list's own records in meanwhile.
-    void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store);
+    // model reset; `store` moves the list's own records in meanwhile. Ranks
+    // of another row count are ignored.
+    void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks = {});
     // The columns that sort on sort_value instead of their text.
     void set_value_columns(const std::vector<int> &columns);
     bool is_value_column(int column) const;
@@ -60,25 +95,11 @@ protected:
     virtual QVariant cell_data(int row, int column, int role) const;
 
 private:
-    // A text's first units, packed so that two keys that differ order as
-    // their texts do; the sort compares these side by side in memory instead
-    // of chasing every text, and reads the texts only when the keys tie.
-    struct SortKey {
-        quint64 high = 0;
-        quint64 low = 0;
-        qsizetype size = 0;
-    };
-    static SortKey sort_key(const QString &text);
-    // Below 0, 0 or above 0 when the keys decide; the texts decide otherwise.
-    static std::optional<int> compare_keys(const SortKey &left, const SortKey &right);
-    const std::vector<SortKey> &sort_keys(int column) const;
-
     QStringList _keys;
     QStringList _labels;
     std::vector<QStringList> _texts;
     std::vector<bool> _value_columns;
-    // Per column, built at its first sort after a load.
-    mutable std::vector<std::vector<SortKey>> _sort_keys;
+    mutable SortRanks _ranks;
 };
 
 // The proxy of a list: a plain, case-insensitive text filter over every
@@ -89,6 +110,15 @@ class ListProxy : public QSortFilterProxyModel {
 
 public:
     explicit ListProxy(QObject *parent = nullptr);
+
+    // What a load started now should rank its rows for.
+    SortSpec sort_spec() const;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+Q_SIGNALS:
+    // Before an explicit sort changes the layout: a pager shows its hidden
+    // rows then, so the view need not keep and move an index for each.
+    void sort_starting();
 
 protected:
     bool filterAcceptsRow(int source_row, const QModelIndex &source_parent) const override;
@@ -101,5 +131,15 @@ protected:
 private:
     const ListModel *_list = nullptr;
 };
+
+// The selected rows and the current row of a list's view, by their keys,
+// taken before a reload and chosen again after it, so a refresh after a data
+// change keeps what the user had selected.
+struct KeptSelection {
+    std::vector<qint64> selected;
+    std::optional<qint64> current;
+};
+KeptSelection keep_selection(const QAbstractItemView &view);
+void restore_selection(QAbstractItemView &view, const KeptSelection &kept);
 
 }  // namespace tolvane

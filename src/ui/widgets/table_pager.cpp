@@ -3,6 +3,7 @@
 #include "ui/kit/theme.h"
 #include "ui/widgets/column_fit.h"
 #include "ui/widgets/forms.h"
+#include "ui/widgets/list_model.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -113,6 +114,11 @@ TablePager::TablePager(QTableView *view, QAbstractItemModel *proxy, const QStrin
     connect(proxy, &QAbstractItemModel::modelReset, this, &TablePager::refresh);
     connect(proxy, &QAbstractItemModel::rowsAboutToBeInserted, this, &TablePager::begin_row_burst);
     connect(proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, &TablePager::begin_row_burst);
+    // The header keeps an index per hidden row across a sort and moves each
+    // one: for a list of thousands of rows, more than the sort itself. With
+    // every row shown the sort carries none; the layout change re-pages.
+    if (auto *list = qobject_cast<ListProxy *>(proxy))
+        connect(list, &ListProxy::sort_starting, this, &TablePager::show_every_row);
     refresh();
 }
 
@@ -231,13 +237,20 @@ void TablePager::begin_row_burst()
     if (_in_row_burst || !_view)
         return;
     _in_row_burst = true;
+    show_every_row();
+    QMetaObject::invokeMethod(this, &TablePager::end_row_burst, Qt::QueuedConnection);
+}
+
+void TablePager::show_every_row()
+{
+    if (!_view)
+        return;
     hold_updates();
     const int total = _proxy->rowCount();
     for (int row = 0; row < total; ++row) {
         if (_view->isRowHidden(row))
             _view->setRowHidden(row, false);
     }
-    QMetaObject::invokeMethod(this, &TablePager::end_row_burst, Qt::QueuedConnection);
 }
 
 void TablePager::end_row_burst()

@@ -83,6 +83,7 @@ private:
     void hold_updates();
     void release_updates();
     void begin_row_burst();
+    void show_every_row();
     void end_row_burst();
 
     QPointer<QTableView> _view;

@@ -117,6 +117,32 @@ TEST_F(StockViewTest, StockSortsNumericallyAndLowRowsAreTintedAndFiltered)
     EXPECT_EQ(column(proxy, StockTableModel::SKU), (QStringList {"S-N", "S-0"}));
 }
 
+// A refresh after a data change keeps the selected items selected (and the
+// current one current), though new rows moved them; a row gone drops out.
+TEST_F(StockViewTest, ARefreshKeepsTheSelectedItems)
+{
+    add_item(QStringLiteral("B-1"), QStringLiteral("乙"));
+    const qint64 gone = add_item(QStringLiteral("C-1"), QStringLiteral("丙"));
+    add_item(QStringLiteral("D-1"), QStringLiteral("丁"));
+    auto *view = place(new StockView(repos()));
+    ASSERT_TRUE(wait_for_async());
+    view->proxy()->sort(StockTableModel::SKU, Qt::AscendingOrder);
+    QItemSelectionModel *selection = view->table()->selectionModel();
+    for (const int row : {1, 2})
+        selection->select(view->proxy()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(view->proxy()->index(2, 0), QItemSelectionModel::NoUpdate);
+
+    add_item(QStringLiteral("A-1"), QStringLiteral("甲"));
+    repos().item.deactivate(gone);
+    view->refresh_data();
+    ASSERT_TRUE(wait_for_async());
+    QStringList selected;
+    for (const QModelIndex &index : selection->selectedRows(StockTableModel::SKU))
+        selected << index.data().toString();
+    EXPECT_EQ(selected, QStringList {"D-1"});
+    EXPECT_EQ(selection->currentIndex().siblingAtColumn(StockTableModel::SKU).data().toString(), "D-1");
+}
+
 TEST_F(StockViewTest, WarehouseRowsTintByThatWarehousesQuantityAndTheChoiceSurvivesARefill)
 {
     const qint64 back = warehouse(QStringLiteral("後倉"));

@@ -133,6 +133,26 @@ TEST_F(FitWidthColumnsTest, ALongTitleOverShortCellsShowsWhole)
     EXPECT_EQ(visible_total(), fit.width_to_fill());
 }
 
+// The sampled content width matches Qt's own measure of the same rows: wide
+// and narrow texts, the widest far down the list, hidden rows skipped, with
+// the default precision and a smaller one (which leaves the widest row out).
+TEST_F(FitWidthColumnsTest, ContentWidthIsWhatSizeHintForColumnMeasures)
+{
+    FitWidthColumns fit(&view);
+    for (int r = 0; r < 300; ++r) {
+        const QString name = r == 250 ? QStringLiteral("螢幕總成（原廠）特規長名稱") : QStringLiteral("電池 %1").arg(r);
+        const QString sku = r % 7 == 0 ? QStringLiteral("SKU-WWWW-%1").arg(r) : QStringLiteral("sku-%1").arg(r);
+        model.appendRow({new QStandardItem(name), new QStandardItem(sku), new QStandardItem(QString::number(r * 13))});
+    }
+    view.setRowHidden(3, true);
+    for (const int precision : {1000, 100}) {
+        view.horizontalHeader()->setResizeContentsPrecision(precision);
+        for (int c = 0; c < model.columnCount(); ++c)
+            EXPECT_EQ(fit.content_width(c), static_cast<const QAbstractItemView &>(view).sizeHintForColumn(c))
+                << precision << " " << c;
+    }
+}
+
 // List pages load their rows before they are shown, and a table that replaces
 // its empty hint is still hidden when its rows arrive: the first widths must
 // come from the contents at the size the layout gives, not at the default one.

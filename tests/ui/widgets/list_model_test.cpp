@@ -17,19 +17,27 @@ public:
         set_value_columns({1});
     }
 
-    void load(const std::vector<std::pair<QString, std::optional<int>>> &rows)
+    // Ranked for `sort` as a worker ranks a load.
+    void load(const std::vector<std::pair<QString, std::optional<int>>> &rows, const SortSpec &sort = {})
     {
         std::vector<QStringList> texts;
         for (const auto &[name, qty] : rows)
             texts.push_back({name, qty ? QString::number(*qty) : QStringLiteral("—")});
-        reset_rows(std::move(texts), [&] { _quantities = rows; });
+        std::function<QVariant(size_t)> value;
+        if (sort.column == 1)
+            value = [&rows](size_t row) {
+                return quantity(rows[row].second);
+            };
+        SortRanks ranks = rank_rows(texts, sort, value);
+        reset_rows(
+            std::move(texts), [&] { _quantities = rows; }, std::move(ranks));
     }
+    static QVariant quantity(const std::optional<int> &qty) { return qty ? QVariant(*qty) : QVariant(); }
 
 protected:
     QVariant sort_value(int row, int) const override
     {
-        const std::optional<int> &qty = _quantities.at(static_cast<size_t>(row)).second;
-        return qty ? QVariant(*qty) : QVariant();
+        return quantity(_quantities.at(static_cast<size_t>(row)).second);
     }
     QVariant row_tint(int row) const override { return row == 0 ? QVariant(QStringLiteral("tint")) : QVariant(); }
 
@@ -90,9 +98,46 @@ TEST(ListProxy, SortsAsTheSortRoleWouldAndFiltersPastTheText)
     EXPECT_EQ(shown(even, 0), (QStringList {"A", "a"})) << "case-insensitive, on top of the list's own filter";
 }
 
-// Texts that tie on their first eight units, end inside them, hold a NUL or
-// a surrogate pair: the quick comparison must still order as Qt does, and a
-// reload must not sort on the keys of the rows it replaced.
+// A load ranked on the worker for the proxy's sort shows the rows exactly as
+// Qt's own sort of the fresh rows would, ties in load order included; ranks
+// for another sort are not used.
+TEST(ListProxy, ALoadRankedForTheSortShowsWhatQtsSortWould)
+{
+    using Rows = std::vector<std::pair<QString, std::optional<int>>>;
+    // Shuffled, and already in order (as the database hands the default sort).
+    const Rows shuffled {
+        {"b", 10}, {"B", std::nullopt}, {"a", 9}, {"b", 9}, {"Ä", -2}, {"A", 9}, {"c", std::nullopt}, {"a", 10}};
+    const Rows in_order {{"A", 9}, {"B", std::nullopt}, {"a", 9}, {"a", 10}, {"b", 10}, {"b", 9}, {"c", 1}};
+    Probe model;
+    ListProxy ours;
+    ours.setSourceModel(&model);
+    QSortFilterProxyModel qt;
+    qt.setSourceModel(&model);
+    qt.setSortRole(ListModel::SORT_ROLE);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const int column : {0, 1}) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                SCOPED_TRACE(testing::Message() << cs << column << order);
+                for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &qt}) {
+                    proxy->setSortCaseSensitivity(cs);
+                    proxy->sort(column, order);
+                }
+                for (const Rows *rows : {&shuffled, &in_order}) {
+                    for (const SortSpec &ranked : {ours.sort_spec(), SortSpec {1 - column, order, cs, false}}) {
+                        model.load(*rows, ranked);
+                        EXPECT_EQ(model.ranks_for(ours.sort_spec()) != nullptr, ranked == ours.sort_spec());
+                        EXPECT_EQ(shown(ours, 0), shown(qt, 0));
+                        EXPECT_EQ(shown(ours, 1), shown(qt, 1));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Texts that tie on their first units, end inside them, hold a NUL or a
+// surrogate pair: the quick comparison must still order as Qt does, and a
+// reload must not sort on what it knew of the rows it replaced.
 TEST(ListProxy, TextSortMatchesQtOnTextsAlikeAtTheStartAndAfterAReload)
 {
     const QString nul(QChar(u'\0'));
