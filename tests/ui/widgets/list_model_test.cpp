@@ -98,6 +98,19 @@ TEST(ListProxy, SortsAsTheSortRoleWouldAndFiltersPastTheText)
     EXPECT_EQ(shown(even, 0), (QStringList {"A", "a"})) << "case-insensitive, on top of the list's own filter";
 }
 
+// Our proxy and Qt's own over the same rows, to compare what each shows.
+struct BesideQt {
+    BesideQt()
+    {
+        ours.setSourceModel(&model);
+        qt.setSourceModel(&model);
+        qt.setSortRole(ListModel::SORT_ROLE);
+    }
+    Probe model;
+    ListProxy ours;
+    QSortFilterProxyModel qt;
+};
+
 // A load ranked on the worker for the proxy's sort shows the rows exactly as
 // Qt's own sort of the fresh rows would, ties in load order included; ranks
 // for another sort are not used.
@@ -108,12 +121,10 @@ TEST(ListProxy, ALoadRankedForTheSortShowsWhatQtsSortWould)
     const Rows shuffled {
         {"b", 10}, {"B", std::nullopt}, {"a", 9}, {"b", 9}, {"Ä", -2}, {"A", 9}, {"c", std::nullopt}, {"a", 10}};
     const Rows in_order {{"A", 9}, {"B", std::nullopt}, {"a", 9}, {"a", 10}, {"b", 10}, {"b", 9}, {"c", 1}};
-    Probe model;
-    ListProxy ours;
-    ours.setSourceModel(&model);
-    QSortFilterProxyModel qt;
-    qt.setSourceModel(&model);
-    qt.setSortRole(ListModel::SORT_ROLE);
+    BesideQt pair;
+    Probe &model = pair.model;
+    ListProxy &ours = pair.ours;
+    QSortFilterProxyModel &qt = pair.qt;
     for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
         for (const int column : {0, 1}) {
             for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
@@ -144,12 +155,10 @@ TEST(ListProxy, TextSortMatchesQtOnTextsAlikeAtTheStartAndAfterAReload)
     const std::vector<QString> texts {QString(), "A", "A" + nul, "A" + nul + "B", "ABCDEFGH", "ABCDEFGHI",
         "ABCDEFGH" + nul, "ABCDEFGHA", "ABCDEFGG", QString::fromUtf8("\xF0\xA0\x80\x80"), QString(QChar(0xFFFF)),
         "WO000010", "WO000009", "WO0000100", "WO000010", QString::fromUtf8("王小明"), QString::fromUtf8("王小")};
-    Probe model;
-    ListProxy ours;
-    ours.setSourceModel(&model);
-    QSortFilterProxyModel qt;
-    qt.setSourceModel(&model);
-    qt.setSortRole(ListModel::SORT_ROLE);
+    BesideQt pair;
+    Probe &model = pair.model;
+    ListProxy &ours = pair.ours;
+    QSortFilterProxyModel &qt = pair.qt;
     for (const bool reversed : {false, true}) {
         std::vector<std::pair<QString, std::optional<int>>> rows;
         for (size_t i = 0; i < texts.size(); ++i)
