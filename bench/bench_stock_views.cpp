@@ -12,7 +12,9 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "models/enums.h"
+#include "services/money.h"
 #include "ui/kit/async.h"
+#include "ui/kit/labels.h"
 #include "ui/stock_views/history_view.h"
 #include "ui/stock_views/stock_view.h"
 #include "ui/widgets/search_bar.h"
@@ -134,84 +136,50 @@ qint64 raw_stock_load(TextModel &model, std::optional<qint64> warehouse)
     return model.rowCount();
 }
 
-// A history load by hand: the rows, then only the items, partners and
-// orders they name, and the rows with photos.
+// A history load by hand: the customers for the filter's refill, then the
+// rows with the names they point at joined in, and the same shown texts.
 qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint64> bind, int limit)
 {
     QStringList customers;  // the filter's refill
     for (RawStatement r(env->raw(), "SELECT id, name, is_active FROM partners WHERE is_customer = 1 ORDER BY name, id");
          r.step();)
         customers << r.text(1);
-    std::string sql = "SELECT id, item_id, txn_type, quantity, unit_cost, unit_sell_price, supplier_id,"
-                      " reference_no, work_order_id, customer_id, reason, operator, txn_at"
-                      " FROM inventory_transactions ";
+    std::string sql = "SELECT t.id, t.txn_type, t.quantity, t.unit_cost, t.unit_sell_price, i.name, i.sku, c.name,"
+                      " s.name, w.order_no, t.operator, t.reason, t.reference_no, t.txn_at,"
+                      " EXISTS (SELECT 1 FROM attachments AS a WHERE a.inventory_transaction_id = t.id)"
+                      " FROM inventory_transactions AS t LEFT JOIN items AS i ON i.id = t.item_id"
+                      " LEFT JOIN partners AS c ON c.id = t.customer_id AND c.is_customer = 1"
+                      " LEFT JOIN partners AS s ON s.id = t.supplier_id AND s.is_supplier = 1"
+                      " LEFT JOIN work_orders AS w ON w.id = t.work_order_id ";
     sql += where;
-    sql += " ORDER BY txn_at DESC, id DESC";
+    sql += " ORDER BY t.txn_at DESC, t.id DESC";
     if (limit > 0)
         sql += " LIMIT " + std::to_string(limit);
     RawStatement r(env->raw(), sql.c_str());
     if (bind)
         r.bind(1, *bind);
-    struct Row {
-        qint64 id, item;
-        QString type;
-        qint64 quantity;
-        std::optional<double> cost, sell;
-        std::optional<qint64> supplier, order, customer;
-        QString reference, reason, op, at;
-    };
-    std::vector<Row> rows;
-    QSet<qint64> item_ids, partner_ids, order_ids;
-    while (r.step()) {
-        rows.push_back({r.i64(0), r.i64(1), r.text(2), r.i64(3), r.opt_f64(4), r.opt_f64(5), r.opt_i64(6), r.opt_i64(8),
-            r.opt_i64(9), r.text(7), r.text(10), r.text(11), r.text(12)});
-        item_ids.insert(rows.back().item);
-        if (rows.back().supplier)
-            partner_ids.insert(*rows.back().supplier);
-        if (rows.back().customer)
-            partner_ids.insert(*rows.back().customer);
-        if (rows.back().order)
-            order_ids.insert(*rows.back().order);
-    }
-    const auto ids_json = [](const QSet<qint64> &ids) {
-        QString text;
-        for (const qint64 id : ids)
-            text += (text.isEmpty() ? "" : ",") + QString::number(id);
-        return QStringLiteral("[%1]").arg(text);
-    };
-    QHash<qint64, std::pair<QString, QString>> items;
-    RawStatement ri(env->raw(), "SELECT id, sku, name FROM items WHERE id IN (SELECT value FROM json_each(?))");
-    ri.bind(1, ids_json(item_ids));
-    while (ri.step())
-        items.insert(ri.i64(0), {ri.text(1), ri.text(2)});
-    QHash<qint64, QString> partners;
-    RawStatement rp(env->raw(), "SELECT id, name FROM partners WHERE id IN (SELECT value FROM json_each(?))");
-    rp.bind(1, ids_json(partner_ids));
-    while (rp.step())
-        partners.insert(rp.i64(0), rp.text(1));
-    QHash<qint64, QString> orders;
-    RawStatement ro(env->raw(), "SELECT id, order_no FROM work_orders WHERE id IN (SELECT value FROM json_each(?))");
-    ro.bind(1, ids_json(order_ids));
-    while (ro.step())
-        orders.insert(ro.i64(0), ro.text(1));
-    QSet<qint64> photos;
-    for (RawStatement ra(env->raw(),
-             "SELECT DISTINCT inventory_transaction_id FROM attachments"
-             " WHERE inventory_transaction_id IS NOT NULL");
-         ra.step();)
-        photos.insert(ra.i64(0));
-
+    QHash<QString, QString> labels;
+    for (const TxnType type : TXN_TYPES)
+        labels.insert(to_text(type), txn_type_label(type));
     std::vector<QStringList> texts;
     std::vector<qint64> numbers;
-    for (const Row &row : rows) {
-        const auto item = items.value(row.item);
-        const std::optional<double> price = row.type == QLatin1String("purchase") ? row.cost : row.sell;
-        texts.push_back({row.at, row.type, item.second, item.first,
-            row.quantity > 0 ? QStringLiteral("+%1").arg(row.quantity) : QString::number(row.quantity),
-            price ? QString::number(*price) : QString(), row.customer ? partners.value(*row.customer) : QString(),
-            row.supplier ? partners.value(*row.supplier) : QString(), row.order ? orders.value(*row.order) : QString(),
-            row.op, row.reason, row.reference, photos.contains(row.id) ? QStringLiteral("📷") : QString()});
-        numbers.push_back(row.quantity);
+    while (r.step()) {
+        const QString type = r.text(1);
+        const qint64 quantity = r.i64(2);
+        const std::optional<double> cost = r.opt_f64(3);
+        const std::optional<double> sell = r.opt_f64(4);
+        std::optional<double> price;
+        if (type == QLatin1String("sale"))
+            price = sell;
+        else if (type == QLatin1String("purchase"))
+            price = cost;
+        else
+            price = sell && *sell != 0.0 ? sell : cost;
+        texts.push_back({r.text(13), labels.value(type), r.text(5), r.text(6),
+            quantity > 0 ? QStringLiteral("+%1").arg(quantity) : QString::number(quantity),
+            price && *price != 0.0 ? format_amount(*price) : QString(), r.text(7), r.text(8), r.text(9), r.text(10),
+            r.text(11), r.text(12), r.i64(14) ? QStringLiteral("📷") : QString()});
+        numbers.push_back(quantity);
     }
     model.replace(std::move(texts), std::move(numbers));
     return model.rowCount();
@@ -248,6 +216,14 @@ struct FloorScreen {
     TablePager *pager = nullptr;
 };
 
+// The history view's rows arrive through the event loop, which also paints
+// them; its floors paint their table once after each load to match.
+qint64 painted(qint64 rows)
+{
+    QCoreApplication::processEvents();
+    return rows;
+}
+
 template <typename F> void run(benchmark::State &state, F &&f)
 {
     for (auto _ : state)
@@ -276,8 +252,18 @@ std::unique_ptr<HistoryView> shown_history_view()
     auto view = std::make_unique<HistoryView>(*env->repos);
     view->resize(1200, 800);
     view->show();
+    wait_for_async();
     QCoreApplication::processEvents();
     return view;
+}
+
+constexpr char CUSTOMER_SALES[] = "WHERE t.customer_id = ? AND t.txn_type = 'sale'";
+
+std::string thirty_days_where()
+{
+    const QDate today = QDate::currentDate();
+    return "WHERE t.txn_at >= '" + today.addDays(-29).toString("yyyy-MM-dd").toStdString()
+        + " 00:00:00' AND t.txn_at <= '" + today.toString("yyyy-MM-dd").toStdString() + " 23:59:59'";
 }
 
 void choose(QComboBox *combo, const QVariant &data)
@@ -363,48 +349,50 @@ void register_all()
             auto view = shown_history_view();
             run(s, [&] {
                 view->refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view->model()->rowCount();
             });
         },
         [](State &s) {
             FloorScreen floor(13, 4);
             TextModel &model = floor.model;
-            run(s, [&] { return raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT); });
+            run(s, [&] { return painted(raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT)); });
         });
     register_pair(
         "HistoryView load: 30 days (capped)",
         [](State &s) {
             auto view = shown_history_view();
             choose(view->range_combo(), QStringLiteral("30d"));
+            wait_for_async();
             run(s, [&] {
                 view->refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view->model()->rowCount();
             });
         },
         [](State &s) {
             FloorScreen floor(13, 4);
             TextModel &model = floor.model;
-            const QDate today = QDate::currentDate();
-            const std::string where = "WHERE txn_at >= '" + today.addDays(-29).toString("yyyy-MM-dd").toStdString()
-                + " 00:00:00' AND txn_at <= '" + today.toString("yyyy-MM-dd").toStdString() + " 23:59:59'";
-            run(s, [&] { return raw_history_load(model, where.c_str(), std::nullopt, HistoryView::MAX_ROWS); });
+            const std::string where = thirty_days_where();
+            run(s,
+                [&] { return painted(raw_history_load(model, where.c_str(), std::nullopt, HistoryView::MAX_ROWS)); });
         });
     register_pair(
         "HistoryView load: largest customer",
         [](State &s) {
             auto view = shown_history_view();
             choose(view->customer_combo(), env->customer_id);
+            wait_for_async();
             run(s, [&] {
                 view->refresh_data();
+                wait_for_async();  // until the rows are shown
                 return view->model()->rowCount();
             });
         },
         [](State &s) {
             FloorScreen floor(13, 4);
             TextModel &model = floor.model;
-            run(s, [&] {
-                return raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0);
-            });
+            run(s, [&] { return painted(raw_history_load(model, CUSTOMER_SALES, env->customer_id, 0)); });
         });
 }
 
@@ -423,10 +411,28 @@ void check_same_results()
         if (rows[n].sku != model.texts[size_t(n)].at(1) || rows[n].quantity != model.numbers[size_t(n)])
             throw std::runtime_error("ours and the floor differ: list_by_warehouse order");
     }
+    // Each history case: the view's texts, cell for cell, in the floor's order.
     model.columns = 13;
-    expect(env->repos->txn.list_sales_by_customer(env->customer_id).size()
-            == raw_history_load(model, "WHERE customer_id = ? AND txn_type = 'sale'", env->customer_id, 0),
-        "customer sales");
+    auto view = shown_history_view();
+    const auto same_texts = [&](const char *what) {
+        const TransactionTableModel *ours = view->model();
+        expect(ours->rowCount() == model.rowCount() && ours->rowCount() > 0, what);
+        for (int row = 0; row < ours->rowCount(); ++row) {
+            for (int column = 0; column < 13; ++column) {
+                expect(ours->index(row, column).data().toString() == model.texts[size_t(row)].at(column), what);
+            }
+        }
+    };
+    raw_history_load(model, "", std::nullopt, HistoryView::RECENT_LIMIT);
+    same_texts("history recent");
+    choose(view->range_combo(), QStringLiteral("30d"));
+    wait_for_async();
+    raw_history_load(model, thirty_days_where().c_str(), std::nullopt, HistoryView::MAX_ROWS);
+    same_texts("history 30 days");
+    choose(view->customer_combo(), env->customer_id);
+    wait_for_async();
+    raw_history_load(model, CUSTOMER_SALES, env->customer_id, 0);
+    same_texts("history customer");
 }
 
 }  // namespace

@@ -109,6 +109,28 @@ struct InventoryTransaction {
     bool operator==(const InventoryTransaction &) const = default;
 };
 
+// A ledger row as the history list shows it: the shown columns alone, the
+// names it points at joined in (a partner's only while it has that role).
+struct TxnLine {
+    qint64 id = 0;
+    TxnType txn_type = TxnType::PURCHASE;
+    int quantity = 0;
+    std::optional<double> unit_cost {};
+    std::optional<double> unit_sell_price {};
+    std::optional<QString> item_name {};
+    std::optional<QString> sku {};
+    std::optional<QString> customer {};
+    std::optional<QString> supplier {};
+    std::optional<QString> order_no {};
+    std::optional<QString> operator_ {};
+    std::optional<QString> reason {};
+    std::optional<QString> reference_no {};
+    QString txn_at {};
+    bool has_photo = false;
+
+    bool operator==(const TxnLine &) const = default;
+};
+
 struct WorkOrder {
     QString order_no {};
     std::optional<qint64> customer_id {};

@@ -42,6 +42,47 @@ std::string txn_query(const char *where)
     return std::string(TXN_SELECT) + where + NEWEST_FIRST;
 }
 
+// The history list's columns: names joined in, a partner's only while it has
+// that role, and whether the row has a photo.
+constexpr char LINE_SELECT[]
+    = "SELECT t.id, t.txn_type, t.quantity, t.unit_cost, t.unit_sell_price, i.name, i.sku, c.name, s.name,"
+      " w.order_no, t.operator, t.reason, t.reference_no, t.txn_at,"
+      " EXISTS (SELECT 1 FROM attachments AS a WHERE a.inventory_transaction_id = t.id)"
+      " FROM inventory_transactions AS t"
+      " LEFT JOIN items AS i ON i.id = t.item_id"
+      " LEFT JOIN partners AS c ON c.id = t.customer_id AND c.is_customer = 1"
+      " LEFT JOIN partners AS s ON s.id = t.supplier_id AND s.is_supplier = 1"
+      " LEFT JOIN work_orders AS w ON w.id = t.work_order_id ";
+constexpr char LINES_NEWEST_FIRST[] = " ORDER BY t.txn_at DESC, t.id DESC LIMIT ?";
+
+std::string line_query(const char *where)
+{
+    return std::string(LINE_SELECT) + where + LINES_NEWEST_FIRST;
+}
+
+QList<TxnLine> txn_lines(SQLite::Statement &stmt)
+{
+    QList<TxnLine> lines;
+    while (stmt.executeStep()) {
+        lines.append({.id = stmt.getColumn(0).getInt64(),
+            .txn_type = txn_type_from_text(column_text(stmt.getColumn(1))),
+            .quantity = stmt.getColumn(2).getInt(),
+            .unit_cost = column_optional_real(stmt.getColumn(3)),
+            .unit_sell_price = column_optional_real(stmt.getColumn(4)),
+            .item_name = column_optional_text(stmt.getColumn(5)),
+            .sku = column_optional_text(stmt.getColumn(6)),
+            .customer = column_optional_text(stmt.getColumn(7)),
+            .supplier = column_optional_text(stmt.getColumn(8)),
+            .order_no = column_optional_text(stmt.getColumn(9)),
+            .operator_ = column_optional_text(stmt.getColumn(10)),
+            .reason = column_optional_text(stmt.getColumn(11)),
+            .reference_no = column_optional_text(stmt.getColumn(12)),
+            .txn_at = column_text(stmt.getColumn(13)),
+            .has_photo = stmt.getColumn(14).getInt() != 0});
+    }
+    return lines;
+}
+
 // SQLite reads a negative LIMIT as "no limit".
 int limit_or_all(std::optional<int> limit)
 {
@@ -264,6 +305,31 @@ QList<InventoryTransaction> TransactionRepository::list_sales_by_customer(qint64
     SQLite::Statement stmt(_db, sql);
     bind_all(stmt, customer_id, -1);
     return transactions_from_rows(stmt);
+}
+
+QList<TxnLine> TransactionRepository::list_recent_lines(int limit) const
+{
+    static const std::string sql = line_query("");
+    SQLite::Statement stmt(_db, sql);
+    bind_all(stmt, limit);
+    return txn_lines(stmt);
+}
+
+QList<TxnLine> TransactionRepository::list_lines_by_date_range(
+    const QString &start, const QString &end, int limit) const
+{
+    static const std::string sql = line_query("WHERE t.txn_at BETWEEN ? AND ?");
+    SQLite::Statement stmt(_db, sql);
+    bind_all(stmt, day_start(start), day_end(end), limit);
+    return txn_lines(stmt);
+}
+
+QList<TxnLine> TransactionRepository::list_sale_lines_by_customer(qint64 customer_id) const
+{
+    static const std::string sql = line_query("WHERE t.customer_id = ? AND t.txn_type = 'sale'");
+    SQLite::Statement stmt(_db, sql);
+    bind_all(stmt, customer_id, -1);
+    return txn_lines(stmt);
 }
 
 QList<InventoryTransaction> TransactionRepository::list_purchases_by_supplier(qint64 supplier_id) const

@@ -49,6 +49,10 @@ public:
     QList<InventoryTransaction> list_by_date_range(
         const QString &start, const QString &end, std::optional<int> limit = std::nullopt) const;
     QList<InventoryTransaction> list_sales_by_customer(qint64 customer_id) const;
+    // The same rows as the three lists above, as the history list shows them.
+    QList<TxnLine> list_recent_lines(int limit) const;
+    QList<TxnLine> list_lines_by_date_range(const QString &start, const QString &end, int limit) const;
+    QList<TxnLine> list_sale_lines_by_customer(qint64 customer_id) const;
     QList<InventoryTransaction> list_purchases_by_supplier(qint64 supplier_id) const;
     QList<RecentPurchasedItem> recent_purchased_items(int limit = 30) const;
 

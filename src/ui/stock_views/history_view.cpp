@@ -61,7 +61,7 @@ QString signed_quantity(int quantity)
 
 }  // namespace
 
-std::optional<double> txn_row_price(const InventoryTransaction &row)
+std::optional<double> txn_row_price(const TxnLine &row)
 {
     switch (row.txn_type) {
     case TxnType::SALE:
@@ -119,67 +119,52 @@ QStringList TransactionTableModel::column_labels()
         Tr::tr("照片")};
 }
 
-void TransactionTableModel::set_rows(QList<InventoryTransaction> rows, QHash<qint64, Item> items,
-    QHash<qint64, Partner> customers, QHash<qint64, QString> supplier_names, QHash<qint64, QString> order_numbers,
-    QSet<qint64> with_photos)
+TransactionTableModel::Rows TransactionTableModel::build(const QList<TxnLine> &lines)
 {
     // Looked up once per load, not once per row.
     QHash<TxnType, QString> type_labels;
     for (const TxnType type : TXN_TYPES)
         type_labels.insert(type, txn_type_label(type));
-    std::vector<QStringList> texts;
-    std::vector<double> prices;
-    texts.reserve(static_cast<size_t>(rows.size()));
-    prices.reserve(static_cast<size_t>(rows.size()));
-    for (const InventoryTransaction &row : std::as_const(rows)) {
-        const auto item = items.constFind(row.item_id);
-        const bool known = item != items.constEnd();
-        const std::optional<double> price = txn_row_price(row);
-        QString customer;
-        if (row.customer_id) {
-            const auto found = customers.constFind(*row.customer_id);
-            if (found != customers.constEnd())
-                customer = found->name;
-        }
-        const QString supplier = row.supplier_id ? supplier_names.value(*row.supplier_id) : QString();
-        const QString order = row.work_order_id ? order_numbers.value(*row.work_order_id) : QString();
-        const bool photo = row.id && with_photos.contains(*row.id);
-        texts.push_back({row.txn_at.value_or(QString()), type_labels.value(row.txn_type),
-            known ? item->name : QString(), known ? item->sku : QString(), signed_quantity(row.quantity),
-            price && *price != 0.0 ? format_amount(*price) : QString(), customer, supplier, order,
-            row.operator_.value_or(QString()), row.reason.value_or(QString()), row.reference_no.value_or(QString()),
-            photo ? PHOTO_MARK : QString()});
-        prices.push_back(price.value_or(0.0));
+    Rows built;
+    built.rows.reserve(static_cast<size_t>(lines.size()));
+    built.texts.reserve(static_cast<size_t>(lines.size()));
+    for (const TxnLine &line : lines) {
+        const std::optional<double> price = txn_row_price(line);
+        built.texts.push_back({line.txn_at, type_labels.value(line.txn_type), line.item_name.value_or(QString()),
+            line.sku.value_or(QString()), signed_quantity(line.quantity),
+            price && *price != 0.0 ? format_amount(*price) : QString(), line.customer.value_or(QString()),
+            line.supplier.value_or(QString()), line.order_no.value_or(QString()), line.operator_.value_or(QString()),
+            line.reason.value_or(QString()), line.reference_no.value_or(QString()),
+            line.has_photo ? PHOTO_MARK : QString()});
+        built.rows.push_back({line.id, line.txn_type, line.quantity, price.value_or(0.0)});
     }
-    reset_rows(std::move(texts), [&] {
-        _rows = std::move(rows);
-        _items = std::move(items);
-        _customers = std::move(customers);
-        _supplier_names = std::move(supplier_names);
-        _order_numbers = std::move(order_numbers);
-        _with_photos = std::move(with_photos);
-        _prices = std::move(prices);
-    });
+    return built;
 }
 
-std::optional<InventoryTransaction> TransactionTableModel::transaction_at(int row) const
+void TransactionTableModel::set_rows(Rows rows)
 {
-    if (row < 0 || row >= _rows.size())
+    reset_rows(std::move(rows.texts), [&] { _rows = std::move(rows.rows); });
+}
+
+std::optional<TransactionTableModel::Shown> TransactionTableModel::transaction_at(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= _rows.size())
         return std::nullopt;
-    return _rows.at(row);
+    return _rows[static_cast<size_t>(row)];
 }
 
 QVariant TransactionTableModel::sort_value(int row, int column) const
 {
+    const Shown &shown = _rows[static_cast<size_t>(row)];
     if (column == QUANTITY)
-        return _rows.at(row).quantity;
-    return _prices[static_cast<size_t>(row)];
+        return shown.quantity;
+    return shown.price;
 }
 
 QVariant TransactionTableModel::cell_data(int row, int column, int role) const
 {
     if (role == PILL_TONE_ROLE && column == TYPE)
-        return txn_type_tone(_rows.at(row).txn_type);
+        return txn_type_tone(_rows[static_cast<size_t>(row)].txn_type);
     return {};
 }
 
@@ -206,7 +191,7 @@ bool TransactionFilterProxy::accepts_row(int source_row) const
     const auto *ledger = qobject_cast<const TransactionTableModel *>(sourceModel());
     if (!ledger)
         return true;
-    const std::optional<InventoryTransaction> row = ledger->transaction_at(source_row);
+    const std::optional<TransactionTableModel::Shown> row = ledger->transaction_at(source_row);
     return row && to_text(row->txn_type) == _type;
 }
 
@@ -338,9 +323,8 @@ HistoryView::HistoryView(Repositories &repositories, Today today, QWidget *paren
     connect(_table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         guard_log(lcHistoryView(), QStringLiteral("arrival photos"), [this, index] {
             const QModelIndex source = _proxy->mapToSource(index);
-            const std::optional<InventoryTransaction> row = _model->transaction_at(source.row());
-            if (row && row->id)
-                show_transaction_photos(this, _repositories, *row->id);
+            if (const std::optional<TransactionTableModel::Shown> row = _model->transaction_at(source.row()))
+                show_transaction_photos(this, _repositories, row->id);
         });
     });
 
@@ -398,52 +382,33 @@ std::optional<std::pair<QDate, QDate>> HistoryView::range_dates(const QString &k
 
 void HistoryView::_reload()
 {
-    _capped = false;
     ++_loads;
-    QList<InventoryTransaction> rows;
-    const QString range = _range_combo->currentData().toString();
-    if (const std::optional<qint64> customer = _customer_id()) {
-        rows = _repositories.txn.list_sales_by_customer(*customer);
-    } else if (const auto dates = range_dates(range)) {
-        if (dates->first <= dates->second) {
-            rows = _repositories.txn.list_by_date_range(
-                dates->first.toString(DATE_FORMAT), dates->second.toString(DATE_FORMAT), MAX_ROWS);
-            _capped = rows.size() >= MAX_ROWS;
-        }
-    } else {
-        rows = _repositories.txn.list_recent(RECENT_LIMIT);
-    }
-
-    // Only what the loaded rows name, one query per table.
-    QSet<qint64> item_ids;
-    QSet<qint64> partner_ids;
-    QSet<qint64> order_ids;
-    for (const InventoryTransaction &row : std::as_const(rows)) {
-        item_ids.insert(row.item_id);
-        if (row.customer_id)
-            partner_ids.insert(*row.customer_id);
-        if (row.supplier_id)
-            partner_ids.insert(*row.supplier_id);
-        if (row.work_order_id)
-            order_ids.insert(*row.work_order_id);
-    }
-    QHash<qint64, Item> items;
-    for (const Item &item : _repositories.item.list_by_ids(item_ids))
-        items.insert(item.id.value_or(0), item);
-    QHash<qint64, Partner> customers;
-    QHash<qint64, QString> suppliers;
-    for (const Partner &partner : _repositories.partner.list_by_ids(partner_ids)) {
-        if (partner.is_customer)
-            customers.insert(partner.id.value_or(0), partner);
-        if (partner.is_supplier)
-            suppliers.insert(partner.id.value_or(0), partner.name);
-    }
-    QHash<qint64, QString> orders = _repositories.work_order.order_numbers(order_ids);
-    QSet<qint64> with_photos
-        = rows.isEmpty() ? QSet<qint64>() : _repositories.attachment.transaction_ids_with_attachments();
-    _model->set_rows(std::move(rows), std::move(items), std::move(customers), std::move(suppliers), std::move(orders),
-        std::move(with_photos));
-    _update_count_line();
+    const std::optional<qint64> customer = _customer_id();
+    const auto dates = range_dates(_range_combo->currentData().toString());
+    const bool ranged = !customer && dates;
+    const bool empty_range = ranged && dates->first > dates->second;
+    const QString start = dates ? dates->first.toString(DATE_FORMAT) : QString();
+    const QString end = dates ? dates->second.toString(DATE_FORMAT) : QString();
+    _load.start(
+        this, _repositories,
+        [customer, ranged, empty_range, start, end](Repositories &reader) {
+            QList<TxnLine> lines;
+            if (customer)
+                lines = reader.txn.list_sale_lines_by_customer(*customer);
+            else if (!ranged)
+                lines = reader.txn.list_recent_lines(RECENT_LIMIT);
+            else if (!empty_range)
+                lines = reader.txn.list_lines_by_date_range(start, end, MAX_ROWS);
+            return TransactionTableModel::build(lines);
+        },
+        [this, ranged](TransactionTableModel::Rows rows) {
+            _capped = ranged && rows.rows.size() >= static_cast<size_t>(MAX_ROWS);
+            _model->set_rows(std::move(rows));
+            _update_count_line();
+        },
+        [](const std::exception_ptr &failure) {
+            guard_log(lcHistoryView(), QStringLiteral("history load"), [&] { std::rethrow_exception(failure); });
+        });
 }
 
 void HistoryView::_update_count_line()
@@ -484,11 +449,11 @@ QList<QStringList> HistoryView::statement_rows() const
         return lines;
     for (int row = 0; row < _proxy->rowCount(); ++row) {
         const QModelIndex source = _proxy->mapToSource(_proxy->index(row, 0));
-        const std::optional<InventoryTransaction> txn = _model->transaction_at(source.row());
+        const std::optional<TransactionTableModel::Shown> txn = _model->transaction_at(source.row());
         if (!txn)
             continue;
         const int quantity = std::abs(txn->quantity);
-        const double price = txn_row_price(*txn).value_or(0.0);
+        const double price = txn->price;
         const auto shown = [&](int column) {
             return _proxy->index(row, column).data().toString();
         };

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "models/records.h"
+#include "ui/kit/async.h"
 #include "ui/shell/screen.h"
 #include "ui/widgets/list_model.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -30,7 +29,7 @@ class TablePager;
 
 // The price a ledger row carries: the charged price of a sale, the cost of a
 // purchase, and for the other types the sell price when set, else the cost.
-std::optional<double> txn_row_price(const InventoryTransaction &row);
+std::optional<double> txn_row_price(const TxnLine &row);
 
 // A number as plain decimal text: at most two decimals, no grouping, no
 // exponent, trailing zeros and point dropped (100.00 -> "100").
@@ -62,13 +61,25 @@ public:
         COLUMN_COUNT
     };
 
+    // What a row keeps beside its texts: enough to filter, sort, total and open it.
+    struct Shown {
+        qint64 id = 0;
+        TxnType txn_type = TxnType::PURCHASE;
+        int quantity = 0;
+        double price = 0.0;  // txn_row_price, 0 when unset
+    };
+    // One load's rows and texts, built on the worker that read them.
+    struct Rows {
+        std::vector<Shown> rows;
+        std::vector<QStringList> texts;
+    };
+
     explicit TransactionTableModel(QObject *parent = nullptr);
 
-    // customers and suppliers hold only partners with that role.
-    void set_rows(QList<InventoryTransaction> rows, QHash<qint64, Item> items, QHash<qint64, Partner> customers,
-        QHash<qint64, QString> supplier_names, QHash<qint64, QString> order_numbers, QSet<qint64> with_photos);
+    static Rows build(const QList<TxnLine> &lines);
+    void set_rows(Rows rows);
     // Null for a row out of range.
-    std::optional<InventoryTransaction> transaction_at(int row) const;
+    std::optional<Shown> transaction_at(int row) const;
 
     static QStringList column_keys();
     static QStringList column_labels();
@@ -78,13 +89,7 @@ protected:
     QVariant cell_data(int row, int column, int role) const override;
 
 private:
-    QList<InventoryTransaction> _rows;
-    QHash<qint64, Item> _items;
-    QHash<qint64, Partner> _customers;
-    QHash<qint64, QString> _supplier_names;
-    QHash<qint64, QString> _order_numbers;
-    QSet<qint64> _with_photos;
-    std::vector<double> _prices;
+    std::vector<Shown> _rows;
 };
 
 // A type (or any) and a search text over every column's shown text.
@@ -143,7 +148,9 @@ public:
     TablePager *pager() const { return _pager; }
     QPushButton *export_button() const { return _export_button; }
     QAction *statement_action() const { return _statement_action; }
+    // Whether the shown rows reached MAX_ROWS.
     bool capped() const { return _capped; }
+    // Loads started; the rows arrive once the worker delivers.
     int loads() const { return _loads; }
 
 private:
@@ -170,6 +177,7 @@ private:
     QPushButton *_export_button = nullptr;
     QAction *_statement_action = nullptr;
     LazyRefresh *_refresh = nullptr;
+    LatestLoad _load;
     bool _capped = false;
     int _loads = 0;
 };

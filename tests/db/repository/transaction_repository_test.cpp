@@ -304,6 +304,75 @@ TEST_F(TransactionRepositoryTest, DateRangesCoverWholeDaysAtBothEnds)
         (QMap<QString, qint64> {{"2024-02-29", 1}, {"2024-03-01", 3}}));
 }
 
+TEST_F(TransactionRepositoryTest, HistoryLinesAreTheListedRowsWithOnlyRoleNamesJoined)
+{
+    const qint64 item = add_item("A1", "電池");
+    const qint64 both = add_partner("兩用行");
+    SQLite::Statement(db(), "INSERT INTO partners (name, is_supplier, is_customer) VALUES ('大同', 1, 0)").exec();
+    const qint64 supplier_only = db().getLastInsertRowid();
+    const qint64 order = add_work_order("WO-7");
+    const qint64 bought = *txn()
+                               .record_purchase(item, 5,
+                                   {.unit_cost = 10.0,
+                                       .unit_sell_price = 15.0,
+                                       .supplier_id = supplier_only,
+                                       .reference_no = u"R-1"_qs,
+                                       .customer_id = supplier_only,
+                                       .reason = u"補貨"_qs,
+                                       .operator_ = u"Amy"_qs})
+                               .id;
+    const qint64 sold
+        = *txn().record_sale(item, 2, {.unit_sell_price = 30.0, .work_order_id = order, .customer_id = both}).id;
+    const qint64 to_supplier = *txn().record_sale(item, 1, {.customer_id = supplier_only}).id;
+    txn().record_scrap(item, 1);
+    set_txn_at(bought, "2024-05-01 08:00:00");
+    set_txn_at(sold, "2024-05-02 08:00:00");
+    set_txn_at(to_supplier, "2024-05-02 08:00:00");
+    SQLite::Statement photo(db(), "INSERT INTO attachments (inventory_transaction_id, file_path) VALUES (?, 'p.jpg')");
+    bind_all(photo, bought);
+    photo.exec();
+
+    // The same rows in the same order as the record lists, the same fields.
+    const auto same = [](const QList<TxnLine> &lines, const QList<InventoryTransaction> &rows) {
+        ASSERT_EQ(lines.size(), rows.size());
+        for (int n = 0; n < lines.size(); ++n) {
+            const TxnLine &line = lines[n];
+            const InventoryTransaction &row = rows[n];
+            EXPECT_EQ(line.id, *row.id);
+            EXPECT_EQ(line.txn_type, row.txn_type);
+            EXPECT_EQ(line.quantity, row.quantity);
+            EXPECT_EQ(line.unit_cost, row.unit_cost);
+            EXPECT_EQ(line.unit_sell_price, row.unit_sell_price);
+            EXPECT_EQ(line.operator_, row.operator_);
+            EXPECT_EQ(line.reason, row.reason);
+            EXPECT_EQ(line.reference_no, row.reference_no);
+            EXPECT_EQ(line.txn_at, row.txn_at.value_or(QString()));
+        }
+    };
+    same(txn().list_recent_lines(3), txn().list_recent(3));
+    same(txn().list_lines_by_date_range("2024-05-01", "2024-05-02", 2),
+        txn().list_by_date_range("2024-05-01", "2024-05-02", 2));
+    same(txn().list_lines_by_date_range("2024-05-01", "2024-05-01", -1),
+        txn().list_by_date_range("2024-05-01", "2024-05-01"));
+    same(txn().list_sale_lines_by_customer(both), txn().list_sales_by_customer(both));
+    same(txn().list_sale_lines_by_customer(supplier_only), txn().list_sales_by_customer(supplier_only));
+
+    QHash<qint64, TxnLine> lines;
+    for (const TxnLine &line : txn().list_recent_lines(10))
+        lines.insert(line.id, line);
+    ASSERT_EQ(lines.size(), 4);
+    const TxnLine &purchase = lines[bought];
+    EXPECT_EQ(purchase.item_name, u"電池"_qs);
+    EXPECT_EQ(purchase.sku, u"A1"_qs);
+    EXPECT_EQ(purchase.supplier, u"大同"_qs);
+    EXPECT_EQ(purchase.customer, std::nullopt);  // a supplier only: no customer name
+    EXPECT_TRUE(purchase.has_photo);
+    EXPECT_EQ(lines[sold].customer, u"兩用行"_qs);
+    EXPECT_EQ(lines[sold].order_no, u"WO-7"_qs);
+    EXPECT_FALSE(lines[sold].has_photo);
+    EXPECT_EQ(lines[to_supplier].customer, std::nullopt);
+}
+
 TEST_F(TransactionRepositoryTest, PriceReadersUseTheLatestPurchaseOnly)
 {
     const qint64 item = add_item("A1");

@@ -1,5 +1,6 @@
 #include "ui/stock_views/history_view.h"
 
+#include "ui/kit/async.h"
 #include "ui/kit/delegates.h"
 #include "ui/screen_fixture.h"
 #include "ui/widgets/search_bar.h"
@@ -58,10 +59,16 @@ protected:
 
     HistoryView *view()
     {
-        return place(new HistoryView(repos(), [] { return TODAY; }));
+        HistoryView *history = place(new HistoryView(repos(), [] { return TODAY; }));
+        wait_for_async();  // the rows load on a worker
+        return history;
     }
 
-    static void choose(QComboBox *combo, const QVariant &data) { combo->setCurrentIndex(combo->findData(data)); }
+    static void choose(QComboBox *combo, const QVariant &data)
+    {
+        combo->setCurrentIndex(combo->findData(data));
+        wait_for_async();
+    }
 
     static QStringList column(const QAbstractItemModel *model, int column)
     {
@@ -104,12 +111,14 @@ TEST_F(HistoryViewTest, PresetsCountFromTodayAndCustomOnlyReloadsOnItsOwnDates)
 
     const int loads = history->loads();
     history->start_edit()->setDate(QDate(2026, 1, 1));
+    wait_for_async();
     EXPECT_EQ(history->loads(), loads);  // not the custom range: no reload
 
     choose(history->range_combo(), QStringLiteral("custom"));
     EXPECT_TRUE(history->custom_range()->isVisible());
     EXPECT_EQ(history->model()->rowCount(), 3);
     history->start_edit()->setDate(QDate(2026, 3, 11));  // after the end: nothing
+    wait_for_async();
     EXPECT_EQ(history->model()->rowCount(), 0);
     EXPECT_TRUE(history->empty_hint()->isVisible());
 }
@@ -194,6 +203,7 @@ TEST_F(HistoryViewTest, ACustomerLoadsAllItsSalesAndItsStatementLines)
     ASSERT_GE(index, 0);
     EXPECT_EQ(history->customer_combo()->itemText(index), QStringLiteral(" 王/小明 （停用）"));
     history->customer_combo()->setCurrentIndex(index);
+    wait_for_async();
     EXPECT_TRUE(history->statement_action()->isEnabled());
     EXPECT_EQ(history->model()->rowCount(), 3);  // the range is ignored
     EXPECT_EQ(history->statement_file_name(), QStringLiteral("王_小明_對帳清單.csv"));
@@ -207,6 +217,7 @@ TEST_F(HistoryViewTest, ACustomerLoadsAllItsSalesAndItsStatementLines)
     EXPECT_EQ(history->statement_rows(), expected);
 
     history->customer_combo()->setCurrentIndex(0);
+    wait_for_async();
     EXPECT_FALSE(history->statement_action()->isEnabled());
     EXPECT_EQ(history->model()->rowCount(), 1);
 }
