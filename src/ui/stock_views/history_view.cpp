@@ -277,6 +277,9 @@ HistoryView::HistoryView(Repositories &repositories, Today today, QWidget *paren
     _empty_hint->setParent(this);
     root->addWidget(_empty_hint, 1);
     bind_empty_state(_table, _model, _empty_hint, empty_text);
+    // Not "no rows" while the first load is still on its way.
+    _empty_hint->hide();
+    _table->show();
 
     _pager = new TablePager(_table, _proxy, QStringLiteral("history"), TransactionTableModel::column_keys(),
         TransactionTableModel::column_labels(),

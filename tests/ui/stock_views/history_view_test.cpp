@@ -81,6 +81,15 @@ protected:
     qint64 _item = 0;
 };
 
+TEST_F(HistoryViewTest, NoRowsHintWaitsForTheFirstLoad)
+{
+    HistoryView *history = place(new HistoryView(repos(), [] { return TODAY; }));
+    EXPECT_FALSE(history->empty_hint()->isVisible()) << "the rows are still on their way";
+    EXPECT_TRUE(history->table()->isVisible());
+    wait_for_async();
+    EXPECT_TRUE(history->empty_hint()->isVisible());
+}
+
 TEST_F(HistoryViewTest, PresetsCountFromTodayAndCustomOnlyReloadsOnItsOwnDates)
 {
     HistoryView *history = view();
