@@ -4,6 +4,7 @@
 #include "db/default_warehouse.h"
 #include "db/ledger_summary.h"
 #include "db/migrations.h"
+#include "db/schema_reference.h"
 #include "models/errors.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,9 @@ QByteArray schema_mark(SQLite::Database &db, const QByteArray &schema_script)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(schema_script);
+    // An index added to ours changes the mark, so the full step makes it.
+    for (const char *index : REPORT_INDEXES)
+        hash.addData(QByteArrayView(index));
     hash.addData(QByteArray::number(db.execAndGet("PRAGMA user_version").getInt()));
     SQLite::Statement rows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
     while (rows.executeStep()) {

@@ -293,8 +293,8 @@ void run_column_upgrades(SQLite::Database &db, const QByteArray &schema_script)
 
 void create_report_indexes(SQLite::Database &db)
 {
-    db.exec(SQL_INDEX_TXN_TYPE_ITEM);
-    db.exec(SQL_INDEX_TXN_TYPE_AT);
+    for (const char *index : REPORT_INDEXES)
+        db.exec(index);
 }
 
 }  // namespace tolvane

@@ -27,6 +27,12 @@ inline constexpr char SQL_INDEX_TXN_TYPE_ITEM[]
 inline constexpr char SQL_INDEX_TXN_TYPE_AT[]
     = "CREATE INDEX IF NOT EXISTS idx_txn_type_at"
       " ON inventory_transactions(txn_type, txn_at, quantity, unit_cost, unit_sell_price, cogs_unit)";
+// The work-order lists show the newest first: read in index order, not sorted.
+inline constexpr char SQL_INDEX_WORK_ORDERS_CREATED[]
+    = "CREATE INDEX IF NOT EXISTS idx_work_orders_created_at ON work_orders(created_at)";
+// Every index of ours beyond the base script, in the order they are made.
+inline constexpr const char *REPORT_INDEXES[] {
+    SQL_INDEX_TXN_TYPE_ITEM, SQL_INDEX_TXN_TYPE_AT, SQL_INDEX_WORK_ORDERS_CREATED};
 
 // The current definitions, taken from the base script itself (run on an
 // empty database in memory), so a rebuilt table is exactly the table a new

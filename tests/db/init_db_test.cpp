@@ -98,8 +98,8 @@ TEST_F(InitDbTest, NewFileEndsAtCurrentVersionWithOnlyTheShopFront)
         (QSet<QString> {"idx_items_category", "idx_txn_item", "idx_txn_item_type", "idx_txn_at", "idx_txn_type",
             "idx_txn_warehouse", "idx_txn_customer", "idx_txn_customer_type_at", "idx_txn_supplier",
             "idx_txn_item_stock", "idx_txn_warehouse_stock", "idx_txn_item_at", "idx_txn_item_supplier",
-            "idx_txn_work_order", "idx_txn_type_item", "idx_txn_type_at", "idx_serial_item",
-            "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
+            "idx_txn_work_order", "idx_txn_type_item", "idx_txn_type_at", "idx_work_orders_created_at",
+            "idx_serial_item", "idx_attachments_work_order", "idx_attachments_txn", "idx_attachments_item"}));
 
     const QStringList rows = data_snapshot(*db);
     ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString();
