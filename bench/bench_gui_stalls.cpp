@@ -11,6 +11,7 @@
 //   bench_gui_stalls [--routes key,key,...]
 
 #include "ledger_shop.h"
+#include "private_data.h"
 
 #include "config.h"
 #include "db/connection.h"
@@ -155,11 +156,7 @@ void measure_list_steps(GapMonitor &gaps, std::vector<Step> &steps, const QStrin
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A data folder and settings of its own: nothing of the user's is touched.
-    QTemporaryDir data;
-    qputenv("LOCALAPPDATA", data.path().toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, data.path());
+    const bench::PrivateData data;
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QApplication::setApplicationName(QStringLiteral("Tolvane"));

@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/repository/repositories.h"
 #include "ledger_shop.h"
+#include "private_data.h"
 #include "ui/kit/data_bus.h"
 #include "ui/kit/theme.h"
 #include "ui/shell/main_window.h"
@@ -70,10 +71,7 @@ BENCHMARK(BM_BroadcastAllScreensBuiltFloor)->Arg(0)->Unit(benchmark::kMillisecon
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data;
-    qputenv("LOCALAPPDATA", data.path().toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, data.path());
+    const bench::PrivateData data;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     try {

@@ -2,6 +2,7 @@
 // more arrives (the rest come from the thumbnail cache) and a cold refresh of
 // all 49. Floors: the folder listing plus one bounded decode, and 49 bounded
 // decodes.
+#include "private_data.h"
 #include "ui/photos/photo_inbox.h"
 #include "ui/photos/photo_upload.h"
 #include "ui/widgets/photo_strip.h"
@@ -146,10 +147,7 @@ BENCHMARK(BM_ColdRefreshFloor)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir data;
-    qputenv("LOCALAPPDATA", data.path().toLocal8Bit());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, data.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, data.path());
+    const bench::PrivateData data;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -305,6 +305,11 @@ QList<ItemStockFigures> summary_item_figures(SQLite::Database &db, int part, int
           "       WHEN s.last_scrap IS NULL OR s.last_sale >= s.last_scrap THEN s.last_sale ELSE s.last_scrap END"
           " FROM items AS i LEFT JOIN summary_item_figures AS s ON s.item_id = i.id"
           " WHERE i.is_active = 1 AND (i.id / 1024) % ?1 = ?2 ORDER BY i.id";
+    return read_item_figures(db, sql, part, parts);
+}
+
+QList<ItemStockFigures> read_item_figures(SQLite::Database &db, const char *sql, int part, int parts)
+{
     SQLite::Statement stmt(db, sql);
     bind_all(stmt, std::max(parts, 1), part);
     QList<ItemStockFigures> rows;

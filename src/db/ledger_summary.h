@@ -83,6 +83,9 @@ bool store_ledger_summary(SQLite::Database &db, const LedgerSummary &summary);
 // The dashboard's per-item figures (as StockRepository::list_item_figures)
 // and the sales' revenue and cost, from the summary.
 QList<ItemStockFigures> summary_item_figures(SQLite::Database &db, int part, int parts);
+// Runs a per-item figures statement of that shape (id, reorder point,
+// created at, stock, average cost, last outbound; ?1 parts, ?2 this part).
+QList<ItemStockFigures> read_item_figures(SQLite::Database &db, const char *sql, int part, int parts);
 GrossMargin summary_gross_margin(SQLite::Database &db);
 
 }  // namespace tolvane

@@ -78,15 +78,7 @@ QList<ItemStockFigures> StockRepository::list_item_figures(int part, int parts) 
           "     UNION ALL"
           "     SELECT MAX(txn_at) FROM inventory_transactions WHERE txn_type = 'scrap' AND item_id = i.id))"
           " FROM items AS i WHERE i.is_active = 1 AND (i.id / 1024) % ?1 = ?2 ORDER BY i.id";
-    SQLite::Statement stmt(_db, sql);
-    bind_all(stmt, std::max(parts, 1), part);
-    QList<ItemStockFigures> rows;
-    while (stmt.executeStep()) {
-        rows.append({stmt.getColumn(0).getInt64(), stmt.getColumn(1).getInt(), stmt.getColumn(3).getInt64(),
-            column_text(stmt.getColumn(2)), column_optional_real(stmt.getColumn(4)),
-            column_optional_text(stmt.getColumn(5))});
-    }
-    return rows;
+    return read_item_figures(_db, sql, part, parts);
 }
 
 QList<StockLevel> StockRepository::low_stock_of(const QList<StockLevel> &stocks)

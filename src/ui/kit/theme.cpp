@@ -232,7 +232,8 @@ void register_root(QWidget *widget, bool automatic)
 // The parent a widget takes its style from: tool tips name theirs in a property.
 const QObject *style_parent(const QObject *object)
 {
-    if (const QVariant named = object->property("_q_stylesheet_parent"); named.isValid()) {
+    const bool tool_tip = object->isWidgetType() && static_cast<const QWidget *>(object)->windowType() == Qt::ToolTip;
+    if (const QVariant named = tool_tip ? object->property("_q_stylesheet_parent") : QVariant(); named.isValid()) {
         if (auto *parent = named.value<QObject *>())
             return parent;
     }
