@@ -5,6 +5,7 @@
 // same texts. The ratio of each pair is printed at the end; the aim is at
 // most 1.5.
 
+#include "floor_screen.h"
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
 #include "raw_statement.h"
@@ -37,7 +38,10 @@
 #include <vector>
 
 using namespace tolvane;
+using bench::FloorScreen;
+using bench::painted;
 using bench::RawStatement;
+using bench::TextModel;
 
 namespace {
 
@@ -51,33 +55,6 @@ struct Env {
 };
 
 Env *env = nullptr;
-
-// The floor's model: shown texts and one number per row to sort on.
-class TextModel : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(texts.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columns; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role == Qt::DisplayRole)
-            return texts[size_t(index.row())].at(index.column());
-        if (role == Qt::EditRole)
-            return index.column() == number_column ? QVariant(numbers[size_t(index.row())])
-                                                   : QVariant(texts[size_t(index.row())].at(index.column()));
-        return {};
-    }
-    void replace(std::vector<QStringList> rows, std::vector<qint64> values)
-    {
-        beginResetModel();
-        texts = std::move(rows);
-        numbers = std::move(values);
-        endResetModel();
-    }
-    int columns = 9;
-    int number_column = 6;
-    std::vector<QStringList> texts;
-    std::vector<qint64> numbers;
-};
 
 QString dash(const QString &text)
 {
@@ -183,45 +160,6 @@ qint64 raw_history_load(TextModel &model, const char *where, std::optional<qint6
     }
     model.replace(std::move(texts), std::move(numbers));
     return model.rowCount();
-}
-
-// The floor's screen: the same grid table and pager as the real ones, on a
-// plain proxy over the bare model, so each pair differs only in the reads,
-// the model and the proxy.
-struct FloorScreen {
-    explicit FloorScreen(int columns, int number_column)
-    {
-        model.columns = columns;
-        model.number_column = number_column;
-        proxy.setSourceModel(&model);
-        proxy.setSortRole(Qt::EditRole);
-        proxy.setFilterKeyColumn(-1);
-        proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-        table = new GridTableView(&host);
-        table->setModel(&proxy);
-        table->setSortingEnabled(true);
-        QStringList keys;
-        for (int n = 0; n < columns; ++n)
-            keys << QString::number(n);
-        pager = new TablePager(table, &proxy, QStringLiteral("bench_floor"), keys, keys, {}, &host);
-        host.resize(1200, 800);
-        table->resize(1200, 700);
-        host.show();
-        QCoreApplication::processEvents();
-    }
-    TextModel model;
-    QSortFilterProxyModel proxy;
-    QWidget host;
-    GridTableView *table = nullptr;
-    TablePager *pager = nullptr;
-};
-
-// The history view's rows arrive through the event loop, which also paints
-// them; its floors paint their table once after each load to match.
-qint64 painted(qint64 rows)
-{
-    QCoreApplication::processEvents();
-    return rows;
 }
 
 template <typename F> void run(benchmark::State &state, F &&f)

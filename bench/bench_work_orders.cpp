@@ -1,7 +1,10 @@
 // The work-order list and dialog on the synthetic shop, each beside a floor
-// that runs the same reads by hand through the sqlite3 C API. The ratio of
-// each pair is printed at the end; the aim is at most 1.5.
+// that runs the same reads by hand through the sqlite3 C API; the list's
+// floor shows its texts in a bare model under a plain proxy, in the same
+// grid table. The ratio of each pair is printed at the end; the aim is at
+// most 1.5.
 
+#include "floor_screen.h"
 #include "ledger_shop.h"
 #include "ratio_reporter.h"
 #include "raw_statement.h"
@@ -180,7 +183,14 @@ void register_all()
                 return view.model()->rowCount();
             });
         },
-        [](State &s) { run(s, [] { return raw_list_rows(QDate::currentDate()).size(); }); });
+        [](State &s) {
+            // Read in the shown order, so the floor's proxy need not sort.
+            bench::FloorScreen floor(WorkOrderTableModel::COLUMN_COUNT, -1, false);
+            run(s, [&floor] {
+                floor.model.replace(raw_list_rows(QDate::currentDate()), {});
+                return bench::painted(floor.model.rowCount());
+            });
+        });
     register_pair(
         "Sort by 保固到期", [](State &s) { sort_rounds(s, WorkOrderTableModel::WARRANTY); },
         [](State &s) { sort_rounds(s, WorkOrderTableModel::ORDER_NO); }, SORT_FLOOR);

@@ -34,7 +34,10 @@ std::unique_ptr<SQLite::Database> get_connection(const QString &db_path)
 std::unique_ptr<SQLite::Database> get_read_connection(const QString &db_path)
 {
     configure_sqlite();
-    auto db = std::make_unique<SQLite::Database>(db_path.toStdString(), SQLite::OPEN_READONLY, BUSY_TIMEOUT_MS);
+    // A reader stays on the thread that opened it, so SQLite's per-call
+    // connection lock (taken for every column read) is left out.
+    auto db = std::make_unique<SQLite::Database>(
+        db_path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX, BUSY_TIMEOUT_MS);
     // Whole-ledger reads seek through large indexes: mapped pages spare a
     // system call per page, which halves a read of one seek per item.
     db->exec("PRAGMA mmap_size = " + std::to_string(READ_MMAP_BYTES));

@@ -18,14 +18,14 @@ template <typename E, std::size_t N> QString text_of(const std::array<std::pair<
 }
 
 template <typename E, std::size_t N>
-E member_of(const std::array<std::pair<E, const char *>, N> &table, const QString &text, const char *kind)
+E member_of(const std::array<std::pair<E, const char *>, N> &table, QAnyStringView text, const char *kind)
 {
     for (const auto &[member, member_text] : table) {
         if (text == QLatin1StringView(member_text))
             return member;
     }
     // Only a corrupt row or a faulty caller gets here; the message is for the log.
-    throw ValidationError(QStringLiteral("unknown %1: '%2'").arg(QLatin1StringView(kind), text));
+    throw ValidationError(QStringLiteral("unknown %1: '%2'").arg(QLatin1StringView(kind), text.toString()));
 }
 
 constexpr std::array<std::pair<TxnType, const char *>, 5> TXN_TYPE_TEXTS {{
@@ -64,17 +64,17 @@ QString to_text(BarcodeType value)
     return text_of(BARCODE_TYPE_TEXTS, value);
 }
 
-TxnType txn_type_from_text(const QString &text)
+TxnType txn_type_from_text(QAnyStringView text)
 {
     return member_of(TXN_TYPE_TEXTS, text, "transaction type");
 }
 
-WorkOrderStatus work_order_status_from_text(const QString &text)
+WorkOrderStatus work_order_status_from_text(QAnyStringView text)
 {
     return member_of(WORK_ORDER_STATUS_TEXTS, text, "work order status");
 }
 
-BarcodeType barcode_type_from_text(const QString &text)
+BarcodeType barcode_type_from_text(QAnyStringView text)
 {
     return member_of(BARCODE_TYPE_TEXTS, text, "barcode type");
 }

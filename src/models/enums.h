@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <array>
 
@@ -22,9 +23,9 @@ QString to_text(WorkOrderStatus value);
 QString to_text(BarcodeType value);
 
 // Throw ValidationError for a text that is not a member (a corrupt row or a faulty caller).
-TxnType txn_type_from_text(const QString &text);
-WorkOrderStatus work_order_status_from_text(const QString &text);
-BarcodeType barcode_type_from_text(const QString &text);
+TxnType txn_type_from_text(QAnyStringView text);
+WorkOrderStatus work_order_status_from_text(QAnyStringView text);
+BarcodeType barcode_type_from_text(QAnyStringView text);
 
 // Serial unit statuses, stored as plain text in serial_units.status.
 inline constexpr char STATUS_IN_STOCK[] = "in_stock";

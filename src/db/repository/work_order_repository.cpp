@@ -5,6 +5,7 @@
 #include "db/repository/unit_of_work.h"
 #include "models/errors.h"
 
+#include <QHash>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -129,22 +130,33 @@ QList<WorkOrderLabel> WorkOrderRepository::list_labels(const QList<WorkOrderStat
 QList<WorkOrderLine> WorkOrderRepository::list_lines(const QList<WorkOrderStatus> &statuses)
 {
     SQLite::Statement query(_db,
-        std::string("SELECT w.id, w.order_no, p.name, w.device, w.fault, w.status, w.warranty_days,"
+        std::string("SELECT w.id, w.order_no, w.customer_id, p.name, w.device, w.fault, w.status, w.warranty_days,"
                     " w.warranty_start, w.created_at, w.updated_at FROM work_orders w")
             + SQL_JOIN_CUSTOMER + status_filter(statuses, "w.status") + SQL_NEWEST_FIRST_JOINED);
     bind_statuses(query, statuses);
+    // A customer's orders share one copy of the name.
+    QHash<qint64, std::optional<QString>> customers;
     QList<WorkOrderLine> lines;
     while (query.executeStep()) {
+        const SQLite::Column customer_id = query.getColumn(2);
+        std::optional<QString> customer;
+        if (!customer_id.isNull()) {
+            auto known = customers.find(customer_id.getInt64());
+            if (known == customers.end())
+                known = customers.insert(customer_id.getInt64(), column_optional_text(query.getColumn(3)));
+            customer = *known;
+        }
+        const SQLite::Column status = query.getColumn(6);
         lines.append({.id = query.getColumn(0).getInt64(),
             .order_no = column_text(query.getColumn(1)),
-            .customer = column_optional_text(query.getColumn(2)),
-            .device = column_optional_text(query.getColumn(3)),
-            .fault = column_optional_text(query.getColumn(4)),
-            .status = work_order_status_from_text(column_text(query.getColumn(5))),
-            .warranty_days = query.getColumn(6).getInt(),
-            .warranty_start = column_optional_text(query.getColumn(7)),
-            .created_at = column_text(query.getColumn(8)),
-            .updated_at = column_text(query.getColumn(9))});
+            .customer = std::move(customer),
+            .device = column_optional_text(query.getColumn(4)),
+            .fault = column_optional_text(query.getColumn(5)),
+            .status = work_order_status_from_text(QUtf8StringView(status.getText(), status.getBytes())),
+            .warranty_days = query.getColumn(7).getInt(),
+            .warranty_start = column_optional_text(query.getColumn(8)),
+            .created_at = column_text(query.getColumn(9)),
+            .updated_at = column_text(query.getColumn(10))});
     }
     return lines;
 }

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -150,12 +151,16 @@ void async_detail::log_unhandled(const std::exception_ptr &failure)
 bool wait_for_async(int timeout_ms)
 {
     QDeadlineTimer deadline(timeout_ms);
+    // Every task ends by posting to the GUI thread, which wakes the wait; the
+    // timer wakes it at the deadline.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(std::max<qint64>(deadline.remainingTime(), 0));
     while (g_pending > 0) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (g_pending > 0)
-            QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -105,7 +105,8 @@ const QString &WorkOrderTableModel::warranty_text(int row, const QDate &today) c
 
 std::vector<QString> WorkOrderTableModel::warranty_texts(const std::vector<Row> &rows, const QDate &today)
 {
-    // The pattern is filled once per status; each row adds its date.
+    // The pattern is filled once per status; each row adds its date, and rows
+    // expiring on the same day (many, in a busy shop) share one text.
     struct Filled {
         QString before;
         QString after;
@@ -121,22 +122,57 @@ std::vector<QString> WorkOrderTableModel::warranty_texts(const std::vector<Row> 
         by_status[status]
             = at < 0 ? Filled {filled, QString(), false} : Filled {filled.left(at), filled.mid(at + 1), true};
     }
+    QHash<qint64, QString> by_day;
     std::vector<QString> texts(rows.size(), PLACEHOLDER_DASH);
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::optional<QDate> &expiry = rows[i].expiry;
         if (!expiry)
             continue;
-        const Filled &filled = by_status.at(warranty_status(*expiry, today));
-        texts[i] = filled.dated ? filled.before + expiry->toString(Qt::ISODate) + filled.after : filled.before;
+        QString &text = by_day[expiry->toJulianDay()];
+        if (text.isNull()) {
+            const Filled &filled = by_status.at(warranty_status(*expiry, today));
+            text = filled.dated ? filled.before + expiry->toString(Qt::ISODate) + filled.after : filled.before;
+        }
+        texts[i] = text;
     }
     return texts;
+}
+
+const QString &WorkOrderTableModel::row_text(const Row &row, int column, const std::vector<QString> &status_labels)
+{
+    const auto or_dash = [](const QString &text) -> const QString & {
+        return text.isEmpty() ? PLACEHOLDER_DASH : text;
+    };
+    const WorkOrderLine &line = row.line;
+    switch (column) {
+    case ORDER_NO:
+        return line.order_no;
+    case CUSTOMER:
+        return line.customer ? *line.customer : PLACEHOLDER_DASH;
+    case DEVICE:
+        return line.device ? or_dash(*line.device) : PLACEHOLDER_DASH;
+    case FAULT:
+        return line.fault ? or_dash(*line.fault) : PLACEHOLDER_DASH;
+    case STATUS: {
+        const auto status = static_cast<size_t>(line.status);
+        return status < status_labels.size() ? status_labels[status] : PLACEHOLDER_DASH;
+    }
+    case CREATED:
+        return or_dash(line.created_at);
+    case UPDATED:
+        return or_dash(line.updated_at);
+    default:
+        break;
+    }
+    static const QString none;
+    return none;
 }
 
 const QString &WorkOrderTableModel::text(int row, int column) const
 {
     if (column == WARRANTY)
         return warranty_text(row, today());
-    return ListModel::text(row, column);
+    return row_text(_rows[static_cast<size_t>(row)], column, _status_labels);
 }
 
 QVariant WorkOrderTableModel::sort_value(int row, int) const
@@ -148,7 +184,7 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 {
     const Row &r = _rows[static_cast<size_t>(row)];
     if (role == PILL_TONE_ROLE && column == STATUS)
-        return status_tone(r.status);
+        return status_tone(r.line.status);
     if (role == Qt::ForegroundRole && column == WARRANTY && r.expiry) {
         const QString code = warranty_status(*r.expiry, today());
         if (code == QLatin1StringView(STATUS_SOON))
@@ -160,23 +196,22 @@ QVariant WorkOrderTableModel::cell_data(int row, int column, int role) const
 }
 
 WorkOrderTableModel::Rows WorkOrderTableModel::build(
-    const QList<WorkOrderLine> &orders, const QDate &today, const SortSpec &sort)
+    QList<WorkOrderLine> orders, const QDate &today, const SortSpec &sort)
 {
-    // Looked up once per load, not once per row.
-    QHash<WorkOrderStatus, QString> status_labels;
-    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
-        status_labels.insert(status, work_order_status_label(status));
     Rows rows;
-    rows.orders.reserve(static_cast<size_t>(orders.size()));
-    rows.texts.reserve(static_cast<size_t>(orders.size()));
-    for (const WorkOrderLine &order : orders) {
-        // The warranty column's text follows the day: text() builds it.
-        rows.texts.push_back({order.order_no, order.customer.value_or(PLACEHOLDER_DASH), text_or_dash(order.device),
-            text_or_dash(order.fault), status_labels.value(order.status, PLACEHOLDER_DASH), QString(),
-            text_or_dash(order.created_at), text_or_dash(order.updated_at)});
-        rows.orders.push_back(
-            {order.id, order.status, warranty_expiry_date(order.warranty_start, order.warranty_days)});
+    // Looked up once per load, not once per row.
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES) {
+        const auto at = static_cast<size_t>(status);
+        if (rows.status_labels.size() <= at)
+            rows.status_labels.resize(at + 1, PLACEHOLDER_DASH);
+        rows.status_labels[at] = work_order_status_label(status);
     }
+    rows.orders.reserve(static_cast<size_t>(orders.size()));
+    for (WorkOrderLine &order : orders) {
+        std::optional<QDate> expiry = warranty_expiry_date(order.warranty_start, order.warranty_days);
+        rows.orders.push_back({std::move(order), expiry});
+    }
+    QList<WorkOrderLine>().swap(orders);
     rows.day = today;
     rows.warranty_texts = warranty_texts(rows.orders, today);
     std::function<QVariant(size_t)> value;
@@ -185,18 +220,26 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
             return expiry_value(rows.orders[row]);
         };
     }
-    rows.ranks = rank_rows(rows.texts, sort, value);
+    rows.ranks = rank_rows(
+        rows.orders.size(), sort,
+        [&rows](size_t row, int column) {
+            return QStringView(
+                column == WARRANTY ? rows.warranty_texts[row] : row_text(rows.orders[row], column, rows.status_labels));
+        },
+        value);
     return rows;
 }
 
 void WorkOrderTableModel::set_rows(Rows rows)
 {
     std::pair<std::vector<Row>, std::vector<QString>> old;
+    const size_t count = rows.orders.size();
     reset_rows(
-        std::move(rows.texts),
+        count,
         [&] {
             old = {std::exchange(_rows, std::move(rows.orders)),
                 std::exchange(_warranty_texts, std::move(rows.warranty_texts))};
+            _status_labels = std::move(rows.status_labels);
             _texts_day = rows.day;
         },
         std::move(rows.ranks));
@@ -205,12 +248,12 @@ void WorkOrderTableModel::set_rows(Rows rows)
 
 qint64 WorkOrderTableModel::order_id_at(int row) const
 {
-    return _rows.at(static_cast<size_t>(row)).id;
+    return _rows.at(static_cast<size_t>(row)).line.id;
 }
 
 WorkOrderStatus WorkOrderTableModel::status_at(int row) const
 {
-    return _rows.at(static_cast<size_t>(row)).status;
+    return _rows.at(static_cast<size_t>(row)).line.status;
 }
 
 std::optional<QString> WorkOrderTableModel::warranty_status_at(int row) const

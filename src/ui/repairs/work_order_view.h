@@ -39,15 +39,16 @@ public:
     enum Column { ORDER_NO, CUSTOMER, DEVICE, FAULT, STATUS, WARRANTY, CREATED, UPDATED, COLUMN_COUNT };
     using Clock = std::function<QDate()>;
 
+    // The shown texts are the order's own strings (or the dash, or a status
+    // label), so a load allocates no second copy of them.
     struct Row {
-        qint64 id = 0;
-        WorkOrderStatus status = WorkOrderStatus::OPEN;
+        WorkOrderLine line;
         std::optional<QDate> expiry;  // parsed once at load
     };
-    // The orders with their shown texts; built anywhere, off the GUI thread too.
+    // The orders with what their texts need; built anywhere, off the GUI thread too.
     struct Rows {
         std::vector<Row> orders;
-        std::vector<QStringList> texts;
+        std::vector<QString> status_labels;  // by status
         QDate day;  // of the warranty texts
         std::vector<QString> warranty_texts;
         SortRanks ranks;
@@ -57,7 +58,7 @@ public:
 
     // Orders as listed (newest first), their warranty texts as of today,
     // ranked for `sort`.
-    static Rows build(const QList<WorkOrderLine> &orders, const QDate &today, const SortSpec &sort = {});
+    static Rows build(QList<WorkOrderLine> orders, const QDate &today, const SortSpec &sort = {});
     // Replaces the rows in one reset.
     void set_rows(Rows rows);
     qint64 order_id_at(int row) const;
@@ -81,8 +82,10 @@ protected:
 private:
     const QString &warranty_text(int row, const QDate &today) const;
     static std::vector<QString> warranty_texts(const std::vector<Row> &rows, const QDate &today);
+    static const QString &row_text(const Row &row, int column, const std::vector<QString> &status_labels);
 
     std::vector<Row> _rows;
+    std::vector<QString> _status_labels;
     Clock _clock;
     mutable QDate _texts_day;
     mutable std::vector<QString> _warranty_texts;

@@ -86,15 +86,25 @@ std::vector<int> ranks_of(std::vector<size_t> order, const SortSpec &spec,
 SortRanks rank_rows(
     const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value)
 {
+    return rank_rows(
+        texts.size(), spec,
+        [&texts](size_t row, int column) {
+            const QStringList &line = texts[row];
+            return column < line.size() ? QStringView(line[column]) : QStringView();
+        },
+        value);
+}
+
+SortRanks rank_rows(size_t count, const SortSpec &spec, const std::function<QStringView(size_t row, int column)> &text,
+    const std::function<QVariant(size_t row)> &value)
+{
     if (spec.column < 0)
         return {};
-    const auto text = [&](size_t row) {
-        const QStringList &line = texts[row];
-        return spec.column < line.size() ? QStringView(line[spec.column]) : QStringView();
-    };
-    std::vector<size_t> order(texts.size());
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t {0});
-    return {spec, ranks_of(std::move(order), spec, text, value)};
+    return {spec,
+        ranks_of(
+            std::move(order), spec, [&](size_t row) { return text(row, spec.column); }, value)};
 }
 
 ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
@@ -109,10 +119,23 @@ void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<v
 {
     beginResetModel();
     std::vector<QStringList> old = std::exchange(_texts, std::move(texts));
-    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _texts.size() ? std::move(ranks) : SortRanks {};
+    _row_count = _texts.size();
+    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _row_count ? std::move(ranks) : SortRanks {};
     store();
     endResetModel();
     free_on_worker(std::move(old));
+}
+
+void ListModel::reset_rows(size_t count, const std::function<void()> &store, SortRanks ranks)
+{
+    beginResetModel();
+    std::vector<QStringList> old = std::exchange(_texts, {});
+    _row_count = count;
+    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _row_count ? std::move(ranks) : SortRanks {};
+    store();
+    endResetModel();
+    if (!old.empty())
+        free_on_worker(std::move(old));
 }
 
 const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const
@@ -122,7 +145,7 @@ const std::vector<int> *ListModel::ranks_for(const SortSpec &spec) const
 
 void ListModel::rank_for(const SortSpec &spec, std::vector<size_t> order) const
 {
-    if (spec.column < 0 || spec.column >= columnCount() || order.size() != _texts.size())
+    if (spec.column < 0 || spec.column >= columnCount() || order.size() != _row_count)
         return;
     const int column = spec.column;
     std::function<QVariant(size_t)> value;
@@ -151,7 +174,7 @@ bool ListModel::is_value_column(int column) const
 
 int ListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(_texts.size());
+    return parent.isValid() ? 0 : static_cast<int>(_row_count);
 }
 
 int ListModel::columnCount(const QModelIndex &parent) const
@@ -159,9 +182,18 @@ int ListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(_keys.size());
 }
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || static_cast<size_t>(row) >= _row_count || column >= _keys.size())
+        return {};
+    return createIndex(row, column);
+}
+
 const QString &ListModel::text(int row, int column) const
 {
     static const QString none;
+    if (static_cast<size_t>(row) >= _texts.size())
+        return none;
     const QStringList &texts = _texts[static_cast<size_t>(row)];
     return column >= 0 && column < texts.size() ? texts[column] : none;
 }

@@ -35,6 +35,9 @@ struct SortRanks {
 };
 SortRanks rank_rows(
     const std::vector<QStringList> &texts, const SortSpec &spec, const std::function<QVariant(size_t row)> &value = {});
+// The same for `count` rows whose texts come from `text(row, column)`.
+SortRanks rank_rows(size_t count, const SortSpec &spec, const std::function<QStringView(size_t row, int column)> &text,
+    const std::function<QVariant(size_t row)> &value = {});
 
 // The base of every list model: fixed columns (the ASCII keys the pager
 // remembers hidden columns by, and the header labels), centred cells and the
@@ -55,6 +58,9 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    // Without the virtual row and column counts: a sort asks for two indexes
+    // per comparison.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
@@ -86,6 +92,9 @@ protected:
     // model reset; `store` moves the list's own records in meanwhile. Ranks
     // of another row count are ignored.
     void reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks = {});
+    // The same for a list that answers text() from its own records: `count`
+    // rows, no texts kept here.
+    void reset_rows(size_t count, const std::function<void()> &store, SortRanks ranks = {});
     // The columns that sort on sort_value instead of their text.
     void set_value_columns(const std::vector<int> &columns);
     bool is_value_column(int column) const;
@@ -98,6 +107,7 @@ private:
     QStringList _keys;
     QStringList _labels;
     std::vector<QStringList> _texts;
+    size_t _row_count = 0;
     std::vector<bool> _value_columns;
     mutable SortRanks _ranks;
 };

@@ -202,9 +202,14 @@ TEST_F(WorkOrderRepositoryTest, LabelsAndLinesMatchTheRecordsWithTheCustomersNam
     supplied.customer_id = supplier;
     repo().add(supplied);
     repo().add(order(QStringLiteral("C")));
+    // A second order of the same customer shows the same name.
+    WorkOrder again = order(QStringLiteral("D"), WorkOrderStatus::CLOSED);
+    again.customer_id = retired;
+    repo().add(again);
 
     const QMap<QString, std::optional<QString>> names {{QStringLiteral("A"), QStringLiteral("老客戶")},
-        {QStringLiteral("B"), std::nullopt}, {QStringLiteral("C"), std::nullopt}};
+        {QStringLiteral("B"), std::nullopt}, {QStringLiteral("C"), std::nullopt},
+        {QStringLiteral("D"), QStringLiteral("老客戶")}};
     for (const QList<WorkOrderStatus> &statuses :
         {QList<WorkOrderStatus> {}, {WorkOrderStatus::OPEN, WorkOrderStatus::REPAIRING}, {WorkOrderStatus::CLOSED}}) {
         const QList<WorkOrder> records = repo().list_all(statuses);
