@@ -33,6 +33,25 @@ std::string status_filter(const QList<WorkOrderStatus> &statuses, const char *co
     return sql + ")";
 }
 
+// The joined customer names of a list, read once per customer: that
+// customer's orders share one copy of the name.
+class CustomerNames {
+public:
+    std::optional<QString> at(SQLite::Statement &query, int id_column, int name_column)
+    {
+        const SQLite::Column id = query.getColumn(id_column);
+        if (id.isNull())
+            return std::nullopt;
+        auto known = _names.find(id.getInt64());
+        if (known == _names.end())
+            known = _names.insert(id.getInt64(), column_optional_text(query.getColumn(name_column)));
+        return *known;
+    }
+
+private:
+    QHash<qint64, std::optional<QString>> _names;
+};
+
 void bind_statuses(SQLite::Statement &query, const QList<WorkOrderStatus> &statuses)
 {
     int index = 1;
@@ -117,13 +136,13 @@ QList<WorkOrder> WorkOrderRepository::list_all(const QList<WorkOrderStatus> &sta
 QList<WorkOrderLabel> WorkOrderRepository::list_labels(const QList<WorkOrderStatus> &statuses)
 {
     SQLite::Statement query(_db,
-        std::string("SELECT w.id, w.order_no, p.name FROM work_orders w") + SQL_JOIN_CUSTOMER
+        std::string("SELECT w.id, w.order_no, w.customer_id, p.name FROM work_orders w") + SQL_JOIN_CUSTOMER
             + status_filter(statuses, "w.status") + SQL_NEWEST_FIRST_JOINED);
     bind_statuses(query, statuses);
+    CustomerNames customers;
     QList<WorkOrderLabel> labels;
     while (query.executeStep())
-        labels.append(
-            {query.getColumn(0).getInt64(), column_text(query.getColumn(1)), column_optional_text(query.getColumn(2))});
+        labels.append({query.getColumn(0).getInt64(), column_text(query.getColumn(1)), customers.at(query, 2, 3)});
     return labels;
 }
 
@@ -134,22 +153,13 @@ QList<WorkOrderLine> WorkOrderRepository::list_lines(const QList<WorkOrderStatus
                     " w.warranty_start, w.created_at, w.updated_at FROM work_orders w")
             + SQL_JOIN_CUSTOMER + status_filter(statuses, "w.status") + SQL_NEWEST_FIRST_JOINED);
     bind_statuses(query, statuses);
-    // A customer's orders share one copy of the name.
-    QHash<qint64, std::optional<QString>> customers;
+    CustomerNames customers;
     QList<WorkOrderLine> lines;
     while (query.executeStep()) {
-        const SQLite::Column customer_id = query.getColumn(2);
-        std::optional<QString> customer;
-        if (!customer_id.isNull()) {
-            auto known = customers.find(customer_id.getInt64());
-            if (known == customers.end())
-                known = customers.insert(customer_id.getInt64(), column_optional_text(query.getColumn(3)));
-            customer = *known;
-        }
         const SQLite::Column status = query.getColumn(6);
         lines.append({.id = query.getColumn(0).getInt64(),
             .order_no = column_text(query.getColumn(1)),
-            .customer = std::move(customer),
+            .customer = customers.at(query, 2, 3),
             .device = column_optional_text(query.getColumn(4)),
             .fault = column_optional_text(query.getColumn(5)),
             .status = work_order_status_from_text(QUtf8StringView(status.getText(), status.getBytes())),

@@ -61,8 +61,7 @@ std::vector<Choice> read_work_order_choices(Repositories &reader)
     std::vector<Choice> choices;
     choices.reserve(static_cast<size_t>(orders.size()));
     for (const WorkOrderLabel &order : orders)
-        choices.push_back(
-            {order.customer ? order.order_no + QStringLiteral(" — ") + *order.customer : order.order_no, order.id});
+        choices.push_back({order.order_no, order.id, {}, order.customer});
     return choices;
 }
 
@@ -139,6 +138,7 @@ OutboundView::OutboundView(Repositories &repos, QWidget *parent)
     _work_order->setObjectName(QStringLiteral("workOrderCombo"));
     // Thousands of open orders: read on a worker, never measured row by row.
     _work_orders = use_choice_model(_work_order, WORK_ORDER_CHARACTERS);
+    _work_orders->set_detail_separator(QStringLiteral(" — "));
     _customer->setObjectName(QStringLiteral("customerCombo"));
     _contact->setObjectName(QStringLiteral("contactValue"));
     _reference->setObjectName(QStringLiteral("referenceEdit"));

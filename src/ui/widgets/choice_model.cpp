@@ -25,7 +25,7 @@ QVariant ChoiceModel::data(const QModelIndex &index, int role) const
         return {};
     const Choice &choice = _choices[static_cast<size_t>(index.row())];
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return choice.text;
+        return choice.detail ? choice.text + _separator + *choice.detail : choice.text;
     if (role == _value_role)
         return choice.value;
     if (role == _key_role)

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -11,10 +12,14 @@ namespace tolvane {
 
 // One row of a long drop-down or completer: the shown text, its value and,
 // for a completer that matches on less than the shown text, what it matches.
+// A detail is shown after the text, joined by the model's separator when
+// asked for: rows that share a detail (a customer's orders) then keep one
+// copy of it and no joined text each.
 struct Choice {
     QString text;
     QVariant value;
     QString key {};
+    std::optional<QString> detail {};
 };
 
 // The rows of a drop-down or completer of thousands of choices, built off
@@ -31,10 +36,13 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     void replace(std::vector<Choice> choices);
+    // What joins a choice's text and its detail.
+    void set_detail_separator(QString separator) { _separator = std::move(separator); }
 
 private:
     int _value_role;
     int _key_role;
+    QString _separator;
     std::vector<Choice> _choices;
 };
 
