@@ -12,7 +12,6 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/forms.h"
 #include "ui/widgets/lazy_refresh.h"
-#include "ui/widgets/record_list.h"
 #include "ui/widgets/search_bar.h"
 #include "ui/widgets/table_pager.h"
 #include "ui/widgets/tables.h"
@@ -200,18 +199,14 @@ WorkOrderTableModel::Rows WorkOrderTableModel::build(
 {
     Rows rows;
     // Looked up once per load, not once per row.
-    for (const WorkOrderStatus status : WORK_ORDER_STATUSES) {
-        const auto at = static_cast<size_t>(status);
-        if (rows.status_labels.size() <= at)
-            rows.status_labels.resize(at + 1, PLACEHOLDER_DASH);
-        rows.status_labels[at] = work_order_status_label(status);
-    }
+    rows.status_labels.assign(WORK_ORDER_STATUSES.size(), PLACEHOLDER_DASH);
+    for (const WorkOrderStatus status : WORK_ORDER_STATUSES)
+        rows.status_labels.at(static_cast<size_t>(status)) = work_order_status_label(status);
     rows.orders.reserve(static_cast<size_t>(orders.size()));
     for (WorkOrderLine &order : orders) {
-        std::optional<QDate> expiry = warranty_expiry_date(order.warranty_start, order.warranty_days);
+        const std::optional<QDate> expiry = warranty_expiry_date(order.warranty_start, order.warranty_days);
         rows.orders.push_back({std::move(order), expiry});
     }
-    QList<WorkOrderLine>().swap(orders);
     rows.day = today;
     rows.warranty_texts = warranty_texts(rows.orders, today);
     std::function<QVariant(size_t)> value;
