@@ -78,6 +78,19 @@ struct ItemLabel {
     bool operator==(const ItemLabel &) const = default;
 };
 
+// What the stock list shows of an active item beside its stock.
+struct ItemListing {
+    qint64 id = 0;
+    std::optional<QString> spec {};
+    QString unit {};
+    std::optional<QString> location {};
+    std::optional<qint64> category_id {};
+    std::optional<qint64> default_supplier_id {};
+    int reorder_point = 0;
+    std::optional<QString> created_at {};
+    bool operator==(const ItemListing &) const = default;
+};
+
 struct ItemSupplier {
     qint64 supplier_id = 0;
     QString last_date {};  // YYYY-MM-DD of the latest purchase from this supplier

@@ -224,6 +224,25 @@ QList<ItemLabel> ItemRepository::list_labels()
     return labels;
 }
 
+QList<ItemListing> ItemRepository::list_listings()
+{
+    SQLite::Statement query(_db,
+        "SELECT id, spec, unit, location, category_id, default_supplier_id, reorder_point, created_at"
+        " FROM items WHERE is_active = 1");
+    QList<ItemListing> listings;
+    while (query.executeStep()) {
+        listings.append({.id = query.getColumn(0).getInt64(),
+            .spec = column_optional_text(query.getColumn(1)),
+            .unit = column_text(query.getColumn(2)),
+            .location = column_optional_text(query.getColumn(3)),
+            .category_id = column_optional_int(query.getColumn(4)),
+            .default_supplier_id = column_optional_int(query.getColumn(5)),
+            .reorder_point = query.getColumn(6).getInt(),
+            .created_at = column_optional_text(query.getColumn(7))});
+    }
+    return listings;
+}
+
 QList<Item> ItemRepository::list_by_ids(const QSet<qint64> &ids)
 {
     if (ids.isEmpty())

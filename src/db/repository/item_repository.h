@@ -60,6 +60,8 @@ public:
     // The active items' SKU, name and spec in list_all's order: what the
     // SKU picker lists, without the rest of every record.
     QList<ItemLabel> list_labels();
+    // The active items' fields the stock list shows, in no set order.
+    QList<ItemListing> list_listings();
     // The items of these ids, active or retired, in one query; unknown ids are skipped.
     QList<Item> list_by_ids(const QSet<qint64> &ids);
     // Throws ValidationError without an id, or when no stored item has it.

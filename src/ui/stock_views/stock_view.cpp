@@ -70,7 +70,7 @@ QStringList StockTableModel::column_labels()
 }
 
 StockTableModel::Rows StockTableModel::build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
-    const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items, const SortSpec &sort)
+    const QHash<qint64, QString> &supplier_names, const QHash<qint64, ItemListing> &items, const SortSpec &sort)
 {
     std::vector<QStringList> texts;
     texts.reserve(static_cast<size_t>(levels.size()));
@@ -154,12 +154,13 @@ StockTableModel::Rows read_stock(Repositories &repositories, qint64 warehouse_id
     QHash<qint64, QString> suppliers;
     for (const Partner &partner : repositories.partner.list_all(QString::fromLatin1(ROLE_SUPPLIER), true))
         suppliers.insert(partner.id.value_or(0), partner.name);
-    QHash<qint64, Item> items;
-    QList<Item> active_items = repositories.item.list_all();
-    items.reserve(active_items.size());
-    for (Item &item : active_items) {
-        const qint64 id = item.id.value_or(0);
-        items.insert(id, std::move(item));
+    // Only the fields the list shows, not every item's whole record.
+    QHash<qint64, ItemListing> items;
+    QList<ItemListing> listings = repositories.item.list_listings();
+    items.reserve(listings.size());
+    for (ItemListing &listing : listings) {
+        const qint64 id = listing.id;
+        items.insert(id, std::move(listing));
     }
 
     QList<StockLevel> rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ledger_reports.h"
 #include "models/records.h"
 #include "ui/kit/async.h"
 #include "ui/shell/screen.h"
@@ -40,7 +41,8 @@ public:
     explicit StockTableModel(QObject *parent = nullptr);
 
     static Rows build(QList<StockLevel> levels, const QHash<qint64, QString> &category_names,
-        const QHash<qint64, QString> &supplier_names, const QHash<qint64, Item> &items, const SortSpec &sort = {});
+        const QHash<qint64, QString> &supplier_names, const QHash<qint64, ItemListing> &items,
+        const SortSpec &sort = {});
     // Replaces the rows as one reset.
     void set_rows(Rows rows);
     const StockLevel &stock_at(int row) const { return _rows.at(row); }

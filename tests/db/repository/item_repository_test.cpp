@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace tolvane::test {
@@ -147,6 +148,25 @@ TEST_F(ItemRepositoryTest, ListAllByNameWithOrWithoutRetired)
         expected.append({active.sku, active.name, active.spec});
     EXPECT_EQ(repo().list_labels(), expected);
     EXPECT_EQ(expected.size(), 4);
+
+    // The stock list's fields: the same active items, every field as the whole record has it.
+    Item placed = item(QStringLiteral("S6"), QStringLiteral("D"));
+    placed.location = QStringLiteral("B-2");
+    placed.reorder_point = 3;
+    placed.unit = QStringLiteral("片");
+    placed.category_id = repos().category.add(Category {QStringLiteral("螢幕")}).id;
+    placed.default_supplier_id = repos().partner.add(Partner {QStringLiteral("供應商"), true, false}).id;
+    repo().add(placed);
+    QList<ItemListing> listed = repo().list_listings();
+    std::sort(listed.begin(), listed.end(), [](const ItemListing &a, const ItemListing &b) { return a.id < b.id; });
+    QList<Item> records = repo().list_all();
+    std::sort(records.begin(), records.end(), [](const Item &a, const Item &b) { return *a.id < *b.id; });
+    QList<ItemListing> whole;
+    for (const Item &r : records)
+        whole.append(
+            {*r.id, r.spec, r.unit, r.location, r.category_id, r.default_supplier_id, r.reorder_point, r.created_at});
+    EXPECT_EQ(listed, whole);
+    EXPECT_EQ(listed.size(), 5);
 }
 
 TEST_F(ItemRepositoryTest, SearchMatchesLiterallyInSkuOrName)
