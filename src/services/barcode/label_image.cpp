@@ -196,27 +196,47 @@ QRect ink_box(const QFontMetrics &metrics, const QString &text)
     return metrics.tightBoundingRect(text);
 }
 
+// Lines of `text` no wider than `width` in ink, broken between code points;
+// a code point wider than `width` alone still makes a line. A glyph added
+// only widens the ink, so each line is the longest piece that fits, found by
+// halving instead of growing the piece glyph by glyph.
 std::vector<MeasuredLine> wrap(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics metrics(font);
-    std::vector<MeasuredLine> lines;
-    QString piece;
-    QRect piece_box;
-    for (const char32_t c : text.toUcs4()) {
-        const QString glyph = QString::fromUcs4(&c, 1);
-        const QString longer = piece + glyph;
-        const QRect box = ink_box(metrics, longer);
-        if (!piece.isEmpty() && box.width() > width) {
-            lines.push_back({piece, font, piece_box});
-            piece = glyph;
-            piece_box = ink_box(metrics, piece);
-        } else {
-            piece = longer;
-            piece_box = box;
-        }
+    // UTF-16 offsets of the code points, and the end.
+    std::vector<qsizetype> starts;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        starts.push_back(at);
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+            ++at;
     }
-    lines.push_back({piece, font, piece_box});
-    return lines;
+    const auto count = static_cast<qsizetype>(starts.size());
+    starts.push_back(text.size());
+    const auto piece = [&](qsizetype from, qsizetype to) {
+        return text.mid(starts[from], starts[to] - starts[from]);
+    };
+    std::vector<MeasuredLine> lines;
+    for (qsizetype from = 0;;) {
+        const QString rest = piece(from, count);
+        const QRect rest_box = ink_box(metrics, rest);
+        if (rest_box.width() <= width || count - from <= 1) {
+            lines.push_back({rest, font, rest_box});
+            return lines;
+        }
+        // The piece of `fits` code points fits (one always counts); `more` does not.
+        qsizetype fits = 1;
+        qsizetype more = count - from;
+        while (more - fits > 1) {
+            const qsizetype mid = fits + (more - fits) / 2;
+            if (ink_box(metrics, piece(from, from + mid)).width() <= width)
+                fits = mid;
+            else
+                more = mid;
+        }
+        const QString line = piece(from, from + fits);
+        lines.push_back({line, font, ink_box(metrics, line)});
+        from += fits;
+    }
 }
 
 int stack_height(const std::vector<MeasuredLine> &lines, int line_gap)
@@ -306,9 +326,8 @@ void draw_barcode(QPainter &painter, const Item &item, const LabelTemplate &t, c
     const SymbolScale scale
         = symbol_scale(code128_symbol_modules(item.sku) + 2 * CODE128_QUIET_MODULES, region.width());
     if (scale.whole_px > 0) {
-        const QImage symbol = render_code128(item.sku, scale.whole_px);
-        painter.drawImage(QPoint(region.left() + (region.width() - symbol.width()) / 2, top),
-            symbol.scaled(symbol.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const QImage symbol = render_code128(item.sku, scale.whole_px, bar_height);
+        painter.drawImage(QPoint(region.left() + (region.width() - symbol.width()) / 2, top), symbol);
         return;
     }
     painter.drawImage(QPoint(region.left(), top), render_code128_across(item.sku, region.width(), bar_height));
