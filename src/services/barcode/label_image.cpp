@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -130,11 +131,17 @@ bool is_token(const QString &group)
     return false;
 }
 
-// Font loading. Files that loaded stay registered for the run; a path that
-// failed is tried (and warned about) again on the next label.
+// Font loading. Files that loaded stay registered for the run, and the
+// family a stored path gave is kept for it, so a label looks no file up; a
+// path that failed is tried (and warned about) again on the next label.
 std::optional<QString> load_family(const QString &stored)
 {
+    static QMutex mutex;
     static QHash<QString, QStringList> registered;
+    static QHash<QString, QString> chosen;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = chosen.constFind(stored); found != chosen.cend())
+        return *found;
     const config::FontFace face = config::resolve_font(stored);
     QStringList families = registered.value(face.path);
     if (families.isEmpty()) {
@@ -152,9 +159,9 @@ std::optional<QString> load_family(const QString &stored)
         }
         registered.insert(face.path, families);
     }
-    if (!face.family.isEmpty() && families.contains(face.family))
-        return face.family;
-    return families.first();
+    const QString family = !face.family.isEmpty() && families.contains(face.family) ? face.family : families.first();
+    chosen.insert(stored, family);
+    return family;
 }
 
 class LabelFonts {

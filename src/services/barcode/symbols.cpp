@@ -6,6 +6,7 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -142,20 +143,25 @@ std::vector<int> character_px(std::span<const int> modules, int px)
     const double unit = static_cast<double>(px) / total;
     const auto n = static_cast<int>(modules.size());
     std::vector<int> floors(n);
-    for (int i = 0; i < n; ++i)
+    // An element below one pixel gets one, extra pixel or not: only the
+    // others' extra pixels change the sum.
+    int least = 0;
+    unsigned growing = 0;
+    for (int i = 0; i < n; ++i) {
         floors[i] = static_cast<int>(std::floor(modules[i] * unit));
+        least += std::max(1, floors[i]);
+        if (floors[i] >= 1)
+            growing |= 1u << i;
+    }
     // Every choice of which elements get the extra pixel; one buffer for all.
     std::vector<int> widths(n);
     std::vector<int> best;
     std::pair<int, double> best_cost;
     for (unsigned up = 0; up < (1u << n); ++up) {
-        int sum = 0;
-        for (int i = 0; i < n; ++i) {
-            widths[i] = std::max(1, floors[i] + static_cast<int>((up >> i) & 1));
-            sum += widths[i];
-        }
-        if (sum != px)
+        if (least + std::popcount(up & growing) != px)
             continue;
+        for (int i = 0; i < n; ++i)
+            widths[i] = std::max(1, floors[i] + static_cast<int>((up >> i) & 1));
         double error = 0.0;
         for (int i = 0; i + 1 < n; ++i)
             error = std::max(error, std::abs(widths[i] + widths[i + 1] - (modules[i] + modules[i + 1]) * unit) / unit);
