@@ -2,7 +2,8 @@
 // label composed from scratch, each beside a floor run in the same process.
 // The floors: one encode plus three lines drawn on a canvas of the label's
 // pixel size (aim: at most 3x), and a QPdfWriter drawing that canvas into
-// every slot (aim: at most 2x), so both PDFs embed an image of one size.
+// every slot of a file replaced only when whole (aim: at most 2x), so both
+// PDFs embed an image of one size.
 
 #include "ratio_reporter.h"
 
@@ -15,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <zint.h>
@@ -88,7 +90,10 @@ QSize label_pixels(const LabelSpec &spec)
 void floor_pdf(const LabelSpec &spec, int copies, const QString &path)
 {
     const QImage image = floor_label(label_pixels(spec));
-    QPdfWriter writer(path);
+    // Through a QSaveFile as ours: an earlier file stays until the new one is whole.
+    QSaveFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
     writer.setResolution(300);
     writer.setPageSize(QPageSize(QSizeF(spec.page_width_mm(), spec.page_height_mm()), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -103,6 +108,8 @@ void floor_pdf(const LabelSpec &spec, int copies, const QString &path)
         painter.drawImage(
             QRectF(corner.x() * px, corner.y() * px, spec.label_width_mm() * px, spec.label_height_mm() * px), image);
     }
+    painter.end();
+    file.commit();
 }
 
 void register_pdf_pair(const char *sheet, const LabelSpec &spec, int copies)
