@@ -1,7 +1,9 @@
 // Label output on the GUI thread's terms: a PDF run of many copies and one
 // label composed from scratch, each beside a floor run in the same process.
-// The floors: one zint encode and a QPdfWriter drawing one image as often
-// (aim: at most 2x), and one encode plus three lines drawn (aim: at most 3x).
+// The floors: one encode plus three lines drawn on a canvas of the label's
+// pixel size (aim: at most 3x), and a QPdfWriter drawing that canvas into
+// every slot of a file replaced only when whole (aim: at most 2x), so both
+// PDFs embed an image of one size.
 
 #include "ratio_reporter.h"
 
@@ -14,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <zint.h>
@@ -59,10 +62,38 @@ QImage floor_symbol(const QByteArray &data)
     return image;
 }
 
+// The barcode over the top half of the inner area, three lines below it.
+QImage floor_label(QSize size)
+{
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const int pad = 16;
+    const int bar_height = (size.height() - 2 * pad) / 2;
+    painter.drawImage(
+        QRect(pad, pad, size.width() - 2 * pad, bar_height), floor_symbol(QByteArrayLiteral("TOL-2412-0042")));
+    QFont font;
+    font.setPixelSize(18);
+    painter.setFont(font);
+    const int top = pad + bar_height;
+    painter.drawText(QPoint(40, top + 30), QStringLiteral("電解電容 100µF"));
+    painter.drawText(QPoint(40, top + 60), QStringLiteral("100µF / 25V 低阻抗"));
+    painter.drawText(QPoint(40, top + 90), QStringLiteral("TOL-2412-0042"));
+    return canvas;
+}
+
+QSize label_pixels(const LabelSpec &spec)
+{
+    return QSize(qRound(spec.label_width_mm() * LABEL_PX_PER_MM), qRound(spec.label_height_mm() * LABEL_PX_PER_MM));
+}
+
 void floor_pdf(const LabelSpec &spec, int copies, const QString &path)
 {
-    const QImage image = floor_symbol(QByteArrayLiteral("TOL-2412-0042"));
-    QPdfWriter writer(path);
+    const QImage image = floor_label(label_pixels(spec));
+    // Through a QSaveFile as ours: an earlier file stays until the new one is whole.
+    QSaveFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
     writer.setResolution(300);
     writer.setPageSize(QPageSize(QSizeF(spec.page_width_mm(), spec.page_height_mm()), QPageSize::Millimeter));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -77,21 +108,8 @@ void floor_pdf(const LabelSpec &spec, int copies, const QString &path)
         painter.drawImage(
             QRectF(corner.x() * px, corner.y() * px, spec.label_width_mm() * px, spec.label_height_mm() * px), image);
     }
-}
-
-QImage floor_label()
-{
-    QImage canvas(320, 240, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage(QRect(16, 16, 288, 104), floor_symbol(QByteArrayLiteral("TOL-2412-0042")));
-    QFont font;
-    font.setPixelSize(18);
-    painter.setFont(font);
-    painter.drawText(QPoint(40, 150), QStringLiteral("電解電容 100µF"));
-    painter.drawText(QPoint(40, 180), QStringLiteral("100µF / 25V 低阻抗"));
-    painter.drawText(QPoint(40, 210), QStringLiteral("TOL-2412-0042"));
-    return canvas;
+    painter.end();
+    file.commit();
 }
 
 void register_pdf_pair(const char *sheet, const LabelSpec &spec, int copies)
@@ -129,7 +147,7 @@ int main(int argc, char **argv)
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("make_label default 40x30 [floor]", [](benchmark::State &state) {
         for (auto _ : state)
-            benchmark::DoNotOptimize(floor_label());
+            benchmark::DoNotOptimize(floor_label(label_pixels(DEFAULT_LABEL_SPEC)));
     })->Unit(benchmark::kMicrosecond);
 
     bench::RatioReporter reporter(" [floor]");

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -130,11 +131,17 @@ bool is_token(const QString &group)
     return false;
 }
 
-// Font loading. Files that loaded stay registered for the run; a path that
-// failed is tried (and warned about) again on the next label.
+// Font loading. Files that loaded stay registered for the run, and the
+// family a stored path gave is kept for it, so a label looks no file up; a
+// path that failed is tried (and warned about) again on the next label.
 std::optional<QString> load_family(const QString &stored)
 {
+    static QMutex mutex;
     static QHash<QString, QStringList> registered;
+    static QHash<QString, QString> chosen;
+    const QMutexLocker lock(&mutex);
+    if (const auto found = chosen.constFind(stored); found != chosen.cend())
+        return *found;
     const config::FontFace face = config::resolve_font(stored);
     QStringList families = registered.value(face.path);
     if (families.isEmpty()) {
@@ -152,9 +159,9 @@ std::optional<QString> load_family(const QString &stored)
         }
         registered.insert(face.path, families);
     }
-    if (!face.family.isEmpty() && families.contains(face.family))
-        return face.family;
-    return families.first();
+    const QString family = !face.family.isEmpty() && families.contains(face.family) ? face.family : families.first();
+    chosen.insert(stored, family);
+    return family;
 }
 
 class LabelFonts {
@@ -196,27 +203,47 @@ QRect ink_box(const QFontMetrics &metrics, const QString &text)
     return metrics.tightBoundingRect(text);
 }
 
+// Lines of `text` no wider than `width` in ink, broken between code points;
+// a code point wider than `width` alone still makes a line. A glyph added
+// only widens the ink, so each line is the longest piece that fits, found by
+// halving instead of growing the piece glyph by glyph.
 std::vector<MeasuredLine> wrap(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics metrics(font);
-    std::vector<MeasuredLine> lines;
-    QString piece;
-    QRect piece_box;
-    for (const char32_t c : text.toUcs4()) {
-        const QString glyph = QString::fromUcs4(&c, 1);
-        const QString longer = piece + glyph;
-        const QRect box = ink_box(metrics, longer);
-        if (!piece.isEmpty() && box.width() > width) {
-            lines.push_back({piece, font, piece_box});
-            piece = glyph;
-            piece_box = ink_box(metrics, piece);
-        } else {
-            piece = longer;
-            piece_box = box;
-        }
+    // UTF-16 offsets of the code points, and the end.
+    std::vector<qsizetype> starts;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        starts.push_back(at);
+        if (text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+            ++at;
     }
-    lines.push_back({piece, font, piece_box});
-    return lines;
+    const auto count = static_cast<qsizetype>(starts.size());
+    starts.push_back(text.size());
+    const auto piece = [&](qsizetype from, qsizetype to) {
+        return text.mid(starts[from], starts[to] - starts[from]);
+    };
+    std::vector<MeasuredLine> lines;
+    for (qsizetype from = 0;;) {
+        const QString rest = piece(from, count);
+        const QRect rest_box = ink_box(metrics, rest);
+        if (rest_box.width() <= width || count - from <= 1) {
+            lines.push_back({rest, font, rest_box});
+            return lines;
+        }
+        // The piece of `fits` code points fits (one always counts); `more` does not.
+        qsizetype fits = 1;
+        qsizetype more = count - from;
+        while (more - fits > 1) {
+            const qsizetype mid = fits + (more - fits) / 2;
+            if (ink_box(metrics, piece(from, from + mid)).width() <= width)
+                fits = mid;
+            else
+                more = mid;
+        }
+        const QString line = piece(from, from + fits);
+        lines.push_back({line, font, ink_box(metrics, line)});
+        from += fits;
+    }
 }
 
 int stack_height(const std::vector<MeasuredLine> &lines, int line_gap)
@@ -306,9 +333,8 @@ void draw_barcode(QPainter &painter, const Item &item, const LabelTemplate &t, c
     const SymbolScale scale
         = symbol_scale(code128_symbol_modules(item.sku) + 2 * CODE128_QUIET_MODULES, region.width());
     if (scale.whole_px > 0) {
-        const QImage symbol = render_code128(item.sku, scale.whole_px);
-        painter.drawImage(QPoint(region.left() + (region.width() - symbol.width()) / 2, top),
-            symbol.scaled(symbol.width(), bar_height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const QImage symbol = render_code128(item.sku, scale.whole_px, bar_height);
+        painter.drawImage(QPoint(region.left() + (region.width() - symbol.width()) / 2, top), symbol);
         return;
     }
     painter.drawImage(QPoint(region.left(), top), render_code128_across(item.sku, region.width(), bar_height));

@@ -3,13 +3,15 @@
 #include "models/errors.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <zint.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace tolvane {
@@ -20,7 +22,6 @@ struct Tr {
     Q_DECLARE_TR_FUNCTIONS(Barcode)
 };
 
-constexpr int CODE128_BAR_PX = 100;
 constexpr int QR_ECC_M = 2;
 
 struct SymbolDeleter {
@@ -66,6 +67,23 @@ QImage blank(int width, int height)
     return image;
 }
 
+// A white image `width` x `height` (at least 1 x 1) with the full-height
+// black columns `bars(bar)` passes to bar(x, width). A symbol of columns needs
+// one row drawn, then copied down.
+template <typename Bars> QImage bars_image(int width, int height, Bars &&bars)
+{
+    QImage image = blank(width, height);
+    if (width < 1 || height < 1)
+        return image;
+    auto *row = reinterpret_cast<QRgb *>(image.scanLine(0));
+    bars([&](int x, int bar_width) {
+        std::fill(row + std::clamp(x, 0, width), row + std::clamp(x + bar_width, 0, width), qRgb(0, 0, 0));
+    });
+    for (int y = 1; y < height; ++y)
+        std::memcpy(image.scanLine(y), row, static_cast<std::size_t>(width) * sizeof(QRgb));
+    return image;
+}
+
 Symbol encode_code128(const QString &data)
 {
     // zint takes Latin-1 letters such as "é" into Code 128 silently; scanners
@@ -85,18 +103,17 @@ Symbol encode_qr(const QString &data)
 
 }  // namespace
 
-QImage render_code128(const QString &data, int module_px)
+QImage render_code128(const QString &data, int module_px, int height_px)
 {
     module_px = std::max(1, module_px);
     const Symbol symbol = encode_code128(data);
     const int modules = symbol->width;
-    QImage image = blank((modules + 2 * CODE128_QUIET_MODULES) * module_px, CODE128_BAR_PX);
-    QPainter painter(&image);
-    for (int x = 0; x < modules; ++x) {
-        if (module_is_set(*symbol, 0, x))
-            painter.fillRect((CODE128_QUIET_MODULES + x) * module_px, 0, module_px, CODE128_BAR_PX, Qt::black);
-    }
-    return image;
+    return bars_image((modules + 2 * CODE128_QUIET_MODULES) * module_px, height_px, [&](const auto &bar) {
+        for (int x = 0; x < modules; ++x) {
+            if (module_is_set(*symbol, 0, x))
+                bar((CODE128_QUIET_MODULES + x) * module_px, module_px);
+        }
+    });
 }
 
 namespace {
@@ -119,20 +136,32 @@ std::vector<int> element_modules(const zint_symbol &symbol)
 // width, so the pixels go where those pairs come out closest; an element one
 // pixel wide vanishes when the printer's grid falls between pixels, so such
 // elements are avoided while the pairs stay well within half a module.
-std::vector<int> character_px(const std::vector<int> &modules, int px)
+std::vector<int> character_px(std::span<const int> modules, int px)
 {
     constexpr double PAIR_ERROR_ALLOWED = 0.35;  // modules
     const int total = std::accumulate(modules.begin(), modules.end(), 0);
     const double unit = static_cast<double>(px) / total;
     const auto n = static_cast<int>(modules.size());
+    std::vector<int> floors(n);
+    // An element below one pixel gets one, extra pixel or not: only the
+    // others' extra pixels change the sum.
+    int least = 0;
+    unsigned growing = 0;
+    for (int i = 0; i < n; ++i) {
+        floors[i] = static_cast<int>(std::floor(modules[i] * unit));
+        least += std::max(1, floors[i]);
+        if (floors[i] >= 1)
+            growing |= 1u << i;
+    }
+    // Every choice of which elements get the extra pixel; one buffer for all.
+    std::vector<int> widths(n);
     std::vector<int> best;
     std::pair<int, double> best_cost;
     for (unsigned up = 0; up < (1u << n); ++up) {
-        std::vector<int> widths(n);
-        for (int i = 0; i < n; ++i)
-            widths[i] = std::max(1, static_cast<int>(std::floor(modules[i] * unit)) + static_cast<int>((up >> i) & 1));
-        if (std::accumulate(widths.begin(), widths.end(), 0) != px)
+        if (least + std::popcount(up & growing) != px)
             continue;
+        for (int i = 0; i < n; ++i)
+            widths[i] = std::max(1, floors[i] + static_cast<int>((up >> i) & 1));
         double error = 0.0;
         for (int i = 0; i + 1 < n; ++i)
             error = std::max(error, std::abs(widths[i] + widths[i + 1] - (modules[i] + modules[i + 1]) * unit) / unit);
@@ -160,7 +189,7 @@ StretchedCode128 code128_stretched(const QString &data, int width_px)
     // Characters are six elements of 11 modules; the stop has seven.
     for (std::size_t first = 0; first < elements.size();) {
         const std::size_t count = elements.size() - first <= 7 ? elements.size() - first : 6;
-        const std::vector<int> modules(elements.begin() + first, elements.begin() + first + count);
+        const std::span<const int> modules(elements.data() + first, count);
         const int span = std::accumulate(modules.begin(), modules.end(), 0);
         const auto edge = [&](int at) {
             return static_cast<int>(std::lround(at * unit));
@@ -181,15 +210,14 @@ StretchedCode128 code128_stretched(const QString &data, int width_px)
 QImage render_code128_across(const QString &data, int width_px, int height_px)
 {
     const StretchedCode128 drawn = code128_stretched(data, width_px);
-    QImage image = blank(width_px, height_px);
-    QPainter painter(&image);
-    int x = drawn.left_px;
-    for (std::size_t i = 0; i < drawn.widths_px.size(); ++i) {
-        if (i % 2 == 0)
-            painter.fillRect(x, 0, drawn.widths_px[i], height_px, Qt::black);
-        x += drawn.widths_px[i];
-    }
-    return image;
+    return bars_image(width_px, height_px, [&](const auto &bar) {
+        int x = drawn.left_px;
+        for (std::size_t i = 0; i < drawn.widths_px.size(); ++i) {
+            if (i % 2 == 0)
+                bar(x, drawn.widths_px[i]);
+            x += drawn.widths_px[i];
+        }
+    });
 }
 
 QImage render_qr(const QString &data, int box_size, int border)
@@ -200,12 +228,16 @@ QImage render_qr(const QString &data, int box_size, int border)
     const int modules = symbol->width;
     const int side = (modules + 2 * border) * box_size;
     QImage image = blank(side, side);
-    QPainter painter(&image);
+    // Each row of modules drawn once, then copied down its box.
     for (int y = 0; y < symbol->rows; ++y) {
+        const int top = (border + y) * box_size;
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(top));
         for (int x = 0; x < modules; ++x) {
             if (module_is_set(*symbol, y, x))
-                painter.fillRect((border + x) * box_size, (border + y) * box_size, box_size, box_size, Qt::black);
+                std::fill_n(row + (border + x) * box_size, box_size, qRgb(0, 0, 0));
         }
+        for (int copy = 1; copy < box_size; ++copy)
+            std::memcpy(image.scanLine(top + copy), row, static_cast<std::size_t>(side) * sizeof(QRgb));
     }
     return image;
 }

@@ -24,9 +24,11 @@ inline constexpr int QR_BORDER_MODULES = 2;
 // of pixels.
 
 // Each module `module_px` pixels wide with CODE128_QUIET_MODULES of quiet zone
-// on each side. Throws ValidationError when `data` holds a character outside
-// ASCII, or with the encoder's own message when it refuses the data.
-QImage render_code128(const QString &data, int module_px = 2);
+// on each side, the bars `height_px` high. Throws ValidationError when `data`
+// holds a character outside ASCII, or with the encoder's own message when it
+// refuses the data.
+inline constexpr int CODE128_BAR_PX = 100;
+QImage render_code128(const QString &data, int module_px = 2, int height_px = CODE128_BAR_PX);
 
 // The symbol stretched across `width_px`, quiet zones included, for when
 // fewer than two whole pixels fit a module: each character gets its share of

@@ -382,9 +382,7 @@ std::optional<QString> LabelPrintView::_draw_preview()
         show_icon();
     } else {
         try {
-            QImage label;
-            label.loadFromData(
-                label_to_png_bytes(*_current, load_template(), spec.label_width_mm(), spec.label_height_mm()), "PNG");
+            const QImage label = make_label(*_current, load_template(), spec.label_width_mm(), spec.label_height_mm());
             const QImage fitted = label.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             QPainter painter(&canvas);
             painter.drawImage((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2, fitted);

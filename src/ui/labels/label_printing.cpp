@@ -75,12 +75,8 @@ bool render_to_printer(QPrinter &printer, const QList<LabelJob> &jobs, const Lab
         if (i > 0 && slot == 0)
             printer.newPage();
         auto found = labels.find(item.sku);
-        if (found == labels.end()) {
-            QImage image;
-            image.loadFromData(
-                label_to_png_bytes(item, template_, spec.label_width_mm(), spec.label_height_mm()), "PNG");
-            found = labels.insert(item.sku, image);
-        }
+        if (found == labels.end())
+            found = labels.insert(item.sku, make_label(item, template_, spec.label_width_mm(), spec.label_height_mm()));
         const bool go_on = !progress || progress(i + 1, total);
         if (found->isNull() || found->width() <= 0 || found->height() <= 0)
             return go_on;

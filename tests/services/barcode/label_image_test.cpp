@@ -1,5 +1,6 @@
 #include "services/barcode/label_image.h"
 
+#include "config.h"
 #include "models/errors.h"
 #include "support/log_capture.h"
 #include "support/zbar.h"
@@ -41,6 +42,21 @@ LabelTemplate text_only(QList<LabelField> fields)
     LabelTemplate t = DEFAULT_LABEL_TEMPLATE;
     t.fields = std::move(fields);
     return t;
+}
+
+// Whether the ink inside `within` is one band of rows, as one line of text.
+bool one_band(const QImage &image, const QRect &within)
+{
+    int bands = 0;
+    bool inked_above = false;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        bool inked = false;
+        for (int x = within.left(); x <= within.right() && !inked; ++x)
+            inked = image.pixel(x, y) != qRgb(255, 255, 255);
+        bands += inked && !inked_above;
+        inked_above = inked;
+    }
+    return bands == 1;
 }
 
 }  // namespace
@@ -180,6 +196,48 @@ TEST(LabelImage, EmptyLinesAreLeftOutAndTextShrinksAsAWhole)
     const QRect text_ink = ink_bounds(crowded, QRect(0, 120, 320, 120));
     ASSERT_FALSE(text_ink.isEmpty());
     EXPECT_LE(text_ink.top(), 130);
+}
+
+TEST(LabelImage, LongLinesBreakWhereTheNextCodePointWouldOverflow)
+{
+    // A 100 x 60 label has room for the lines at full size, so the breaks
+    // found one code point at a time on one-line labels are the breaks of the
+    // whole text, and the text split there into fields draws the same label.
+    const auto label_of = [](const QList<LabelField> &fields) {
+        return make_label(sample_item(), text_only(fields), 100, 60);
+    };
+    const QRect region = label_layout(DEFAULT_LABEL_TEMPLATE, 100, 60).text;
+    for (const QString &text : {QString(70, QChar(0x96FB)), QStringLiteral("手機殼😀電池🔧").repeated(6)}) {
+        SCOPED_TRACE(text.toStdString());
+        const QList<uint> points = text.toUcs4();
+        const auto cut = [&](qsizetype from, qsizetype to) {
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + from, to - from);
+        };
+        QList<LabelField> lines;
+        for (qsizetype from = 0; from < points.size();) {
+            qsizetype to = from + 1;
+            while (to < points.size() && one_band(label_of({{cut(from, to + 1), 26}}), region))
+                ++to;
+            lines.append({cut(from, to), 26});
+            from = to;
+        }
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(label_of({{text, 26}}), label_of(lines));
+    }
+}
+
+TEST(LabelImage, EachFontPathKeepsItsOwnFace)
+{
+    if (config::resolve_font(config::MSYH_FONT_PATH).path == config::MSYH_FONT_PATH)
+        GTEST_SKIP() << "fonts-noto-cjk not installed";
+    // Both stand in with faces of one collection, which draw 骨 differently.
+    LabelTemplate traditional = text_only({{QStringLiteral("骨"), 60}});
+    traditional.font_path = QString(config::LABEL_FONT_PATH);
+    LabelTemplate simplified = traditional;
+    simplified.font_path = QString(config::MSYH_FONT_PATH);
+    const QImage first = make_label(sample_item(), traditional, 40, 30);
+    EXPECT_NE(make_label(sample_item(), simplified, 40, 30), first);
+    EXPECT_EQ(make_label(sample_item(), traditional, 40, 30), first);
 }
 
 TEST(LabelImage, JustifiedLinesSpanTheRegion)

@@ -133,6 +133,11 @@ TEST(BarcodeSymbols, WholePixelsPerModuleWhenTwoFit)
     }
     // Whole-pixel modules: the symbol's width is modules x pixels.
     EXPECT_EQ(render_code128(QStringLiteral("ABCDEFGHI"), 3).width(), (134 + 20) * 3);
+    // Bars of the height asked for, the bottom row as the top one.
+    const QImage short_bars = render_code128(QStringLiteral("ABCDEFGHI"), 3, 37);
+    ASSERT_EQ(short_bars.size(), QSize((134 + 20) * 3, 37));
+    EXPECT_EQ(short_bars.copy(0, 36, short_bars.width(), 1), short_bars.copy(0, 0, short_bars.width(), 1));
+    EXPECT_EQ(short_bars.pixel(10 * 3, 36), qRgb(0, 0, 0));  // the start character's first bar
 }
 
 // A stretched symbol fills its width exactly, every bar and space at least
