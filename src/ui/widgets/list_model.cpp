@@ -117,13 +117,14 @@ ListModel::ListModel(QStringList keys, QStringList labels, QObject *parent)
 
 void ListModel::reset_rows(std::vector<QStringList> texts, const std::function<void()> &store, SortRanks ranks)
 {
-    beginResetModel();
-    std::vector<QStringList> old = std::exchange(_texts, std::move(texts));
-    _row_count = _texts.size();
-    _ranks = ranks.spec.column >= 0 && ranks.ranks.size() == _row_count ? std::move(ranks) : SortRanks {};
-    store();
-    endResetModel();
-    free_on_worker(std::move(old));
+    const size_t count = texts.size();
+    reset_rows(
+        count,
+        [&] {
+            _texts = std::move(texts);
+            store();
+        },
+        std::move(ranks));
 }
 
 void ListModel::reset_rows(size_t count, const std::function<void()> &store, SortRanks ranks)
